@@ -1,0 +1,183 @@
+#include "driver/console.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "driver/number.h"
+#include "driver/run_error.h"
+
+namespace lumafix {
+
+std::unique_ptr<ConsoleDevice> MakeSystemConsoleDevice();  // console_<os>.cc
+
+namespace {
+
+constexpr std::size_t kScreenWidth = 80;
+constexpr std::size_t kMaxAnswer = 255;
+
+ConsoleDevice* device = nullptr;
+// Characters already on the current screen line, 0..80.
+std::size_t column = 0;
+
+ConsoleDevice& Device() { return CurrentConsoleDevice(); }
+
+// Writes characters at the cursor. Past column 80 the text goes on at
+// column 1 of the next line; a terminal wider than 80 columns has to be
+// moved there, a redirection gets no extra line end.
+void Emit(std::string_view text) {
+  while (!text.empty()) {
+    if (column == kScreenWidth) {
+      if (Device().IsTerminal()) Device().Write("\r\n");
+      column = 0;
+    }
+    const std::size_t room = kScreenWidth - column;
+    const std::string_view piece = text.substr(0, room);
+    Device().Write(piece);
+    column += piece.size();
+    text.remove_prefix(piece.size());
+  }
+}
+
+bool IsAnswerBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsAnswerBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsAnswerBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Steps 1 to 3 of every keyboard question: "? ", the typed line, line end.
+std::string ReadAnswer() {
+  PrintText("? ");
+  TypedLine typed = Device().ReadLine(kMaxAnswer);
+  if (typed.status == TypedLine::Status::kEndOfInput) {
+    FailWith(ErrorCode::kInputPastEndOfFile);
+  }
+  // The device has echoed the typed characters; keep the column in step.
+  column = (column + typed.text.size()) % kScreenWidth;
+  if (typed.status == TypedLine::Status::kBreak) {
+    Emit("*Break*");
+    EndLine();
+    throw ProgramEnd{ExitCode::kNormal, true};
+  }
+  EndLine();
+  return typed.text;
+}
+
+void RedoFromStart(bool overflow) {
+  EndLine();
+  if (overflow) {
+    PrintText("Overflow");
+    EndLine();
+  }
+  PrintText("Redo from start");
+  EndLine();
+}
+
+}  // namespace
+
+ConsoleDevice& CurrentConsoleDevice() {
+  if (device == nullptr) {
+    static std::unique_ptr<ConsoleDevice> system_device =
+        MakeSystemConsoleDevice();
+    device = system_device.get();
+  }
+  return *device;
+}
+
+void SetConsoleDevice(ConsoleDevice* replacement) {
+  device = replacement;
+  column = 0;
+}
+
+std::string ColourSequence(int foreground, int background) {
+  // The PC palette orders blue before red, the terminal the other way round.
+  static constexpr int kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const int fg = kAnsiOrder[foreground & 7] + (foreground >= 8 ? 90 : 30);
+  const int bg = kAnsiOrder[background & 7] + 40;
+  char sequence[40];
+  std::snprintf(sequence, sizeof sequence, "\x1b[0;%d;%dm", fg, bg);
+  return sequence;
+}
+
+void SetTextColour(int foreground, int background) {
+  Device().SetColour(foreground, background);
+}
+
+void ClearScreen() {
+  Device().Clear();
+  column = 0;
+}
+
+void PrintText(std::string_view text) {
+  if (column > 0 && text.size() > kScreenWidth - column) EndLine();
+  Emit(text);
+}
+
+void PrintNumber(double value) { PrintText(NumberText(value) + " "); }
+
+void EndLine() {
+  Device().Write("\r\n");
+  column = 0;
+}
+
+double AskNumber() {
+  for (;;) {
+    const std::string answer = ReadAnswer();
+    const std::string_view text = TrimBlanks(answer);
+    if (text.empty()) return 0;
+    const ParsedNumber parsed = ParseNumberPrefix(text);
+    if (parsed.has_digits && parsed.length == text.size()) {
+      if (!parsed.overflow) return parsed.value;
+      RedoFromStart(/*overflow=*/true);
+      continue;
+    }
+    RedoFromStart(/*overflow=*/false);
+  }
+}
+
+std::string AskText() {
+  for (;;) {
+    const std::string answer = ReadAnswer();
+    std::string_view text = answer;
+    while (!text.empty() && IsAnswerBlank(text.front())) text.remove_prefix(1);
+    if (!text.empty() && text.front() == '"') {
+      text.remove_prefix(1);
+      const std::size_t close = text.find('"');
+      if (close == std::string_view::npos) return std::string(text);
+      if (TrimBlanks(text.substr(close + 1)).empty()) {
+        return std::string(text.substr(0, close));
+      }
+    } else {
+      text = TrimBlanks(text);
+      if (text.find(',') == std::string_view::npos) return std::string(text);
+    }
+    RedoFromStart(/*overflow=*/false);
+  }
+}
+
+void ShowErrorReport(std::string_view message, unsigned segment,
+                     unsigned offset) {
+  char location[16];
+  std::snprintf(location, sizeof location, "%04X:%04X", segment & 0xFFFFu,
+                offset & 0xFFFFu);
+  std::string report = "\r\n";
+  report += message;
+  report += " in module LUMAFIX  at address ";
+  report += location;
+  report += "\r\n";
+  Device().Write(report);
+  column = 0;
+}
+
+void HitAnyKeyStep() {
+  if (!Device().IsInteractive()) return;
+  Device().Write("\r\nHit any key to return to system");
+  Device().WaitForKey();
+  Device().Write("\r\n");
+  column = 0;
+}
+
+void FinishConsole() { Device().Finish(); }
+
+}  // namespace lumafix

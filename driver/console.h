@@ -1,0 +1,91 @@
+// The layer between the program's steps and the screen and keyboard: colours,
+// clearing, printing by the 80-column printing rules, keyboard questions with
+// "Redo from start", and the run-time error report. What is the same on every
+// system lives here; the terminal itself is behind ConsoleDevice.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace lumafix {
+
+// One line typed at a keyboard question.
+struct TypedLine {
+  enum class Status { kLine, kEndOfInput, kBreak };
+  Status status = Status::kLine;
+  std::string text;
+};
+
+// The terminal or redirection the console writes to and reads from.
+class ConsoleDevice {
+ public:
+  virtual ~ConsoleDevice() = default;
+  // Writes the characters as they are.
+  virtual void Write(std::string_view text) = 0;
+  // Colours for what is written from now on (standard PC colour numbers).
+  virtual void SetColour(int foreground, int background) = 0;
+  // Blanks the screen in the current colours and homes the cursor.
+  virtual void Clear() = 0;
+  // Reads one line of at most `max_chars` characters and echoes it, without
+  // its line end. kBreak carries what was typed before Ctrl-C.
+  virtual TypedLine ReadLine(std::size_t max_chars) = 0;
+  // True when text running past column 80 must be moved to the next line by
+  // the program (a terminal), false for a redirection.
+  virtual bool IsTerminal() const = 0;
+  // True when both standard input and standard output are the console.
+  virtual bool IsInteractive() const = 0;
+  // Pauses briefly, discards keys already typed and waits for one key.
+  virtual void WaitForKey() = 0;
+  // Leaves the terminal usable for the shell; the text stays on screen.
+  virtual void Finish() = 0;
+};
+
+// The device in use; the first call makes the system's own.
+ConsoleDevice& CurrentConsoleDevice();
+
+// Replaces the device (tests); nullptr goes back to the system's own.
+// Resets the cursor column to 0.
+void SetConsoleDevice(ConsoleDevice* device);
+
+// The terminal escape sequence for a colour pair: foreground 0..15 and
+// background 0..7 in the PC palette.
+std::string ColourSequence(int foreground, int background);
+
+void SetTextColour(int foreground, int background);
+void ClearScreen();
+
+// Prints the text as one item: when it does not fit in what is left of the
+// 80 columns and the line already holds characters, the line is ended first.
+void PrintText(std::string_view text);
+
+// Prints NumberText of the value and one blank, as one item.
+void PrintNumber(double value);
+
+// Moves to column 1 of the next line (CR LF).
+void EndLine();
+
+// Shows "? " and reads a number in the number syntax; an empty answer is 0.
+// A malformed answer is asked again after "Redo from start". Throws
+// RunError("Input past end of file") when the input has ended, and
+// ProgramEnd with break_key set after Ctrl-C.
+double AskNumber();
+
+// Shows "? " and reads a text answer (quoted, or up to the end of the line
+// without its trailing blanks; a comma outside quotes is asked again).
+// Ends the program as AskNumber does.
+std::string AskText();
+
+// Writes the run-time error report: CR LF, "<message> in module LUMAFIX  at
+// address SSSS:OOOO", CR LF, as plain text.
+void ShowErrorReport(std::string_view message, unsigned segment,
+                     unsigned offset);
+
+// When standard input and output are both the console: CR LF,
+// "Hit any key to return to system", a pause, one key, CR LF.
+void HitAnyKeyStep();
+
+// Hands the terminal back to the shell at the end of the program.
+void FinishConsole();
+
+}  // namespace lumafix

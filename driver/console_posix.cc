@@ -1,0 +1,203 @@
+// The console on POSIX: ANSI colours and a raw-mode line editor on a
+// terminal; plain text with echoed answers when redirected.
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "driver/console.h"
+
+namespace lumafix {
+
+namespace {
+
+void WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;  // nowhere left to show it
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// Puts the terminal into raw mode for as long as it lives.
+class RawMode {
+ public:
+  RawMode() {
+    active_ = ::tcgetattr(STDIN_FILENO, &saved_) == 0;
+    if (!active_) return;
+    termios raw = saved_;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+  }
+  ~RawMode() {
+    if (active_) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+  }
+  RawMode(const RawMode&) = delete;
+  RawMode& operator=(const RawMode&) = delete;
+
+ private:
+  termios saved_{};
+  bool active_ = false;
+};
+
+class PosixConsoleDevice : public ConsoleDevice {
+ public:
+  PosixConsoleDevice()
+      : in_terminal_(::isatty(STDIN_FILENO) == 1),
+        out_terminal_(::isatty(STDOUT_FILENO) == 1) {}
+
+  void Write(std::string_view text) override { WriteAll(STDOUT_FILENO, text); }
+
+  void SetColour(int foreground, int background) override {
+    if (out_terminal_) Write(ColourSequence(foreground, background));
+    coloured_ = true;
+  }
+
+  void Clear() override {
+    if (out_terminal_) Write("\x1b[2J\x1b[H");
+  }
+
+  TypedLine ReadLine(std::size_t max_chars) override {
+    return in_terminal_ ? EditLine(max_chars) : ReadPipedLine(max_chars);
+  }
+
+  bool IsTerminal() const override { return out_terminal_; }
+
+  bool IsInteractive() const override { return in_terminal_ && out_terminal_; }
+
+  void WaitForKey() override {
+    ::usleep(300000);
+    ::tcflush(STDIN_FILENO, TCIFLUSH);
+    RawMode raw;
+    int key = 0;
+    ReadByte(key);
+  }
+
+  void Finish() override {
+    if (out_terminal_ && coloured_) Write("\x1b[0m");
+  }
+
+ private:
+  // Returns false at the end of the input.
+  bool ReadByte(int& byte) {
+    unsigned char c = 0;
+    for (;;) {
+      const ssize_t got = ::read(STDIN_FILENO, &c, 1);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      byte = c;
+      return true;
+    }
+  }
+
+  // Redirected input: a line ends at LF, and a CR before it is dropped. The
+  // answer is echoed so that the transcript shows what a screen would.
+  TypedLine ReadPipedLine(std::size_t max_chars) {
+    TypedLine line;
+    int byte = 0;
+    bool any = false;
+    while (ReadByte(byte)) {
+      any = true;
+      if (byte == '\n') break;
+      line.text.push_back(static_cast<char>(byte));
+    }
+    if (!any) {
+      line.status = TypedLine::Status::kEndOfInput;
+      return line;
+    }
+    if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
+    if (line.text.size() > max_chars) line.text.resize(max_chars);
+    Write(line.text);
+    return line;
+  }
+
+  // The line editor: typing overwrites, Backspace deletes before the cursor,
+  // Left/Right/Home/End move within the typed text.
+  TypedLine EditLine(std::size_t max_chars) {
+    RawMode raw;
+    TypedLine line;
+    std::string& text = line.text;
+    std::size_t cursor = 0;
+    auto move_left = [&](std::size_t count) {
+      Write(std::string(count, '\b'));
+      cursor -= count;
+    };
+    auto move_to_end = [&] {
+      Write(std::string_view(text).substr(cursor));
+      cursor = text.size();
+    };
+    int key = 0;
+    for (;;) {
+      if (!ReadByte(key)) {
+        line.status = TypedLine::Status::kEndOfInput;
+        return line;
+      }
+      if (key == '\r' || key == '\n') {
+        move_to_end();
+        return line;
+      }
+      if (key == 3) {  // Ctrl-C
+        move_to_end();
+        line.status = TypedLine::Status::kBreak;
+        return line;
+      }
+      if (key == 127 || key == 8) {
+        if (cursor == 0) continue;
+        text.erase(cursor - 1, 1);
+        --cursor;
+        const std::string tail = text.substr(cursor) + " ";
+        Write("\b" + tail);
+        Write(std::string(tail.size(), '\b'));
+        continue;
+      }
+      if (key == 27) {
+        int second = 0;
+        int third = 0;
+        if (!ReadByte(second) || !ReadByte(third)) continue;
+        int final_key = third;
+        if (second == '[' && third >= '0' && third <= '9') {
+          int tilde = 0;
+          if (!ReadByte(tilde)) continue;
+          final_key = third == '1' || third == '7'   ? 'H'
+                      : third == '4' || third == '8' ? 'F'
+                                                     : 0;
+        }
+        if (final_key == 'D' && cursor > 0) move_left(1);
+        if (final_key == 'C' && cursor < text.size()) {
+          Write(std::string(1, text[cursor]));
+          ++cursor;
+        }
+        if (final_key == 'H') move_left(cursor);
+        if (final_key == 'F') move_to_end();
+        continue;
+      }
+      if (key < 32) continue;
+      if (cursor < text.size()) {
+        text[cursor] = static_cast<char>(key);
+      } else if (text.size() < max_chars) {
+        text.push_back(static_cast<char>(key));
+      } else {
+        continue;
+      }
+      Write(std::string(1, static_cast<char>(key)));
+      ++cursor;
+    }
+  }
+
+  const bool in_terminal_;
+  const bool out_terminal_;
+  bool coloured_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ConsoleDevice> MakeSystemConsoleDevice() {
+  return std::make_unique<PosixConsoleDevice>();
+}
+
+}  // namespace lumafix

@@ -1,0 +1,94 @@
+#include "palette/archive_slot.h"
+
+#include <string_view>
+
+#include "driver/files.h"
+#include "driver/number.h"
+#include "driver/run_error.h"
+#include "palette/game_profile.h"
+
+namespace lumafix {
+
+namespace {
+
+constexpr std::size_t kPieceSize = 8192;
+
+std::string SlotName(char slot) {
+  std::string name = "PAK?.PAK";
+  name[3] = slot;
+  return name;
+}
+
+// The name an archive takes for the middle of an exchange: PAKB.PAK for
+// slot 1 up to PAKI.PAK for slot 8.
+std::string SwapName(char slot) { return SlotName(static_cast<char>(slot + 17)); }
+
+Position LengthOf(const std::string& name) {
+  File archive = OpenBinary(name);
+  const Position length = FileLength(archive);
+  CloseFile(archive);
+  return length;
+}
+
+}  // namespace
+
+void FindArchiveSlot(const GameProfile& profile, ArchiveSlot& slot) {
+  // Phase 1: the archives found in slots 1..9 move down to fill the gaps,
+  // keeping their order.
+  slot.archive_name = "PAK?.PAK";
+  char hole = 0;
+  std::string hole_name;
+  for (char s = '1'; s <= '9'; ++s) {
+    slot.archive_name[3] = s;
+    const bool found = !FindFile(slot.archive_name).empty();
+    if (hole == 0 && !found) {
+      hole = s;
+      hole_name = slot.archive_name;
+    } else if (hole != 0 && found) {
+      RenameFile(slot.archive_name, hole_name);
+      s = hole;  // the scan resumes just above the filled hole
+      hole = 0;
+    }
+  }
+
+  // Phase 2: the first free slot, unless an archive of template length is
+  // met on the way up; that one climbs to the top and is reused there.
+  slot.slot_flag = 0;
+  const Position template_size = ToInt32(profile.template_size);
+  for (char s = '1'; s <= '9'; ++s) {
+    slot.archive_name[3] = s;
+    if (FindFile(slot.archive_name).empty()) return;
+    if (LengthOf(slot.archive_name) != template_size) continue;
+    const std::string upper_name = SlotName(static_cast<char>(s + 1));
+    if (s == '9' || FindFile(upper_name).empty()) {
+      slot.slot_flag = -1;
+      return;
+    }
+    RenameFile(slot.archive_name, SwapName(s));
+    RenameFile(upper_name, slot.archive_name);
+    RenameFile(SwapName(s), upper_name);
+  }
+  // Every slot from 1 to 9 holds an archive of another length.
+  FailWith(ErrorCode::kTooManyFiles);
+}
+
+void CreatePatchArchive(const GameProfile& profile, const ArchiveSlot& slot) {
+  File data = OpenBinary("LUMAFIX.DAT");
+  File archive = OpenTextOutput(slot.archive_name);
+  SetPosition(data, ToInt32(profile.template_pos));
+  const Position template_size = ToInt32(profile.template_size);
+  auto append = [&](std::size_t count) {
+    const std::vector<std::uint8_t> piece = ReadBytes(data, std::nullopt, count);
+    WriteText(archive, std::string_view(
+                           reinterpret_cast<const char*>(piece.data()),
+                           piece.size()));
+  };
+  const Position full = template_size / static_cast<Position>(kPieceSize);
+  for (Position i = 0; i < full; ++i) append(kPieceSize);
+  const Position rest = template_size - (NextPosition(archive) - 1);
+  if (rest > 0) append(static_cast<std::size_t>(rest));
+  CloseFile(archive);
+  CloseFile(data);
+}
+
+}  // namespace lumafix

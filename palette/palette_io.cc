@@ -1,0 +1,39 @@
+#include "palette/palette_io.h"
+
+#include "driver/console.h"
+#include "driver/files.h"
+#include "driver/number.h"
+#include "palette/game_profile.h"
+
+namespace lumafix {
+
+void ReadPalette(const GameProfile& profile, Palette& palette,
+                 PaletteBytes& bytes) {
+  File data = OpenBinary("LUMAFIX.DAT");
+  const std::vector<std::uint8_t> block =
+      ReadBytes(data, ToInt32(profile.palette_pos), bytes.size());
+  CloseFile(data);
+  std::copy(block.begin(), block.end(), bytes.begin());
+  for (std::size_t i = 0; i < 255; ++i) {
+    palette.red[i] = bytes[3 * i];
+    palette.green[i] = bytes[3 * i + 1];
+    palette.blue[i] = bytes[3 * i + 2];
+  }
+}
+
+void WritePalette(const Palette& palette, PaletteBytes& bytes,
+                  const GameProfile& profile, const std::string& archive_name) {
+  for (std::size_t i = 0; i < 255; ++i) {
+    bytes[3 * i] = static_cast<std::uint8_t>(palette.red[i]);
+    bytes[3 * i + 1] = static_cast<std::uint8_t>(palette.green[i]);
+    bytes[3 * i + 2] = static_cast<std::uint8_t>(palette.blue[i]);
+  }
+  File archive = OpenBinary(archive_name);
+  WriteBytes(archive, ToInt32(profile.archive_palette_pos), bytes);
+  CloseFile(archive);
+  PrintText(archive_name);
+  PrintText(" created.");
+  EndLine();
+}
+
+}  // namespace lumafix

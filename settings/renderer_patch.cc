@@ -1,0 +1,90 @@
+#include "settings/renderer_patch.h"
+
+#include <cmath>
+#include <string>
+
+#include "driver/console.h"
+#include "driver/number.h"
+#include "settings/settings.h"
+
+namespace lumafix {
+
+namespace {
+
+constexpr Position kProbePositions[] = {160165, 160677, 161509};
+constexpr std::uint8_t kMarker[] = {'i', 'n', 't', 'e', 'n'};
+
+}  // namespace
+
+Position ProbeRendererLibrary() {
+  if (FindFile(kRendererLibrary).empty()) return 0;
+  File library = OpenBinaryReadOnly(kRendererLibrary);
+  Position found = 0;
+  for (const Position position : kProbePositions) {
+    const std::vector<std::uint8_t> bytes =
+        ReadBytes(library, position, sizeof kMarker);
+    if (std::equal(bytes.begin(), bytes.end(), std::begin(kMarker))) {
+      found = position;
+      break;
+    }
+  }
+  CloseFile(library);
+  return found;
+}
+
+std::optional<std::array<std::uint8_t, 5>> IntensityText(double intensity) {
+  const std::string digits = NumberText(intensity).substr(1);
+  if (digits.size() > 3) return std::nullopt;
+  std::array<std::uint8_t, 5> field{};
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    field[i + 1] = static_cast<std::uint8_t>(digits[i]);
+  }
+  return field;
+}
+
+void AskRendererIntensity(Settings& settings) {
+  settings.ref_gl_intensity = 0;
+  if (FindFile(kRendererLibrary).empty()) {
+    PrintText("Cannot find REF_GL.DLL");
+    EndLine();
+    return;
+  }
+  if (ProbeRendererLibrary() == 0) {
+    PrintText("REF_GL.DLL corrupt or wrong version");
+    EndLine();
+    return;
+  }
+  EndLine();
+  for (const char* line : {"Enter Quake2 Default intensity (See Lumafix.txt for details)",
+                           "Recommend Default intensity set to 1",
+                           "Press enter to leave REF_GL.DLL alone"}) {
+    PrintText(line);
+    EndLine();
+  }
+  SetTextColour(15, 1);
+  PrintText("Default Intensity");
+  SetTextColour(14, 1);
+  double answer = AskNumber();
+  if (answer == 0) return;
+  if (answer < 0 || answer > 10) answer = 1;
+  const Wide tenths = std::nearbyint(static_cast<Wide>(answer) * 10);
+  settings.ref_gl_intensity = Store(tenths / 10);
+}
+
+void PatchRendererLibrary(const Settings& settings) {
+  const Position probe_position = ProbeRendererLibrary();
+  if (probe_position == 0) return;
+  const auto field = IntensityText(settings.ref_gl_intensity);
+  if (!field) {
+    PrintText("REF_GL.DLL left alone: Default intensity" +
+              NumberText(settings.ref_gl_intensity) +
+              " does not fit in its 3 characters");
+    EndLine();
+    return;
+  }
+  File library = OpenBinary(kRendererLibrary);
+  WriteBytes(library, probe_position + 11, *field);
+  CloseFile(library);
+}
+
+}  // namespace lumafix

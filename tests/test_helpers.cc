@@ -1,0 +1,186 @@
+#include "tests/test_helpers.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "palette/game_profile.h"
+
+namespace lumafix::testing {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "lumafix-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+  path_ = pattern;
+  previous_ = fs::current_path().string();
+  fs::current_path(path_);
+  SetConsoleDevice(nullptr);
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  fs::current_path(previous_, ignored);
+  // Read-only marks left by a test must not keep the tree alive.
+  for (auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
+    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add,
+                    ignored);
+  }
+  fs::remove_all(path_, ignored);
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+bool FileExists(const std::string& path) { return fs::exists(path); }
+
+std::vector<std::string> ListDirectory(const std::string& path) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(path)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void MakeReadOnly(const std::string& path) {
+  fs::permissions(path,
+                  fs::perms::owner_write | fs::perms::group_write |
+                      fs::perms::others_write,
+                  fs::perm_options::remove);
+}
+
+ScriptedConsole::ScriptedConsole(std::vector<std::string> answers)
+    : answers_(std::move(answers)) {
+  SetConsoleDevice(this);
+}
+
+ScriptedConsole::~ScriptedConsole() { SetConsoleDevice(nullptr); }
+
+void ScriptedConsole::SetColour(int foreground, int background) {
+  if (show_colours_) {
+    output_ += "<" + std::to_string(foreground) + "/" +
+               std::to_string(background) + ">";
+  }
+}
+
+TypedLine ScriptedConsole::ReadLine(std::size_t max_chars) {
+  TypedLine line;
+  if (next_ == answers_.size()) {
+    line.status = TypedLine::Status::kEndOfInput;
+    return line;
+  }
+  if (next_ == break_at_) line.status = TypedLine::Status::kBreak;
+  line.text = answers_[next_++].substr(0, max_chars);
+  output_ += line.text;
+  return line;
+}
+
+std::string SyntheticPalette(int seed) {
+  std::string palette(kPaletteSize, '\0');
+  for (std::size_t i = 0; i < kPaletteSize; ++i) {
+    palette[i] = static_cast<char>((i * 7 + static_cast<std::size_t>(seed) * 31) % 256);
+  }
+  return palette;
+}
+
+std::string SettingsBytes(const Settings& settings) {
+  const auto block = EncodeSettingsBlock(settings);
+  return std::string(block.begin(), block.end());
+}
+
+std::string SyntheticDataFile(const Settings& settings) {
+  std::string data(static_cast<std::size_t>(kDataFileLength), '\0');
+  auto put = [&](Position position, const std::string& bytes) {
+    data.replace(static_cast<std::size_t>(position - 1), bytes.size(), bytes);
+  };
+  put(kQuake1PalettePos, SyntheticPalette(1));
+  std::string quake2(static_cast<std::size_t>(kQuake2TemplateSize), '\0');
+  for (std::size_t i = 0; i < quake2.size(); ++i) {
+    quake2[i] = static_cast<char>((i * 13 + 5) % 251);
+  }
+  quake2.replace(0, 4, "PACK");
+  put(kQuake2TemplatePos, quake2);
+  put(kQuake2PalettePos, SyntheticPalette(2));
+  std::string small(static_cast<std::size_t>(kSmallTemplateSize), '\0');
+  small.replace(0, 4, "PACK");
+  small.replace(780, 17, "gfx/palette.lmp\0\0");
+  put(kSmallTemplatePos, small);
+  put(kHexen2PalettePos, SyntheticPalette(3));
+  put(kSettingsBlockPos, SettingsBytes(settings));
+  return data;
+}
+
+RunResult RunLumafix(const std::string& directory,
+                     const std::vector<std::string>& arguments,
+                     const std::string& input) {
+  ::signal(SIGPIPE, SIG_IGN);  // a program that stops reading early
+  int to_child[2];
+  int from_child[2];
+  if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) {
+    throw std::runtime_error("pipe");
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(to_child[0], STDIN_FILENO);
+    ::dup2(from_child[1], STDOUT_FILENO);
+    ::dup2(from_child[1], STDERR_FILENO);
+    ::close(to_child[1]);
+    ::close(from_child[0]);
+    if (::chdir(directory.c_str()) != 0) ::_exit(127);
+    std::vector<char*> argv;
+    std::string program = LUMAFIX_BINARY;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = arguments;
+    for (std::string& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(to_child[0]);
+  ::close(from_child[1]);
+  // The input is small enough for the pipe, so it is written before reading.
+  std::size_t written = 0;
+  while (written < input.size()) {
+    const ssize_t put = ::write(to_child[1], input.data() + written,
+                                input.size() - written);
+    if (put <= 0) break;
+    written += static_cast<std::size_t>(put);
+  }
+  ::close(to_child[1]);
+  RunResult result;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(from_child[0], buffer, sizeof buffer);
+    if (got <= 0) break;
+    result.output.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(from_child[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+}  // namespace lumafix::testing

@@ -1,0 +1,100 @@
+// Shared test helpers: temporary game directories, whole files as strings,
+// a scripted console, a synthetic LUMAFIX.DAT, and running the built program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "driver/console.h"
+#include "driver/run_error.h"
+#include "settings/settings.h"
+
+namespace lumafix::testing {
+
+// A fresh directory that is the current one while the object lives; it is
+// removed afterwards. `path()` is absolute.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+// The names in a directory, sorted.
+std::vector<std::string> ListDirectory(const std::string& path);
+void MakeReadOnly(const std::string& path);
+
+// Answers keyboard questions from a script and records everything written,
+// as a redirected console would show it.
+class ScriptedConsole : public ConsoleDevice {
+ public:
+  explicit ScriptedConsole(std::vector<std::string> answers = {});
+  ~ScriptedConsole() override;
+  void Write(std::string_view text) override { output_ += text; }
+  void SetColour(int foreground, int background) override;
+  void Clear() override { output_ += "<clear>"; }
+  TypedLine ReadLine(std::size_t max_chars) override;
+  bool IsTerminal() const override { return false; }
+  bool IsInteractive() const override { return false; }
+  void WaitForKey() override {}
+  void Finish() override {}
+
+  // Everything written, with colour changes shown as <15> and so on when
+  // `show_colours` was set.
+  const std::string& output() const { return output_; }
+  void set_show_colours(bool show) { show_colours_ = show; }
+  // Answers not yet taken.
+  std::size_t answers_left() const { return answers_.size() - next_; }
+  // Makes the next answer a Ctrl-C after the given text.
+  void BreakAfter(std::size_t answer_index) { break_at_ = answer_index; }
+
+ private:
+  std::vector<std::string> answers_;
+  std::size_t next_ = 0;
+  std::size_t break_at_ = static_cast<std::size_t>(-1);
+  std::string output_;
+  bool show_colours_ = false;
+};
+
+// Byte layout helpers for a synthetic LUMAFIX.DAT (no game data: the
+// palettes are patterns made here).
+std::string SyntheticPalette(int seed);
+// A data file of 98750 bytes: Quake 1 palette at 1, a 97004-byte Quake 2
+// template from 769 whose palette is at 96940, the 844-byte template from
+// 97773 holding a palette at 97785, and the settings block at 98695.
+std::string SyntheticDataFile(const Settings& settings);
+std::string SettingsBytes(const Settings& settings);
+
+// The message of the RunError that `operation` raises, or "no error".
+template <typename Operation>
+std::string ErrorOf(Operation&& operation) {
+  try {
+    operation();
+  } catch (const RunError& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+struct RunResult {
+  int exit_code = -1;
+  std::string output;
+};
+
+// Runs the built program in `directory` with the arguments, feeding
+// `input` to its standard input; standard output and error are captured.
+RunResult RunLumafix(const std::string& directory,
+                     const std::vector<std::string>& arguments,
+                     const std::string& input = "");
+
+}  // namespace lumafix::testing
