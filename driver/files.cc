@@ -499,7 +499,17 @@ bool MatchesPattern(std::string_view pattern, std::string_view name) {
 std::string FindFile(std::string_view pattern) {
   NameParts parts = SplitName(pattern);
   if (parts.name.empty() || parts.name.back() == ':') parts.name = "*.*";
-  for (const std::string& name : platform::ListRegularFiles(parts.directory)) {
+  std::vector<std::string> names;
+  try {
+    names = platform::ListRegularFiles(parts.directory);
+  } catch (const RunError& error) {
+    // A search in a directory that is not there finds nothing.
+    if (error.code() != ErrorCode::kPathNotFound &&
+        error.code() != ErrorCode::kFileNotFound) {
+      throw;
+    }
+  }
+  for (const std::string& name : names) {
     if (MatchesPattern(parts.name, name)) return UpperCase(name);
   }
   return "";

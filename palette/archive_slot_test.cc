@@ -1,1 +1,185 @@
+#include "palette/archive_slot.h"
+
 #include <gtest/gtest.h>
+
+#include <map>
+
+#include "palette/game_profile.h"
+#include "settings/settings.h"
+#include "tests/test_helpers.h"
+
+namespace lumafix {
+namespace {
+
+using testing::ErrorOf;
+using testing::ListDirectory;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+using Files = std::map<std::string, std::string>;
+
+constexpr std::size_t kTemplate = 844;
+
+// An archive of another length, told apart by its contents.
+std::string Other(const std::string& tag) { return "archive " + tag; }
+std::string Patch() { return std::string(kTemplate, 'P'); }
+
+GameProfile SmallProfile() {
+  GameProfile profile;
+  profile.template_size = kTemplate;
+  profile.template_pos = kSmallTemplatePos;
+  return profile;
+}
+
+Files DirectoryContents() {
+  Files files;
+  for (const std::string& name : ListDirectory(".")) files[name] = ReadFile(name);
+  return files;
+}
+
+TEST(FindArchiveSlotTest, Cases) {
+  struct Case {
+    const char* what;
+    Files before;
+    Files after;
+    const char* archive_name;
+    int slot_flag;
+  } cases[] = {
+      {"no archive", {{"CONFIG.CFG", ""}}, {{"CONFIG.CFG", ""}}, "PAK1.PAK", 0},
+      {"only PAK0", {{"PAK0.PAK", Other("0")}}, {{"PAK0.PAK", Other("0")}},
+       "PAK1.PAK", 0},
+      {"gaps close in order",
+       {{"PAK2.PAK", Other("2")}, {"PAK4.PAK", Other("4")}, {"PAK9.PAK", Other("9")}},
+       {{"PAK1.PAK", Other("2")}, {"PAK2.PAK", Other("4")}, {"PAK3.PAK", Other("9")}},
+       "PAK4.PAK", 0},
+      {"patch archive climbs one slot",
+       {{"PAK1.PAK", Other("1")}, {"PAK2.PAK", Patch()}, {"PAK3.PAK", Other("3")}},
+       {{"PAK1.PAK", Other("1")}, {"PAK2.PAK", Other("3")}, {"PAK3.PAK", Patch()}},
+       "PAK3.PAK", -1},
+      {"patch archive at the top is reused",
+       {{"PAK1.PAK", Other("1")}, {"PAK2.PAK", Patch()}},
+       {{"PAK1.PAK", Other("1")}, {"PAK2.PAK", Patch()}}, "PAK2.PAK", -1},
+      {"gap below a patch archive",
+       {{"PAK1.PAK", Other("1")}, {"PAK3.PAK", Patch()}, {"PAK4.PAK", Other("4")}},
+       {{"PAK1.PAK", Other("1")}, {"PAK2.PAK", Other("4")}, {"PAK3.PAK", Patch()}},
+       "PAK3.PAK", -1},
+      {"PAK0 of template length is never used",
+       {{"PAK0.PAK", Patch()}, {"PAK1.PAK", Other("1")}},
+       {{"PAK0.PAK", Patch()}, {"PAK1.PAK", Other("1")}}, "PAK2.PAK", 0},
+      {"patch archive in slot 9", {{"PAK9.PAK", Patch()}}, {{"PAK1.PAK", Patch()}},
+       "PAK1.PAK", -1},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    for (const auto& [name, bytes] : c.before) WriteFile(name, bytes);
+    ArchiveSlot slot;
+    FindArchiveSlot(SmallProfile(), slot);
+    EXPECT_EQ(DirectoryContents(), c.after) << c.what;
+    EXPECT_EQ(slot.archive_name, c.archive_name) << c.what;
+    EXPECT_EQ(slot.slot_flag, c.slot_flag) << c.what;
+  }
+}
+
+TEST(FindArchiveSlotTest, PatchArchiveClimbsThroughEverySwapName) {
+  TempDir dir;
+  Files expected;
+  WriteFile("PAK1.PAK", Patch());
+  for (char s = '2'; s <= '9'; ++s) {
+    WriteFile(std::string("PAK") + s + ".PAK", Other(std::string(1, s)));
+    expected[std::string("PAK") + static_cast<char>(s - 1) + ".PAK"] =
+        Other(std::string(1, s));
+  }
+  expected["PAK9.PAK"] = Patch();
+  ArchiveSlot slot;
+  FindArchiveSlot(SmallProfile(), slot);
+  EXPECT_EQ(DirectoryContents(), expected);
+  EXPECT_EQ(slot.archive_name, "PAK9.PAK");
+  EXPECT_EQ(slot.slot_flag, -1);
+}
+
+TEST(FindArchiveSlotTest, LowerCaseDirectoryGetsLowerCaseSwapNames) {
+  TempDir dir;
+  WriteFile("pak0.pak", Other("0"));
+  WriteFile("pak1.pak", Patch());
+  WriteFile("pak2.pak", Other("2"));
+  DecideCreatedNameCase();
+  ArchiveSlot slot;
+  FindArchiveSlot(SmallProfile(), slot);
+  EXPECT_EQ(DirectoryContents(),
+            (Files{{"pak0.pak", Other("0")}, {"pak1.pak", Other("2")},
+                   {"pak2.pak", Patch()}}));
+  EXPECT_EQ(slot.archive_name, "PAK2.PAK");
+  TempDir reset;
+  DecideCreatedNameCase();
+}
+
+TEST(FindArchiveSlotTest, SwapNameAlreadyPresent) {
+  TempDir dir;
+  const Files before = {{"PAK1.PAK", Patch()}, {"PAK2.PAK", Other("2")},
+                        {"PAKB.PAK", "in the way"}};
+  for (const auto& [name, bytes] : before) WriteFile(name, bytes);
+  ArchiveSlot slot;
+  EXPECT_EQ(ErrorOf([&] { FindArchiveSlot(SmallProfile(), slot); }),
+            "File already exists");
+  EXPECT_EQ(DirectoryContents(), before);
+}
+
+TEST(FindArchiveSlotTest, AllNineSlotsTaken) {
+  TempDir dir;
+  Files before;
+  for (char s = '1'; s <= '9'; ++s) {
+    before[std::string("PAK") + s + ".PAK"] = Other(std::string(1, s));
+  }
+  for (const auto& [name, bytes] : before) WriteFile(name, bytes);
+  ArchiveSlot slot;
+  EXPECT_EQ(ErrorOf([&] { FindArchiveSlot(SmallProfile(), slot); }),
+            "Too many files");
+  EXPECT_EQ(DirectoryContents(), before);
+}
+
+TEST(CreatePatchArchiveTest, CopiesTheTemplateExactly) {
+  TempDir dir;
+  Settings settings;
+  const std::string data = testing::SyntheticDataFile(settings);
+  WriteFile("LUMAFIX.DAT", data);
+  struct Case {
+    double game;
+  } cases[] = {{1}, {2}};
+  for (const Case& c : cases) {
+    settings.game = c.game;
+    GameProfile profile;
+    SelectGameProfile(settings, profile);
+    ArchiveSlot slot;
+    slot.archive_name = "PAK1.PAK";
+    WriteFile("PAK1.PAK", "old contents are replaced");
+    CreatePatchArchive(profile, slot);
+    const auto size = static_cast<std::size_t>(profile.template_size);
+    EXPECT_EQ(ReadFile("PAK1.PAK"),
+              data.substr(static_cast<std::size_t>(profile.template_pos) - 1, size))
+        << c.game;
+  }
+  EXPECT_EQ(ReadFile("LUMAFIX.DAT"), data);
+}
+
+TEST(CreatePatchArchiveTest, WholePiecesAndAShortDataFile) {
+  TempDir dir;
+  std::string data(20000, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i % 253);
+  WriteFile("LUMAFIX.DAT", data);
+  GameProfile profile;
+  profile.template_pos = 101;
+  profile.template_size = 16384;  // two whole pieces, no last piece
+  ArchiveSlot slot;
+  slot.archive_name = "PAK1.PAK";
+  CreatePatchArchive(profile, slot);
+  EXPECT_EQ(ReadFile("PAK1.PAK"), data.substr(100, 16384));
+
+  // The data file ends before the template does: zeros make up the rest.
+  profile.template_pos = 19001;
+  profile.template_size = 8192 + 100;
+  CreatePatchArchive(profile, slot);
+  EXPECT_EQ(ReadFile("PAK1.PAK"), data.substr(19000) + std::string(7292, '\0'));
+}
+
+}  // namespace
+}  // namespace lumafix

@@ -1,1 +1,150 @@
+#include "settings/command_line.h"
+
 #include <gtest/gtest.h>
+
+#include "driver/files.h"
+#include "settings/settings.h"
+#include "tests/test_helpers.h"
+
+namespace lumafix {
+namespace {
+
+using testing::ErrorOf;
+using testing::FileExists;
+using testing::ReadFile;
+using testing::ScriptedConsole;
+using testing::TempDir;
+using testing::WriteFile;
+
+struct Outcome {
+  SettingsState state;
+  std::string output;
+  bool refused = false;
+};
+
+Outcome RunWith(const std::vector<std::string>& arguments) {
+  Outcome outcome;
+  outcome.state.settings.game = 9;  // what the data file had
+  outcome.state.caption = "before";
+  ScriptedConsole console;
+  SetCommandLine(arguments);
+  try {
+    ReadCommandLineSettings(outcome.state);
+  } catch (const ProgramEnd& end) {
+    outcome.refused = end.exit_code == ExitCode::kRefused;
+  }
+  SetCommandLine({});
+  outcome.output = console.output();
+  return outcome;
+}
+
+TEST(CommandLineTest, EmptyOrBlankChangesNothing) {
+  TempDir dir;
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, std::vector<std::string>{"   "}}) {
+    const Outcome outcome = RunWith(arguments);
+    EXPECT_EQ(outcome.state.settings.game, 9);
+    EXPECT_EQ(outcome.state.caption, "before");
+    EXPECT_FALSE(outcome.state.batch_mode);
+  }
+  EXPECT_FALSE(FileExists("LUMAFIX.INI"));
+}
+
+TEST(CommandLineTest, InlineForms) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool batch_mode;
+    const char* ini_line;
+    const char* caption;
+  } cases[] = {
+      {{"[Quake2],2,1,2,2,.8,1,1"}, false, "[QUAKE2],2,1,2,2,.8,1,1", "[QUAKE2]"},
+      {{"#bright", "q1,1,0,1,1.5,.95,3,1"}, true, "BRIGHT Q1,1,0,1,1.5,.95,3,1",
+       "BRIGHT Q1"},
+      {{"#my q2 set,2,1,2,2,.8,1,1"}, true, "MY Q2 SET,2,1,2,2,.8,1,1", "MY Q2 SET"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const Outcome outcome = RunWith(c.arguments);
+    EXPECT_EQ(outcome.output, "");
+    EXPECT_EQ(outcome.state.batch_mode, c.batch_mode) << c.ini_line;
+    EXPECT_EQ(outcome.state.caption, c.caption);
+    EXPECT_EQ(ReadFile("LUMAFIX.INI"), std::string(c.ini_line) + "\r\n");
+  }
+  TempDir dir;
+  const Settings s = RunWith({"#bright q1,1,0,1,1.5,.95,3,1"}).state.settings;
+  EXPECT_EQ(s.game, 1);
+  EXPECT_EQ(s.ref_gl_intensity, 0);
+  EXPECT_EQ(s.gl_modulate, 1);
+  EXPECT_EQ(s.intensity, 1.5);
+  EXPECT_EQ(s.gamma, 0.95);
+  EXPECT_EQ(s.allowsat, 3);
+  EXPECT_EQ(s.fullbright, 1);
+  // A later run naming the file reads the same values without batch mode.
+  const Outcome again = RunWith({"lumafix.ini"});
+  EXPECT_FALSE(again.state.batch_mode);
+  EXPECT_EQ(again.state.settings.gamma, 0.95);
+  EXPECT_EQ(again.state.caption, "BRIGHT Q1");
+}
+
+TEST(CommandLineTest, IniFileOverSeveralLinesWithOddValues) {
+  TempDir dir;
+  WriteFile("q2.ini", "\"Mine, bright\"\n7,0\r\n1 2\n9\n.5,-1\nignored,1,2\n");
+  const Outcome outcome = RunWith({"q2.ini"});
+  EXPECT_EQ(outcome.state.caption, "Mine, bright");
+  const Settings& s = outcome.state.settings;
+  EXPECT_EQ(s.game, 7);
+  EXPECT_EQ(s.ref_gl_intensity, 0);
+  EXPECT_EQ(s.gl_modulate, 1);
+  EXPECT_EQ(s.intensity, 2);
+  EXPECT_EQ(s.gamma, 9);
+  EXPECT_EQ(s.allowsat, 0.5);
+  EXPECT_EQ(s.fullbright, -1);
+}
+
+TEST(CommandLineTest, MissingIniFiles) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* output;
+  } cases[] = {
+      {{"q2.ini"}, "Q2.INI not found\r\n"},
+      {{"sub\\q2.ini"}, "SUB\\Q2.INI not found\r\n"},
+      {{"Q?.INI"}, "Q?.INI not found\r\n"},
+      {{"present.ini "}, "PRESENT.INI  not found\r\n"},
+  };
+  TempDir dir;
+  WriteFile("present.ini", "x,1,1,1,1,1,1,1");
+  WriteFile("Q2.INX", "");
+  for (const Case& c : cases) {
+    const Outcome outcome = RunWith(c.arguments);
+    EXPECT_TRUE(outcome.refused) << c.output;
+    EXPECT_EQ(outcome.output, c.output);
+    EXPECT_EQ(outcome.state.settings.game, 9);
+  }
+}
+
+TEST(CommandLineTest, TooFewItemsIsInputPastEndOfFile) {
+  for (const char* line : {"#", "[", "#2,1,2,2,.8,1,1"}) {
+    TempDir dir;
+    SettingsState state;
+    SetCommandLine({line});
+    EXPECT_EQ(ErrorOf([&] { ReadCommandLineSettings(state); }),
+              "Input past end of file")
+        << line;
+    SetCommandLine({});
+  }
+}
+
+TEST(CommandLineTest, ReadOnlyIniCannotBeReplaced) {
+  TempDir dir;
+  WriteFile("LUMAFIX.INI", "old");
+  testing::MakeReadOnly("LUMAFIX.INI");
+  SettingsState state;
+  SetCommandLine({"#a,1,1,1,1,1,1,1"});
+  EXPECT_EQ(ErrorOf([&] { ReadCommandLineSettings(state); }),
+            "Path/File access error");
+  SetCommandLine({});
+  EXPECT_EQ(ReadFile("LUMAFIX.INI"), "old");
+}
+
+}  // namespace
+}  // namespace lumafix

@@ -1,1 +1,226 @@
+// Whole-program runs of the built lumafix in temporary game directories.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "palette/game_profile.h"
+#include "palette/palette_io.h"
+#include "palette/transform.h"
+#include "settings/settings.h"
+#include "tests/test_helpers.h"
+
+namespace lumafix {
+namespace {
+
+using testing::FileExists;
+using testing::ListDirectory;
+using testing::ReadFile;
+using testing::RunLumafix;
+using testing::TempDir;
+using testing::WriteFile;
+using Names = std::vector<std::string>;
+
+const char kBanner[] = "Lumafix Version 1.2d\r\n\r\n";
+
+Settings Quake1Presets() {
+  Settings s;
+  s.game = 1;
+  s.gl_modulate = 1;
+  s.intensity = 1.5;
+  s.gamma = 0.95;
+  s.allowsat = 3;
+  s.fullbright = 1;
+  return s;
+}
+
+// The archive the program should leave: the template from the data file with
+// the stock palette transformed, entry 255 as stock.
+std::string ExpectedArchive(const std::string& data, const Settings& settings) {
+  GameProfile profile;
+  SelectGameProfile(settings, profile);
+  SetFullbrightStart(settings, profile);
+  std::string archive = data.substr(static_cast<std::size_t>(profile.template_pos) - 1,
+                                    static_cast<std::size_t>(profile.template_size));
+  const std::string stock =
+      data.substr(static_cast<std::size_t>(profile.palette_pos) - 1, kPaletteSize);
+  Palette palette;
+  for (std::size_t i = 0; i < 255; ++i) {
+    palette.red[i] = static_cast<std::uint8_t>(stock[3 * i]);
+    palette.green[i] = static_cast<std::uint8_t>(stock[3 * i + 1]);
+    palette.blue[i] = static_cast<std::uint8_t>(stock[3 * i + 2]);
+  }
+  TransformPalette(palette, settings, profile);
+  std::string block = stock;
+  for (std::size_t i = 0; i < 255; ++i) {
+    block[3 * i] = static_cast<char>(palette.red[i]);
+    block[3 * i + 1] = static_cast<char>(palette.green[i]);
+    block[3 * i + 2] = static_cast<char>(palette.blue[i]);
+  }
+  archive.replace(static_cast<std::size_t>(profile.archive_palette_pos) - 1,
+                  kPaletteSize, block);
+  return archive;
+}
+
+std::string SettingsBlockOf(const std::string& path) {
+  return ReadFile(path).substr(static_cast<std::size_t>(kSettingsBlockPos) - 1, 56);
+}
+
+TEST(EndToEndTest, EmptyDirectoryIsRefused) {
+  TempDir dir;
+  const auto result = RunLumafix(dir.path(), {});
+  EXPECT_EQ(result.output, std::string(kBanner) +
+                               "Cannot find any PAK files\r\n"
+                               "This Program must be run from the same\r\n"
+                               "directory as your PAK files or config.cfg\r\n"
+                               "Example directories are ID1, BASEQ2 or DATA1\r\n");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(ListDirectory(dir.path()), Names{});
+}
+
+TEST(EndToEndTest, OneArchiveOrConfigIsEnough) {
+  for (const char* name : {"CONFIG.CFG", "pak0.pak", "PAK7.PAK"}) {
+    TempDir dir;
+    WriteFile(name, "x");
+    const auto result = RunLumafix(dir.path(), {"#a,1,0,1,1,1,1,1"});
+    EXPECT_EQ(result.output, "Cannot find LUmafix.dat\r\n") << name;
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(ListDirectory(dir.path()), Names{name});
+  }
+}
+
+TEST(EndToEndTest, Quake1BatchRunInALowerCaseDirectory) {
+  TempDir dir;
+  const std::string data = testing::SyntheticDataFile(Settings{});
+  WriteFile("LUMAFIX.DAT", data);
+  WriteFile("pak0.pak", "game archive 0");
+  WriteFile("pak1.pak", "game archive 1");
+  WriteFile("config.cfg", "bind x vid_gamma\r\n");
+  const auto result = RunLumafix(dir.path(), {"#bright q1,1,0,1,1.5,.95,3,1"});
+  EXPECT_EQ(result.output, "PAK2.PAK created.\r\n");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(ListDirectory(dir.path()),
+            (Names{"LUMAFIX.DAT", "config.cfg", "lumafix.ini", "pak0.pak",
+                   "pak1.pak", "pak2.pak"}));
+  EXPECT_EQ(ReadFile("pak2.pak"), ExpectedArchive(data, Quake1Presets()));
+  EXPECT_EQ(ReadFile("pak0.pak"), "game archive 0");
+  EXPECT_EQ(ReadFile("pak1.pak"), "game archive 1");
+  EXPECT_EQ(ReadFile("config.cfg"), "bind x vid_gamma\r\n");
+  EXPECT_EQ(ReadFile("lumafix.ini"), "BRIGHT Q1,1,0,1,1.5,.95,3,1\r\n");
+  std::string saved = data;
+  saved.replace(static_cast<std::size_t>(kSettingsBlockPos) - 1, 56,
+                testing::SettingsBytes(Quake1Presets()));
+  EXPECT_EQ(ReadFile("LUMAFIX.DAT"), saved);
+
+  // The next run with other values finds its own archive again by length.
+  const auto again = RunLumafix(dir.path(), {"#,1,0,1,1,1,4,0"});
+  EXPECT_EQ(again.output, "PAK2.PAK created.\r\n");
+  EXPECT_FALSE(FileExists("pak3.pak"));
+  Settings neutral = Quake1Presets();
+  neutral.intensity = 1;
+  neutral.gamma = 1;
+  neutral.allowsat = 4;
+  neutral.fullbright = 0;
+  EXPECT_EQ(ReadFile("pak2.pak"), ExpectedArchive(data, neutral));
+}
+
+TEST(EndToEndTest, Hexen2PaletteComesFromInsideTheTemplate) {
+  TempDir dir;
+  const std::string data = testing::SyntheticDataFile(Settings{});
+  WriteFile("LUMAFIX.DAT", data);
+  WriteFile("PAK0.PAK", "0");
+  WriteFile("PAK2.PAK", "2");
+  const auto result = RunLumafix(dir.path(), {"#h2,3,0,1,2,.8,1,0"});
+  EXPECT_EQ(result.output, "PAK2.PAK created.\r\n");
+  EXPECT_EQ(ReadFile("PAK1.PAK"), "2");
+  Settings s;
+  s.game = 3;
+  s.gl_modulate = 1;
+  s.intensity = 2;
+  s.gamma = 0.8;
+  s.allowsat = 1;
+  EXPECT_EQ(ReadFile("PAK2.PAK"), ExpectedArchive(data, s));
+}
+
+TEST(EndToEndTest, OtherGamesLeaveScriptsAndLibraryAlone) {
+  for (const char* game : {"1", "3"}) {
+    TempDir dir;
+    std::filesystem::create_directory("baseq2");
+    const std::string library(161600, 'L');
+    WriteFile("REF_GL.DLL", library);
+    WriteFile("baseq2/LUMAFIX.DAT", testing::SyntheticDataFile(Settings{}));
+    WriteFile("baseq2/CONFIG.CFG", "set vid_gamma 1\r\n");
+    WriteFile("baseq2/AUTOEXEC.CFG", "set intensity 2\r\n");
+    const auto result = RunLumafix(dir.path() + "/baseq2",
+                                   {std::string("#x,") + game + ",1,2,2,.8,1,1"});
+    EXPECT_EQ(result.output, "PAK1.PAK created.\r\n") << game;
+    EXPECT_EQ(ReadFile("baseq2/CONFIG.CFG"), "set vid_gamma 1\r\n");
+    EXPECT_EQ(ReadFile("baseq2/AUTOEXEC.CFG"), "set intensity 2\r\n");
+    EXPECT_EQ(ReadFile("REF_GL.DLL"), library);
+    EXPECT_EQ(ListDirectory(dir.path() + "/baseq2"),
+              (Names{"AUTOEXEC.CFG", "CONFIG.CFG", "LUMAFIX.DAT", "LUMAFIX.INI",
+                     "PAK1.PAK"}));
+  }
+}
+
+TEST(EndToEndTest, MissingIniFileIsRefusedAndNothingSaved) {
+  TempDir dir;
+  const std::string data = testing::SyntheticDataFile(Quake1Presets());
+  WriteFile("LUMAFIX.DAT", data);
+  WriteFile("PAK0.PAK", "0");
+  const auto result = RunLumafix(dir.path(), {"q2.ini"});
+  EXPECT_EQ(result.output, "Q2.INI not found\r\n");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(ReadFile("LUMAFIX.DAT"), data);
+  EXPECT_EQ(ListDirectory(dir.path()), (Names{"LUMAFIX.DAT", "PAK0.PAK"}));
+}
+
+TEST(EndToEndTest, NoFreeSlotIsARunTimeError) {
+  TempDir dir;
+  WriteFile("LUMAFIX.DAT", testing::SyntheticDataFile(Settings{}));
+  Names before = {"LUMAFIX.DAT"};
+  for (char s = '1'; s <= '9'; ++s) {
+    const std::string name = std::string("PAK") + s + ".PAK";
+    WriteFile(name, "other");
+    before.push_back(name);
+  }
+  const auto result = RunLumafix(dir.path(), {"#x,1,0,1,1,1,1,1"});
+  EXPECT_EQ(result.output,
+            "\r\nToo many files in module LUMAFIX  at address 0006:0043\r\n");
+  EXPECT_EQ(result.exit_code, 255);
+  before.push_back("LUMAFIX.INI");
+  std::sort(before.begin(), before.end());
+  EXPECT_EQ(ListDirectory(dir.path()), before);
+}
+
+TEST(EndToEndTest, ZeroIntensityStopsBeforeThePaletteIsWritten) {
+  TempDir dir;
+  const std::string data = testing::SyntheticDataFile(Settings{});
+  WriteFile("LUMAFIX.DAT", data);
+  WriteFile("PAK0.PAK", "0");
+  const auto result = RunLumafix(dir.path(), {"#x,1,0,1,0,.9,1,1"});
+  EXPECT_EQ(result.output,
+            "\r\nDivision by zero in module LUMAFIX  at address 0009:000B\r\n");
+  EXPECT_EQ(result.exit_code, 255);
+  // The archive keeps the template's own palette block.
+  EXPECT_EQ(ReadFile("PAK1.PAK"),
+            data.substr(static_cast<std::size_t>(kSmallTemplatePos) - 1, 844));
+}
+
+TEST(EndToEndTest, EndOfPipedInputInTheDialogueSavesNothing) {
+  TempDir dir;
+  const std::string data = testing::SyntheticDataFile(Quake1Presets());
+  WriteFile("LUMAFIX.DAT", data);
+  WriteFile("PAK0.PAK", "0");
+  const auto result = RunLumafix(dir.path(), {}, "n\n");
+  EXPECT_EQ(result.exit_code, 255);
+  EXPECT_NE(result.output.find("\r\nInput past end of file in module LUMAFIX  "
+                               "at address 0002:003E\r\n"),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(ReadFile("LUMAFIX.DAT"), data);
+  EXPECT_EQ(ListDirectory(dir.path()), (Names{"LUMAFIX.DAT", "PAK0.PAK"}));
+}
+
+}  // namespace
+}  // namespace lumafix
