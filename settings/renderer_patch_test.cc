@@ -1,1 +1,176 @@
+#include "settings/renderer_patch.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "settings/settings.h"
+#include "tests/test_helpers.h"
+
+namespace lumafix {
+namespace {
+
+using testing::ReadFile;
+using testing::ScriptedConsole;
+using testing::TempDir;
+using testing::WriteFile;
+using Bytes = std::vector<std::uint8_t>;
+
+// A game directory "baseq2" below a Quake 2 directory holding the library;
+// the game directory is the current one while it lives.
+class Quake2Install {
+ public:
+  Quake2Install() {
+    std::filesystem::create_directory("baseq2");
+    std::filesystem::current_path("baseq2");
+  }
+  ~Quake2Install() { std::filesystem::current_path(dir_.path()); }
+  // Writes ../REF_GL.DLL with "inten" at the 1-based position (0 for none).
+  std::string WriteLibrary(Position marker, std::size_t length = 170000) {
+    std::string library(length, '\x90');
+    if (marker > 0) library.replace(static_cast<std::size_t>(marker) - 1, 5, "inten");
+    WriteFile("../REF_GL.DLL", library);
+    return library;
+  }
+
+ private:
+  TempDir dir_;
+};
+
+TEST(IntensityTextTest, FiveBytes) {
+  struct Case {
+    double value;
+    Bytes bytes;
+  } cases[] = {
+      {1, {0, '1', 0, 0, 0}},       {1.5, {0, '1', '.', '5', 0}},
+      {0.5, {0, '.', '5', 0, 0}},   {10, {0, '1', '0', 0, 0}},
+      {2.3, {0, '2', '.', '3', 0}},
+  };
+  for (const Case& c : cases) {
+    const auto field = IntensityText(c.value);
+    ASSERT_TRUE(field.has_value()) << c.value;
+    EXPECT_EQ(Bytes(field->begin(), field->end()), c.bytes) << c.value;
+  }
+  EXPECT_FALSE(IntensityText(1.25).has_value());
+  EXPECT_FALSE(IntensityText(1000).has_value());
+}
+
+TEST(ProbeTest, ThreeKnownPositions) {
+  struct Case {
+    Position marker;
+    std::size_t length;
+    Position found;
+  } cases[] = {
+      {160165, 170000, 160165}, {160677, 170000, 160677}, {161509, 170000, 161509},
+      {160166, 170000, 0},      {0, 170000, 0},           {160165, 160168, 0},
+  };
+  for (const Case& c : cases) {
+    Quake2Install install;
+    if (c.length < 160169) {
+      // Too short to hold the whole marker at the first position.
+      WriteFile("../REF_GL.DLL", std::string(c.length, 'x'));
+    } else {
+      install.WriteLibrary(c.marker, c.length);
+    }
+    EXPECT_EQ(ProbeRendererLibrary(), c.found) << c.marker;
+  }
+  Quake2Install none;
+  EXPECT_EQ(ProbeRendererLibrary(), 0);
+  EXPECT_FALSE(testing::FileExists("../REF_GL.DLL"));
+}
+
+TEST(ProbeTest, MarkerIsCaseSensitive) {
+  Quake2Install install;
+  std::string library(170000, 'x');
+  library.replace(160164, 5, "INTEN");
+  WriteFile("../REF_GL.DLL", library);
+  EXPECT_EQ(ProbeRendererLibrary(), 0);
+}
+
+TEST(RendererIntensityTest, AnswersAndBytesWritten) {
+  struct Case {
+    const char* answer;
+    double stored;
+    Bytes bytes;
+  } cases[] = {
+      {"1", 1, {0, '1', 0, 0, 0}},         {"2.34", 2.3, {0, '2', '.', '3', 0}},
+      {"-3", 1, {0, '1', 0, 0, 0}},        {"12", 1, {0, '1', 0, 0, 0}},
+      {"10", 10, {0, '1', '0', 0, 0}},     {"0.04", 0, {}},
+      {"", 0, {}},                         {"0.25", 0.2, {0, '.', '2', 0, 0}},
+  };
+  for (const Position marker : {160165, 160677, 161509}) {
+    for (const Case& c : cases) {
+      Quake2Install install;
+      const std::string library = install.WriteLibrary(marker);
+      ScriptedConsole console({c.answer});
+      Settings settings;
+      settings.ref_gl_intensity = 5;
+      AskRendererIntensity(settings);
+      EXPECT_EQ(console.output(),
+                std::string("\r\n"
+                            "Enter Quake2 Default intensity (See Lumafix.txt for details)\r\n"
+                            "Recommend Default intensity set to 1\r\n"
+                            "Press enter to leave REF_GL.DLL alone\r\n"
+                            "Default Intensity? ") +
+                    c.answer + "\r\n");
+      EXPECT_EQ(settings.ref_gl_intensity, c.stored) << c.answer;
+      if (settings.ref_gl_intensity > 0) PatchRendererLibrary(settings);
+      std::string expected = library;
+      for (std::size_t i = 0; i < c.bytes.size(); ++i) {
+        expected[static_cast<std::size_t>(marker) + 10 + i] = static_cast<char>(c.bytes[i]);
+      }
+      EXPECT_EQ(ReadFile("../REF_GL.DLL"), expected) << c.answer << " at " << marker;
+    }
+  }
+}
+
+TEST(RendererIntensityTest, MissingOrUnknownLibrary) {
+  {
+    Quake2Install install;
+    ScriptedConsole console;
+    Settings settings;
+    settings.ref_gl_intensity = 5;
+    AskRendererIntensity(settings);
+    EXPECT_EQ(console.output(), "Cannot find REF_GL.DLL\r\n");
+    EXPECT_EQ(settings.ref_gl_intensity, 0);
+  }
+  {
+    Quake2Install install;
+    const std::string library = install.WriteLibrary(0);
+    ScriptedConsole console;
+    Settings settings;
+    settings.ref_gl_intensity = 5;
+    AskRendererIntensity(settings);
+    EXPECT_EQ(console.output(), "REF_GL.DLL corrupt or wrong version\r\n");
+    EXPECT_EQ(settings.ref_gl_intensity, 0);
+    settings.ref_gl_intensity = 1;
+    PatchRendererLibrary(settings);  // silently nothing
+    EXPECT_EQ(console.output(), "REF_GL.DLL corrupt or wrong version\r\n");
+    EXPECT_EQ(ReadFile("../REF_GL.DLL"), library);
+  }
+  {
+    Quake2Install install;
+    ScriptedConsole console;
+    Settings settings;
+    settings.ref_gl_intensity = 1;
+    PatchRendererLibrary(settings);
+    EXPECT_EQ(console.output(), "");
+    EXPECT_FALSE(testing::FileExists("../REF_GL.DLL"));
+  }
+}
+
+TEST(RendererIntensityTest, ValueTooLongForTheFieldLeavesTheLibraryAlone) {
+  Quake2Install install;
+  const std::string library = install.WriteLibrary(160677);
+  ScriptedConsole console;
+  Settings settings;
+  settings.ref_gl_intensity = 1.25;
+  PatchRendererLibrary(settings);
+  EXPECT_EQ(console.output(),
+            "REF_GL.DLL left alone: Default intensity 1.25 does not fit in its 3 "
+            "characters\r\n");
+  EXPECT_EQ(ReadFile("../REF_GL.DLL"), library);
+}
+
+}  // namespace
+}  // namespace lumafix
