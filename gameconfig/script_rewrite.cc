@@ -4,6 +4,7 @@
 
 #include "driver/console.h"
 #include "driver/files.h"
+#include "driver/run_error.h"
 #include "settings/settings.h"
 
 namespace lumafix {
@@ -37,29 +38,22 @@ bool KeepsLine(std::string_view line, double gl_modulate) {
            (gl_modulate != 0 && contains("GL_MODULATE")));
 }
 
-void RewriteScript(std::string_view base, const Settings& settings) {
-  const std::string script_name = std::string(base) + ".CFG";
-  const std::string backup_name = std::string(base) + ".LMF";
-  const bool exists = !FindFile(script_name).empty();
+namespace {
 
-  File script;
+// Writes `target`: the kept lines of `source` (none when it is empty), then
+// for CONFIG the lines that set vid_gamma and gl_modulate.
+void WriteFilteredScript(const std::string& source, const std::string& target,
+                         bool appends, const Settings& settings) {
+  File script = OpenTextOutput(target);
   // Lines written keep the style of the script read: a script whose lines
   // end in LF alone, as the game writes it on Linux, stays that way.
   LineEnd style = LineEnd::kCrLf;
-  if (exists) {
-    if (!FindFile(backup_name).empty()) {
-      // The backup of an earlier run may carry the read-only mark; it has
-      // to go before the script can take its name.
-      MakeWritable(backup_name);
-      DeleteFiles(backup_name);
-    }
-    RenameFile(script_name, backup_name);
-    script = OpenTextOutput(script_name);
-    File backup = OpenTextInput(backup_name);
+  if (!source.empty()) {
+    File old_script = OpenTextInput(source);
     bool first_line = true;
-    while (!AtEndOfFile(backup)) {
-      const std::string line = ReadLine(backup);
-      if (first_line && LastLineEnd(backup) == LineEnd::kLf) {
+    while (!AtEndOfFile(old_script)) {
+      const std::string line = ReadLine(old_script);
+      if (first_line && LastLineEnd(old_script) == LineEnd::kLf) {
         style = LineEnd::kLf;
       }
       first_line = false;
@@ -68,11 +62,9 @@ void RewriteScript(std::string_view base, const Settings& settings) {
         WriteLineEnd(script, style);
       }
     }
-    CloseFile(backup);
+    CloseFile(old_script);
   }
-
-  if (base == "CONFIG") {
-    if (!exists) script = OpenTextOutput(script_name);
+  if (appends) {
     WriteText(script, "set vid_gamma");
     WriteNumber(script, settings.gamma);
     WriteLineEnd(script, style);
@@ -83,6 +75,47 @@ void RewriteScript(std::string_view base, const Settings& settings) {
     }
   }
   CloseFile(script);
+}
+
+}  // namespace
+
+void RewriteScript(std::string_view base, const Settings& settings) {
+  const std::string script_name = std::string(base) + ".CFG";
+  const std::string backup_name = std::string(base) + ".LMF";
+  // The new script is written under this name first and takes the script's
+  // name only once it is complete, so that a failure at any point (a full
+  // disk, say) leaves the old text in the script or in its backup, and a
+  // run after such a failure cannot back up a half-written script over it.
+  const std::string new_name = std::string(base) + ".LM$";
+  const bool exists = !FindFile(script_name).empty();
+  const bool appends = base == "CONFIG";
+  if (!exists && !appends) return;
+
+  if (!exists) {
+    WriteFilteredScript("", script_name, appends, settings);
+    return;
+  }
+  try {
+    WriteFilteredScript(script_name, new_name, appends, settings);
+    if (!FindFile(backup_name).empty()) {
+      // The backup of an earlier run may carry the read-only mark; it has
+      // to go before the script can take its name.
+      MakeWritable(backup_name);
+      DeleteFiles(backup_name);
+    }
+    RenameFile(script_name, backup_name);
+    RenameFile(new_name, script_name);
+  } catch (const RunError&) {
+    // The old text is in the script or in the backup; a new script that did
+    // not take its place is not left behind.
+    if (!FindFile(new_name).empty()) {
+      try {
+        DeleteFiles(new_name);
+      } catch (const RunError&) {
+      }
+    }
+    throw;
+  }
 }
 
 void RewriteConfigScripts(const Settings& settings) {

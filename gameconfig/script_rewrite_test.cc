@@ -1,1 +1,199 @@
+#include "gameconfig/script_rewrite.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "driver/files.h"
+#include "settings/settings.h"
+#include "tests/test_helpers.h"
+
+namespace lumafix {
+namespace {
+
+using testing::ErrorOf;
+using testing::FileExists;
+using testing::ListDirectory;
+using testing::ReadFile;
+using testing::ScriptedConsole;
+using testing::TempDir;
+using testing::WriteFile;
+using Names = std::vector<std::string>;
+
+Settings WithValues(double gamma, double gl_modulate) {
+  Settings s;
+  s.game = 2;
+  s.gamma = gamma;
+  s.gl_modulate = gl_modulate;
+  return s;
+}
+
+TEST(LineFilterTest, Cases) {
+  struct Case {
+    const char* line;
+    bool kept;         // with gl_modulate 1.5
+    bool kept_when_0;  // with gl_modulate 0
+  } cases[] = {
+      {"bind i set intensity 2", true, true},
+      {"// vid_gamma notes", true, true},
+      {"set intensity 3", false, false},
+      {"Set Vid_Gamma 0.8", false, false},
+      {"set gl_modulate 2", false, true},
+      {"name player", true, true},
+      {"   bind x vid_gamma 1", true, true},
+      {"\tbind x vid_gamma 1", false, false},
+      {"unbindall", true, true},
+      {"echo myintensity", false, false},
+      {"", true, true},
+      {"    ", true, true},
+      {"BIND", true, true},
+      {"  //", true, true},
+      {"set GL_MODULATE 1", false, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KeepsLine(c.line, 1.5), c.kept) << c.line;
+    EXPECT_EQ(KeepsLine(c.line, 0), c.kept_when_0) << c.line;
+  }
+}
+
+const char kConfig[] =
+    "bind i set intensity 2\r\n"
+    "// vid_gamma notes\r\n"
+    "set intensity 3\r\n"
+    "Set Vid_Gamma 0.8\r\n"
+    "set gl_modulate 2\r\n"
+    "\r\n"
+    "   \r\n"
+    "name player\r\n"
+    "   bind x vid_gamma 1\r\n"
+    "\tbind x vid_gamma 1\r\n"
+    "unbindall\r\n"
+    "echo myintensity";  // a last line without its line end
+
+TEST(RewriteScriptsTest, ConfigIsFilteredAndCompleted) {
+  TempDir dir;
+  WriteFile("CONFIG.CFG", kConfig);
+  ScriptedConsole console;
+  RewriteConfigScripts(WithValues(1.2, 1.5));
+  EXPECT_EQ(ReadFile("CONFIG.CFG"),
+            "bind i set intensity 2\r\n"
+            "// vid_gamma notes\r\n"
+            "\r\n"
+            "   \r\n"
+            "name player\r\n"
+            "   bind x vid_gamma 1\r\n"
+            "unbindall\r\n"
+            "set vid_gamma 1.2 \r\n"
+            "set gl_modulate 1.5 \r\n");
+  EXPECT_EQ(ReadFile("CONFIG.LMF"), kConfig);
+  EXPECT_EQ(console.output(), "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\n");
+  EXPECT_EQ(ListDirectory("."), (Names{"CONFIG.CFG", "CONFIG.LMF"}));
+}
+
+TEST(RewriteScriptsTest, ZeroGlModulateKeepsTheGamesOwnLine) {
+  TempDir dir;
+  WriteFile("CONFIG.CFG", "set gl_modulate 2\r\nset vid_gamma 1\r\n");
+  ScriptedConsole console;
+  RewriteConfigScripts(WithValues(0.8, 0));
+  EXPECT_EQ(ReadFile("CONFIG.CFG"), "set gl_modulate 2\r\nset vid_gamma .8 \r\n");
+}
+
+TEST(RewriteScriptsTest, RunningTwiceGivesTheSameConfig) {
+  TempDir dir;
+  WriteFile("CONFIG.CFG", kConfig);
+  WriteFile("AUTOEXEC.CFG", "exec x.cfg\r\nset intensity 2\r\n");
+  ScriptedConsole console;
+  RewriteConfigScripts(WithValues(1.2, 1.5));
+  const std::string first = ReadFile("CONFIG.CFG");
+  RewriteConfigScripts(WithValues(1.2, 1.5));
+  EXPECT_EQ(ReadFile("CONFIG.CFG"), first);
+  EXPECT_EQ(ReadFile("CONFIG.LMF"), first);  // one generation of backups
+  EXPECT_EQ(ReadFile("AUTOEXEC.CFG"), "exec x.cfg\r\n");
+  EXPECT_EQ(ReadFile("AUTOEXEC.LMF"), "exec x.cfg\r\n");
+}
+
+TEST(RewriteScriptsTest, MissingScripts) {
+  {
+    TempDir dir;
+    WriteFile("AUTOEXEC.CFG", "set vid_gamma 2\r\nbind a b\r\n");
+    WriteFile("CONFIG.LMF", "an old backup stays");
+    ScriptedConsole console;
+    RewriteConfigScripts(WithValues(1.5, 2));
+    EXPECT_EQ(ReadFile("CONFIG.CFG"), "set vid_gamma 1.5 \r\nset gl_modulate 2 \r\n");
+    EXPECT_EQ(ReadFile("CONFIG.LMF"), "an old backup stays");
+    EXPECT_EQ(ReadFile("AUTOEXEC.CFG"), "bind a b\r\n");
+    EXPECT_EQ(ReadFile("AUTOEXEC.LMF"), "set vid_gamma 2\r\nbind a b\r\n");
+  }
+  {
+    TempDir dir;
+    WriteFile("AUTOEXEC.LMF", "left alone");
+    ScriptedConsole console;
+    RewriteConfigScripts(WithValues(1, 0));
+    EXPECT_EQ(ListDirectory("."), (Names{"AUTOEXEC.LMF", "CONFIG.CFG"}));
+    EXPECT_EQ(ReadFile("CONFIG.CFG"), "set vid_gamma 1 \r\n");
+    EXPECT_EQ(console.output(), "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\n");
+  }
+}
+
+TEST(RewriteScriptsTest, ReadOnlyOldBackupIsReplaced) {
+  TempDir dir;
+  WriteFile("CONFIG.CFG", "bind a b\r\n");
+  WriteFile("CONFIG.LMF", "older");
+  testing::MakeReadOnly("CONFIG.LMF");
+  ScriptedConsole console;
+  RewriteConfigScripts(WithValues(1, 0));
+  EXPECT_EQ(ReadFile("CONFIG.LMF"), "bind a b\r\n");
+  EXPECT_EQ(ReadFile("CONFIG.CFG"), "bind a b\r\nset vid_gamma 1 \r\n");
+}
+
+TEST(RewriteScriptsTest, LfOnlyScriptKeepsItsStyle) {
+  TempDir dir;
+  WriteFile("config.cfg", "bind a \"+attack\"\nset vid_gamma 1\nname me\n");
+  WriteFile("autoexec.cfg", "set intensity 3\nexec more.cfg\n");
+  DecideCreatedNameCase();
+  ScriptedConsole console;
+  RewriteConfigScripts(WithValues(0.8, 2));
+  EXPECT_EQ(ReadFile("config.cfg"),
+            "bind a \"+attack\"\nname me\nset vid_gamma .8 \nset gl_modulate 2 \n");
+  EXPECT_EQ(ReadFile("autoexec.cfg"), "exec more.cfg\n");
+  EXPECT_EQ(ListDirectory("."),
+            (Names{"autoexec.cfg", "autoexec.lmf", "config.cfg", "config.lmf"}));
+  TempDir reset;
+  DecideCreatedNameCase();
+}
+
+TEST(RewriteScriptsTest, ReadOnlyScriptIsStillRewrittenAndKeptAsBackup) {
+  TempDir dir;
+  WriteFile("CONFIG.CFG", "set intensity 2\r\n");
+  testing::MakeReadOnly("CONFIG.CFG");
+  ScriptedConsole console;
+  RewriteConfigScripts(WithValues(1, 0));
+  EXPECT_EQ(ReadFile("CONFIG.LMF"), "set intensity 2\r\n");
+  EXPECT_EQ(ReadFile("CONFIG.CFG"), "set vid_gamma 1 \r\n");
+}
+
+}  // namespace
+}  // namespace lumafix
+
+namespace lumafix {
+namespace {
+
+TEST(RewriteScriptsFailureTest, AFailedRunAndARetryKeepTheOldText) {
+  TempDir dir;
+  WriteFile("CONFIG.CFG", "bind a b\r\nset intensity 2\r\n");
+  // A directory in the backup's place: the search does not report it, so it
+  // is not deleted, and the rename onto it fails.
+  std::filesystem::create_directory("CONFIG.LMF");
+  ScriptedConsole console;
+  EXPECT_EQ(ErrorOf([] { RewriteConfigScripts(WithValues(1, 0)); }),
+            "File already exists");
+  EXPECT_EQ(ReadFile("CONFIG.CFG"), "bind a b\r\nset intensity 2\r\n");
+  EXPECT_EQ(ListDirectory("."), (Names{"CONFIG.CFG", "CONFIG.LMF"}));
+  std::filesystem::remove("CONFIG.LMF");
+  RewriteConfigScripts(WithValues(1, 0));
+  EXPECT_EQ(ReadFile("CONFIG.LMF"), "bind a b\r\nset intensity 2\r\n");
+  EXPECT_EQ(ReadFile("CONFIG.CFG"), "bind a b\r\nset vid_gamma 1 \r\n");
+}
+
+}  // namespace
+}  // namespace lumafix

@@ -163,6 +163,46 @@ TEST(EndToEndTest, OtherGamesLeaveScriptsAndLibraryAlone) {
   }
 }
 
+TEST(EndToEndTest, Quake2BatchRunPatchesLibraryAndScripts) {
+  TempDir dir;
+  std::filesystem::create_directory("baseq2");
+  std::string library(170000, '\x90');
+  library.replace(160676, 5, "inten");
+  WriteFile("ref_gl.dll", library);
+  const std::string data = testing::SyntheticDataFile(Settings{});
+  WriteFile("baseq2/LUMAFIX.DAT", data);
+  WriteFile("baseq2/pak0.pak", "0");
+  WriteFile("baseq2/config.cfg", "bind a b\nset vid_gamma 1\n");
+  const auto result =
+      RunLumafix(dir.path() + "/baseq2", {"#q2 ideal,2,1.5,2,2,.8,1,1"});
+  EXPECT_EQ(result.output,
+            "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\nPAK1.PAK created.\r\n");
+  EXPECT_EQ(result.exit_code, 0);
+  library.replace(160687, 5, std::string("\0" "1.5\0", 5));
+  EXPECT_EQ(ReadFile("ref_gl.dll"), library);
+  EXPECT_EQ(ReadFile("baseq2/config.cfg"),
+            "bind a b\nset vid_gamma .8 \nset gl_modulate 2 \n");
+  EXPECT_EQ(ReadFile("baseq2/config.lmf"), "bind a b\nset vid_gamma 1\n");
+  Settings s;
+  s.game = 2;
+  s.ref_gl_intensity = 1.5;
+  s.gl_modulate = 2;
+  s.intensity = 2;
+  s.gamma = 0.8;
+  s.allowsat = 1;
+  s.fullbright = 1;
+  EXPECT_EQ(ReadFile("baseq2/pak1.pak"), ExpectedArchive(data, s));
+  EXPECT_EQ(SettingsBlockOf("baseq2/LUMAFIX.DAT"), testing::SettingsBytes(s));
+
+  // ref_gl_intensity 0: the library is left alone, the scripts are not.
+  const auto second =
+      RunLumafix(dir.path() + "/baseq2", {"#q2,2,0,0,2,1.3,1,0"});
+  EXPECT_EQ(second.exit_code, 0);
+  EXPECT_EQ(ReadFile("ref_gl.dll"), library);
+  EXPECT_EQ(ReadFile("baseq2/config.cfg"),
+            "bind a b\nset gl_modulate 2 \nset vid_gamma 1.3 \n");
+}
+
 TEST(EndToEndTest, MissingIniFileIsRefusedAndNothingSaved) {
   TempDir dir;
   const std::string data = testing::SyntheticDataFile(Quake1Presets());
