@@ -4,6 +4,7 @@
 #include "driver/files.h"
 #include "driver/run_error.h"
 #include "gameconfig/script_rewrite.h"
+#include "palette/data_check.h"
 #include "palette/archive_slot.h"
 #include "palette/game_profile.h"
 #include "palette/palette_io.h"
@@ -68,6 +69,12 @@ void RunMainSequence() {
   GameProfile profile;
   RunSettingsStep(state, profile);
   const Settings& settings = state.settings;
+  if (!DataFileHoldsGame(settings)) {
+    PrintText("LUMAFIX.DAT holds no " + ProfileGameName(settings) +
+              " data: build it from your game with lumafix-mkdat");
+    EndLine();
+    EndRefused();
+  }
 
   if (settings.game == 2) {
     if (settings.ref_gl_intensity > 0) {

@@ -1,0 +1,57 @@
+// Writes a small synthetic Quake 1 data directory for the demo: pak0.pak
+// with a generated palette (sixteen ramps of sixteen shades) and pak1.pak
+// with one text lump. None of it is game data.
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "mkdat/pak_archive.h"
+
+namespace {
+
+std::string DemoPalette() {
+  // Base colours of the ramps: greys, browns, blues, greens, reds, yellows...
+  static constexpr int kBase[16][3] = {
+      {255, 255, 255}, {160, 120, 80}, {120, 120, 200}, {80, 160, 80},
+      {200, 60, 40},   {220, 180, 60}, {180, 100, 60},  {200, 150, 120},
+      {150, 100, 150}, {180, 120, 180}, {200, 170, 140}, {100, 140, 120},
+      {250, 220, 50},  {60, 60, 255},   {255, 120, 20},  {255, 240, 180}};
+  std::string palette;
+  for (int ramp = 0; ramp < 16; ++ramp) {
+    for (int shade = 0; shade < 16; ++shade) {
+      for (int channel = 0; channel < 3; ++channel) {
+        palette.push_back(static_cast<char>(kBase[ramp][channel] * shade / 15));
+      }
+    }
+  }
+  return palette;
+}
+
+bool Write(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: lumafix-demo-game DIR\n";
+    return 2;
+  }
+  using lumafix::mkdat::BuildPak;
+  const std::string dir = argv[1];
+  // The registered game's marker lump, so that the demo is not taken for the
+  // shareware release; its contents here are only a pattern.
+  const std::string pop(256, '\x55');
+  if (!Write(dir + "/pak0.pak",
+             BuildPak({{"gfx/palette.lmp", DemoPalette()}, {"gfx/pop.lmp", pop}})) ||
+      !Write(dir + "/pak1.pak",
+             BuildPak({{"maps/readme.txt", "A demo archive made by lumafix-demo-game.\n"}}))) {
+    std::cerr << "lumafix-demo-game: cannot write into " << dir << "\n";
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,10 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "mkdat/mkdat.h"
+
+int main(int argc, char** argv) {
+  return lumafix::mkdat::RunMkdat(std::vector<std::string>(argv + 1, argv + argc),
+                                  std::cout, std::cerr);
+}

@@ -1,0 +1,125 @@
+#include "mkdat/pak_archive.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace lumafix::mkdat {
+
+namespace {
+
+std::uint32_t ReadU32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i]))
+             << (8 * i);
+  }
+  return value;
+}
+
+void AppendU32(std::string& bytes, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) {
+    bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  }
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return text;
+}
+
+// Reads `count` bytes at `offset`, or throws naming the archive.
+std::string ReadAt(std::ifstream& in, const std::string& path, std::uint64_t offset,
+                   std::size_t count) {
+  std::string bytes(count, '\0');
+  in.seekg(static_cast<std::streamoff>(offset));
+  in.read(bytes.data(), static_cast<std::streamsize>(count));
+  if (!in || static_cast<std::size_t>(in.gcount()) != count) {
+    throw MkdatError(path + ": not a game archive (it ends inside its own directory)");
+  }
+  return bytes;
+}
+
+std::ifstream OpenArchive(const std::string& path, std::uint64_t& size) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw MkdatError(path + ": cannot open the archive");
+  in.seekg(0, std::ios::end);
+  size = static_cast<std::uint64_t>(in.tellg());
+  in.seekg(0);
+  return in;
+}
+
+}  // namespace
+
+std::vector<PakEntry> ReadPakDirectory(const std::string& path) {
+  std::uint64_t size = 0;
+  std::ifstream in = OpenArchive(path, size);
+  if (size < kHeaderSize) throw MkdatError(path + ": not a game archive (too short)");
+  const std::string header = ReadAt(in, path, 0, kHeaderSize);
+  if (header.compare(0, 4, "PACK") != 0) {
+    throw MkdatError(path + ": not a game archive (no PACK header)");
+  }
+  const std::uint32_t directory_offset = ReadU32(header, 4);
+  const std::uint32_t directory_length = ReadU32(header, 8);
+  if (directory_length % kEntrySize != 0 ||
+      static_cast<std::uint64_t>(directory_offset) + directory_length > size) {
+    throw MkdatError(path + ": not a game archive (bad directory)");
+  }
+  const std::string directory = ReadAt(in, path, directory_offset, directory_length);
+  std::vector<PakEntry> entries;
+  for (std::size_t at = 0; at < directory.size(); at += kEntrySize) {
+    PakEntry entry;
+    const std::string raw = directory.substr(at, kNameSize);
+    entry.name = raw.substr(0, raw.find('\0'));
+    entry.offset = ReadU32(directory, at + kNameSize);
+    entry.length = ReadU32(directory, at + kNameSize + 4);
+    if (static_cast<std::uint64_t>(entry.offset) + entry.length > size) {
+      throw MkdatError(path + ": not a game archive (lump " + entry.name +
+                       " lies past its end)");
+    }
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
+std::string ReadLump(const std::string& path, const std::string& name) {
+  for (const PakEntry& entry : ReadPakDirectory(path)) {
+    if (Lower(entry.name) != Lower(name)) continue;
+    std::uint64_t size = 0;
+    std::ifstream in = OpenArchive(path, size);
+    return ReadAt(in, path, entry.offset, entry.length);
+  }
+  throw MkdatError(path + ": has no " + name);
+}
+
+std::string PakHeader(std::uint32_t directory_offset, std::uint32_t directory_length) {
+  std::string header = "PACK";
+  AppendU32(header, directory_offset);
+  AppendU32(header, directory_length);
+  return header;
+}
+
+std::string PakEntryBytes(const PakEntry& entry) {
+  std::string bytes = entry.name.substr(0, kNameSize - 1);
+  bytes.resize(kNameSize, '\0');
+  AppendU32(bytes, entry.offset);
+  AppendU32(bytes, entry.length);
+  return bytes;
+}
+
+std::string BuildPak(const std::vector<std::pair<std::string, std::string>>& lumps) {
+  std::string body;
+  std::string directory;
+  for (const auto& [name, bytes] : lumps) {
+    PakEntry entry{name, static_cast<std::uint32_t>(kHeaderSize + body.size()),
+                   static_cast<std::uint32_t>(bytes.size())};
+    directory += PakEntryBytes(entry);
+    body += bytes;
+  }
+  return PakHeader(static_cast<std::uint32_t>(kHeaderSize + body.size()),
+                   static_cast<std::uint32_t>(directory.size())) +
+         body + directory;
+}
+
+}  // namespace lumafix::mkdat
