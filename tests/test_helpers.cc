@@ -80,8 +80,8 @@ ScriptedConsole::~ScriptedConsole() { SetConsoleDevice(nullptr); }
 
 void ScriptedConsole::SetColour(int foreground, int background) {
   if (show_colours_) {
-    output_ += "<" + std::to_string(foreground) + "/" +
-               std::to_string(background) + ">";
+    output_.append("<").append(std::to_string(foreground)).append("/");
+    output_.append(std::to_string(background)).append(">");
   }
 }
 
