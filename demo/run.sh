@@ -4,7 +4,7 @@
 # the Quake 1 presets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DLUMAFIX_TESTS=OFF >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$(nproc)" --target lumafix lumafix-mkdat lumafix-demo-game >/dev/null
 bin="$PWD/build"
 game=demo/game/id1

@@ -75,19 +75,33 @@ void FindArchiveSlot(const GameProfile& profile, ArchiveSlot& slot) {
 void CreatePatchArchive(const GameProfile& profile, const ArchiveSlot& slot) {
   File data = OpenBinary("LUMAFIX.DAT");
   File archive = OpenTextOutput(slot.archive_name);
-  SetPosition(data, ToInt32(profile.template_pos));
-  const Position template_size = ToInt32(profile.template_size);
-  auto append = [&](std::size_t count) {
-    const std::vector<std::uint8_t> piece = ReadBytes(data, std::nullopt, count);
-    WriteText(archive, std::string_view(
-                           reinterpret_cast<const char*>(piece.data()),
-                           piece.size()));
-  };
-  const Position full = template_size / static_cast<Position>(kPieceSize);
-  for (Position i = 0; i < full; ++i) append(kPieceSize);
-  const Position rest = template_size - (NextPosition(archive) - 1);
-  if (rest > 0) append(static_cast<std::size_t>(rest));
-  CloseFile(archive);
+  try {
+    SetPosition(data, ToInt32(profile.template_pos));
+    const Position template_size = ToInt32(profile.template_size);
+    auto append = [&](std::size_t count) {
+      const std::vector<std::uint8_t> piece = ReadBytes(data, std::nullopt, count);
+      WriteText(archive, std::string_view(
+                             reinterpret_cast<const char*>(piece.data()),
+                             piece.size()));
+    };
+    const Position full = template_size / static_cast<Position>(kPieceSize);
+    for (Position i = 0; i < full; ++i) append(kPieceSize);
+    const Position rest = template_size - (NextPosition(archive) - 1);
+    if (rest > 0) append(static_cast<std::size_t>(rest));
+    CloseFile(archive);
+  } catch (const RunError&) {
+    // A half-written archive in the game's sequence would stop the game
+    // from starting: it goes.
+    try {
+      CloseFile(archive);
+    } catch (const RunError&) {
+    }
+    try {
+      DeleteFiles(slot.archive_name);
+    } catch (const RunError&) {
+    }
+    throw;
+  }
   CloseFile(data);
 }
 

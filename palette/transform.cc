@@ -35,11 +35,11 @@ void TransformPalette(Palette& palette, const Settings& settings,
       Store(Divide(255 - static_cast<Wide>(settings.gamma) * 255, intensity * 3));
   const double e = Store(static_cast<Wide>(palette.red[8]) * intensity);
 
-  for (int i = 0; i < 256; ++i) {
+  for (std::size_t i = 0; i < 256; ++i) {
     double r = palette.red[i];
     double g = palette.green[i];
     double b = palette.blue[i];
-    const bool transformed = i < profile.fullbright_start || (quake2 && i > 239);
+    const bool transformed = static_cast<double>(i) < profile.fullbright_start || (quake2 && i > 239);
     if (transformed) {
       if (!quake2) {
         r = Store(static_cast<Wide>(r) + d);
@@ -55,7 +55,7 @@ void TransformPalette(Palette& palette, const Settings& settings,
       if (saturation < 3) {
         if (saturation == 1 && i > 8 && i < 16) {
           const double v =
-              Store(Divide(static_cast<Wide>(i - 8) * (255 - static_cast<Wide>(r)),
+              Store(Divide((static_cast<Wide>(i) - 8) * (255 - static_cast<Wide>(r)),
                            255 - static_cast<Wide>(e)) +
                     e);
           r = g = b = v;
@@ -81,9 +81,9 @@ void TransformPalette(Palette& palette, const Settings& settings,
       g = Store(static_cast<Wide>(g) * f);
       b = Store(static_cast<Wide>(b) * f);
     }
-    palette.red[static_cast<std::size_t>(i)] = StoreChannel(r);
-    palette.green[static_cast<std::size_t>(i)] = StoreChannel(g);
-    palette.blue[static_cast<std::size_t>(i)] = StoreChannel(b);
+    palette.red[i] = StoreChannel(r);
+    palette.green[i] = StoreChannel(g);
+    palette.blue[i] = StoreChannel(b);
   }
 }
 

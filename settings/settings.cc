@@ -85,9 +85,22 @@ void RunSettingsStep(SettingsState& state, GameProfile& profile) {
   ReadCommandLineSettings(state);
   if (!state.batch_mode) RunDialogue(state);
 
-  // The block goes back in one write, so that a failure leaves either the
-  // old settings or the new ones, never a mix.
-  WriteBytes(data, kSettingsBlockPos, EncodeSettingsBlock(state.settings));
+  // A write that fails part-way (a full disk) is undone by writing the old
+  // block back, so that the file holds the old settings or the new ones,
+  // never a mix.
+  try {
+    WriteBytes(data, kSettingsBlockPos, EncodeSettingsBlock(state.settings));
+  } catch (const RunError&) {
+    try {
+      CloseFile(data);
+      File again = OpenBinary("LUMAFIX.DAT");
+      WriteBytes(again, kSettingsBlockPos, block);
+      CloseFile(again);
+    } catch (const RunError&) {
+      // Whatever could be put back is back; the first failure is reported.
+    }
+    throw;
+  }
   CloseAllFiles();
   SetFullbrightStart(state.settings, profile);
 }

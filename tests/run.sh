@@ -4,6 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${LUMAFIX_BUILD:-build}"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release "$@"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DLUMAFIX_TESTS=ON "$@"
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

@@ -1,6 +1,8 @@
 #include "tests/test_helpers.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -134,7 +136,7 @@ std::string SyntheticDataFile(const Settings& settings) {
 
 RunResult RunLumafix(const std::string& directory,
                      const std::vector<std::string>& arguments,
-                     const std::string& input) {
+                     const std::string& input, RunOptions options) {
   ::signal(SIGPIPE, SIG_IGN);  // a program that stops reading early
   int to_child[2];
   int from_child[2];
@@ -148,6 +150,16 @@ RunResult RunLumafix(const std::string& directory,
     ::dup2(from_child[1], STDERR_FILENO);
     ::close(to_child[1]);
     ::close(from_child[0]);
+    if (options.file_size_limit >= 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlim_t limit = static_cast<rlim_t>(options.file_size_limit);
+      const rlimit size = {limit, limit};
+      if (::setrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(126);
+    }
+    if (options.as_nobody &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+      ::_exit(126);
+    }
     if (::chdir(directory.c_str()) != 0) ::_exit(127);
     std::vector<char*> argv;
     std::string program = LUMAFIX_BINARY;
@@ -181,6 +193,15 @@ RunResult RunLumafix(const std::string& directory,
   ::waitpid(pid, &status, 0);
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+std::map<std::string, std::string> ReadTree(const std::string& directory) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+    if (!entry.is_regular_file()) continue;
+    files[fs::relative(entry.path(), directory).string()] = ReadFile(entry.path().string());
+  }
+  return files;
 }
 
 }  // namespace lumafix::testing

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -91,10 +92,22 @@ struct RunResult {
   std::string output;
 };
 
+// How the program is started.
+struct RunOptions {
+  // Run as the unprivileged user nobody (only possible for root).
+  bool as_nobody = false;
+  // A file size limit (RLIMIT_FSIZE) in bytes with SIGXFSZ ignored, so that
+  // writes past it fail as on a full disk; negative for none.
+  long file_size_limit = -1;
+};
+
 // Runs the built program in `directory` with the arguments, feeding
 // `input` to its standard input; standard output and error are captured.
 RunResult RunLumafix(const std::string& directory,
                      const std::vector<std::string>& arguments,
-                     const std::string& input = "");
+                     const std::string& input = "", RunOptions options = {});
+
+// All regular files below `directory`, by path relative to it.
+std::map<std::string, std::string> ReadTree(const std::string& directory);
 
 }  // namespace lumafix::testing

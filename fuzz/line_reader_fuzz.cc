@@ -1,0 +1,30 @@
+// The line reader over arbitrary bytes: the lines it returns and their line
+// ends never hold more than the file did, and it ends at the end.
+#include <cstdint>
+
+#include "driver/files.h"
+#include "fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace lumafix;
+  fuzz::EnterScratchDirectory();
+  fuzz::WriteInput("LINES.CFG", data, size);
+  File file = OpenTextInput("LINES.CFG");
+  std::size_t seen = 0;
+  while (!AtEndOfFile(file)) {
+    const std::string line = ReadLine(file);
+    seen += line.size();
+    switch (LastLineEnd(file)) {
+      case LineEnd::kCrLf: seen += 2; break;
+      case LineEnd::kCr:
+      case LineEnd::kLf: seen += 1; break;
+      case LineEnd::kNone:
+        if (line.empty()) fuzz::Broken("an empty last line without a line end");
+        break;
+    }
+    if (line.find('\0') != std::string::npos) fuzz::Broken("a NUL in a line");
+    if (seen > size) fuzz::Broken("more read than the file holds");
+  }
+  CloseFile(file);
+  return 0;
+}

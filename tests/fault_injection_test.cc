@@ -1,0 +1,280 @@
+// Whole Quake 2 runs in which one file operation after another fails: a full
+// disk, read-only files, an unreadable data file, a directory that cannot be
+// written. After each the tool must have ended with its error report, and
+// nothing of the player's may be lost: every archive is still there under
+// some PAKn name, each script's old text is in the script or its backup, and
+// the settings block holds the old settings or the new ones.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "palette/game_profile.h"
+#include "settings/settings.h"
+#include "tests/test_helpers.h"
+
+namespace lumafix {
+namespace {
+
+using testing::ReadFile;
+using testing::ReadTree;
+using testing::RunLumafix;
+using testing::RunOptions;
+using testing::TempDir;
+using testing::WriteFile;
+using Files = std::map<std::string, std::string>;
+namespace fs = std::filesystem;
+
+const char kNewSettings[] = "#fault,2,2,2,2,.8,1,1";
+
+Settings OldSettings() {
+  Settings s;
+  s.game = 2;
+  s.ref_gl_intensity = 1;
+  s.gl_modulate = 1.5;
+  s.intensity = 1.5;
+  s.gamma = 0.9;
+  s.allowsat = 3;
+  s.fullbright = 0;
+  return s;
+}
+
+Settings NewSettings() {
+  Settings s;
+  s.game = 2;
+  s.ref_gl_intensity = 2;
+  s.gl_modulate = 2;
+  s.intensity = 2;
+  s.gamma = 0.8;
+  s.allowsat = 1;
+  s.fullbright = 1;
+  return s;
+}
+
+// A Quake 2 install below `root`: the library, and baseq2 with the data
+// file, archives with a gap to close, both scripts and an old backup.
+void MakeQuake2Install(const std::string& root) {
+  fs::create_directories(root + "/baseq2");
+  std::string library(170000, '\x90');
+  library.replace(160676, 5, "inten");
+  WriteFile(root + "/REF_GL.DLL", library);
+  const std::string game = root + "/baseq2/";
+  WriteFile(game + "LUMAFIX.DAT", testing::SyntheticDataFile(OldSettings()));
+  WriteFile(game + "PAK0.PAK", std::string(3000, '0'));
+  WriteFile(game + "PAK1.PAK", std::string(2000, '1'));
+  WriteFile(game + "PAK3.PAK", std::string(1000, '3'));
+  WriteFile(game + "CONFIG.CFG", "bind a +attack\r\nset vid_gamma 1\r\nname me\r\n");
+  WriteFile(game + "AUTOEXEC.CFG", "exec my.cfg\r\nset intensity 2\r\n");
+  WriteFile(game + "CONFIG.LMF", "an older backup\r\n");
+}
+
+bool IsArchiveName(const std::string& path) {
+  const std::string name = fs::path(path).filename().string();
+  return name.size() == 8 && name.rfind("PAK", 0) == 0 && name.substr(4) == ".PAK" &&
+         name[3] >= '0' && name[3] <= '9';
+}
+
+std::string Block(const std::string& data) {
+  return data.substr(static_cast<std::size_t>(kSettingsBlockPos) - 1, 56);
+}
+
+void ExpectNothingLost(const Files& before, const Files& after, const std::string& what) {
+  std::multiset<std::string> archives_after;
+  for (const auto& [path, bytes] : after) {
+    if (IsArchiveName(path)) archives_after.insert(bytes);
+  }
+  const auto q2_template_size = static_cast<std::size_t>(kQuake2TemplateSize);
+  for (const auto& [path, bytes] : before) {
+    if (!IsArchiveName(path) || bytes.size() == q2_template_size) continue;
+    EXPECT_EQ(archives_after.count(bytes), 1u) << what << ": " << path << " lost";
+  }
+  for (const char* script : {"baseq2/CONFIG.CFG", "baseq2/AUTOEXEC.CFG"}) {
+    const std::string old_text = before.at(script);
+    std::string backup = script;
+    backup.replace(backup.size() - 3, 3, "LMF");
+    const bool kept = (after.count(script) && after.at(script) == old_text) ||
+                      (after.count(backup) && after.at(backup) == old_text);
+    EXPECT_TRUE(kept) << what << ": the old text of " << script << " is lost";
+  }
+  ASSERT_TRUE(after.count("baseq2/LUMAFIX.DAT")) << what;
+  const std::string& data = after.at("baseq2/LUMAFIX.DAT");
+  const std::string block = Block(data);
+  EXPECT_TRUE(block == testing::SettingsBytes(OldSettings()) ||
+              block == testing::SettingsBytes(NewSettings()))
+      << what << ": the settings block is a mix";
+  std::string rest = data;
+  rest.replace(static_cast<std::size_t>(kSettingsBlockPos) - 1, 56, Block(before.at("baseq2/LUMAFIX.DAT")));
+  EXPECT_EQ(rest, before.at("baseq2/LUMAFIX.DAT")) << what;
+}
+
+// The run-time error report's line, without its location.
+std::string ReportedError(const std::string& output) {
+  const std::size_t at = output.find(" in module LUMAFIX  at address ");
+  if (at == std::string::npos) return "";
+  const std::size_t start = output.rfind("\r\n", at);
+  return output.substr(start == std::string::npos ? 0 : start + 2,
+                       at - (start == std::string::npos ? 0 : start + 2));
+}
+
+bool RunningAsRoot() { return ::geteuid() == 0; }
+
+TEST(FaultInjectionTest, WithoutAFaultTheRunCompletes) {
+  TempDir dir;
+  MakeQuake2Install(dir.path());
+  const auto result = RunLumafix(dir.path() + "/baseq2", {kNewSettings});
+  EXPECT_EQ(result.output,
+            "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\nPAK3.PAK created.\r\n");
+  EXPECT_EQ(result.exit_code, 0);
+}
+
+TEST(FaultInjectionTest, FileSizeLimits) {
+  // Writes past the limit fail like a full disk: the settings block lies at
+  // the end of the data file, and the library's intensity far into it.
+  for (const long limit : {0L, 1000L, 98749L, 98750L, 160000L}) {
+    TempDir dir;
+    MakeQuake2Install(dir.path());
+    const Files before = ReadTree(dir.path());
+    RunOptions options;
+    options.file_size_limit = limit;
+    const auto result = RunLumafix(dir.path() + "/baseq2", {kNewSettings}, "", options);
+    const std::string what = "limit " + std::to_string(limit);
+    EXPECT_EQ(result.exit_code, 255) << what << "\n" << result.output;
+    EXPECT_EQ(ReportedError(result.output), "Disk full") << what;
+    ExpectNothingLost(before, ReadTree(dir.path()), what);
+  }
+}
+
+TEST(FaultInjectionTest, FullDiskAtEveryStep) {
+  if (!RunningAsRoot() || std::system("unshare -m true 2>/dev/null") != 0) {
+    GTEST_SKIP() << "needs root to mount a small file system";
+  }
+  // The install is copied into a fresh tmpfs in a mount namespace of its
+  // own, a filler leaves `free` bytes, the tool runs there, and the tree is
+  // copied back out for inspection.
+  bool completed = false;
+  for (long free = 0; free <= 40 * 4096 && !completed; free += 4096) {
+    TempDir dir;
+    MakeQuake2Install(dir.path() + "/install");
+    const Files before = ReadTree(dir.path() + "/install");
+    WriteFile("fill.sh",
+              "set -e\n"
+              "mkdir -p mnt out/tree\n"
+              "mount -t tmpfs -o size=2m tmpfs mnt\n"
+              "cp -a install/. mnt/\n"
+              "used=$(df -B1 --output=used mnt | tail -1)\n"
+              "fill=$((2097152 - used - " + std::to_string(free) + "))\n"
+              "if [ $fill -gt 0 ]; then head -c $fill /dev/zero > mnt/filler || true; fi\n"
+              "rc=0\n"
+              "(cd mnt/baseq2 && \"$1\" \"$2\" > ../../out/output 2>&1) || rc=$?\n"
+              "rm -f mnt/filler\n"
+              "echo $rc > out/rc\n"
+              "cp -a mnt/. out/tree/\n");
+    const std::string command = "cd '" + dir.path() + "' && unshare -m sh fill.sh '" +
+                                LUMAFIX_BINARY + "' '" + kNewSettings + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const int rc = std::atoi(ReadFile("out/rc").c_str());
+    const std::string output = ReadFile("out/output");
+    const std::string what = std::to_string(free) + " bytes free";
+    if (rc == 0) {
+      completed = true;
+      EXPECT_EQ(output,
+                "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\nPAK3.PAK created.\r\n");
+    } else {
+      EXPECT_EQ(rc, 255) << what << "\n" << output;
+      EXPECT_EQ(ReportedError(output), "Disk full") << what << "\n" << output;
+    }
+    const Files after = ReadTree(dir.path() + "/out/tree");
+    ExpectNothingLost(before, after, what);
+    // No half-written patch archive is left among the game's archives.
+    std::set<std::string> old_archives;
+    for (const auto& [path, bytes] : before) old_archives.insert(bytes);
+    for (const auto& [path, bytes] : after) {
+      if (IsArchiveName(path) && !old_archives.count(bytes)) {
+        EXPECT_EQ(bytes.size(), static_cast<std::size_t>(kQuake2TemplateSize))
+            << what << ": " << path;
+      }
+    }
+  }
+  EXPECT_TRUE(completed) << "no free space was enough";
+}
+
+TEST(FaultInjectionTest, ReadOnlyFiles) {
+  struct Case {
+    const char* what;
+    const char* read_only;
+    bool patch_archive;  // an earlier patch archive is present as PAK4.PAK
+    const char* error;   // "" when the run completes
+  } cases[] = {
+      {"read-only patch archive", "baseq2/PAK4.PAK", true, "Path/File access error"},
+      {"read-only game archive", "baseq2/PAK3.PAK", false, ""},
+      {"read-only script", "baseq2/CONFIG.CFG", false, ""},
+      {"read-only backup", "baseq2/CONFIG.LMF", false, ""},
+      {"read-only leftover new script", "baseq2/AUTOEXEC.LM$", false,
+       "Path/File access error"},
+      {"read-only library", "REF_GL.DLL", false, "Path/File access error"},
+      {"read-only data file", "baseq2/LUMAFIX.DAT", false, "Path/File access error"},
+      {"read-only settings file", "baseq2/LUMAFIX.INI", false, "Path/File access error"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    MakeQuake2Install(dir.path());
+    if (c.patch_archive) {
+      WriteFile("baseq2/PAK4.PAK", std::string(static_cast<std::size_t>(kQuake2TemplateSize), 'T'));
+    }
+    if (!fs::exists(c.read_only)) WriteFile(c.read_only, "left over\r\n");
+    testing::MakeReadOnly(c.read_only);
+    const Files before = ReadTree(dir.path());
+    const auto result = RunLumafix(dir.path() + "/baseq2", {kNewSettings});
+    EXPECT_EQ(ReportedError(result.output), c.error) << c.what << "\n" << result.output;
+    EXPECT_EQ(result.exit_code, *c.error ? 255 : 0) << c.what;
+    ExpectNothingLost(before, ReadTree(dir.path()), c.what);
+  }
+}
+
+TEST(FaultInjectionTest, UnreadableDataFileAndUnwritableDirectory) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root to run the tool as nobody";
+  RunOptions as_nobody;
+  as_nobody.as_nobody = true;
+  {
+    TempDir dir;
+    MakeQuake2Install(dir.path());
+    fs::permissions(dir.path(), fs::perms::all);
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+      if (::chown(entry.path().c_str(), 65534, 65534) != 0) FAIL() << "chown";
+    }
+    ASSERT_EQ(::chown("baseq2/LUMAFIX.DAT", 0, 0), 0);
+    fs::permissions("baseq2/LUMAFIX.DAT", fs::perms::owner_read | fs::perms::owner_write);
+    const Files before = ReadTree(dir.path());
+    const auto result = RunLumafix(dir.path() + "/baseq2", {kNewSettings}, "", as_nobody);
+    EXPECT_EQ(ReportedError(result.output), "Path/File access error") << result.output;
+    EXPECT_EQ(result.exit_code, 255);
+    fs::remove("baseq2/LUMAFIX.INI");
+    EXPECT_EQ(ReadTree(dir.path()), before);
+  }
+  {
+    // The files belong to nobody, the directory does not: the settings are
+    // read from an INI file that is there already, and the first file the
+    // tool must create is the new script.
+    TempDir dir;
+    MakeQuake2Install(dir.path());
+    WriteFile("baseq2/Q2.INI", std::string(kNewSettings + 1) + "\r\n");
+    fs::permissions(dir.path(), fs::perms::all);
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+      if (!entry.is_directory() && ::chown(entry.path().c_str(), 65534, 65534) != 0) {
+        FAIL() << "chown";
+      }
+    }
+    const Files before = ReadTree(dir.path());
+    const auto result = RunLumafix(dir.path() + "/baseq2", {"q2.ini"}, "y\n", as_nobody);
+    EXPECT_EQ(ReportedError(result.output), "Path/File access error") << result.output;
+    EXPECT_EQ(result.exit_code, 255);
+    const Files after = ReadTree(dir.path());
+    ExpectNothingLost(before, after, "unwritable directory");
+    EXPECT_EQ(Block(after.at("baseq2/LUMAFIX.DAT")), testing::SettingsBytes(NewSettings()));
+  }
+}
+
+}  // namespace
+}  // namespace lumafix
