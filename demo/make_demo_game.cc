@@ -1,6 +1,7 @@
-// Writes a small synthetic Quake 1 data directory for the demo: pak0.pak
-// with a generated palette (sixteen ramps of sixteen shades) and pak1.pak
-// with one text lump. None of it is game data.
+// Writes a small synthetic game data directory: for Quake 1 (the demo)
+// pak0.pak with a generated palette (sixteen ramps of sixteen shades) and
+// pak1.pak with one text lump; for Quake 2 (the benchmarks) a pak0.pak with
+// a generated colormap. None of it is game data.
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -36,13 +37,34 @@ bool Write(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
+// An 8-bit PCX of the colormap's shape: header, image bytes, marker 12 and
+// the palette.
+std::string DemoColormap() {
+  std::string pcx(128, '\0');
+  pcx[0] = '\x0A';
+  pcx[1] = 5;
+  pcx[2] = 1;
+  pcx[3] = 8;
+  for (int i = 0; i < 64 * 256; ++i) pcx.push_back(static_cast<char>(i % 256));
+  pcx.push_back('\x0C');
+  return pcx + DemoPalette();
+}
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: lumafix-demo-game DIR\n";
+  const bool quake2 = argc == 3 && std::string(argv[2]) == "quake2";
+  if (argc != 2 && !quake2) {
+    std::cerr << "usage: lumafix-demo-game DIR [quake2]\n";
     return 2;
   }
   using lumafix::mkdat::BuildPak;
   const std::string dir = argv[1];
+  if (quake2) {
+    if (!Write(dir + "/pak0.pak", BuildPak({{"pics/colormap.pcx", DemoColormap()}}))) {
+      std::cerr << "lumafix-demo-game: cannot write into " << dir << "\n";
+      return 1;
+    }
+    return 0;
+  }
   // The registered game's marker lump, so that the demo is not taken for the
   // shareware release; its contents here are only a pattern.
   const std::string pop(256, '\x55');

@@ -377,9 +377,19 @@ std::string ReadLine(File& file) {
   File::State& state = OpenText(file, Kind::kTextInput);
   if (state.Peek() < 0) FailWith(ErrorCode::kInputPastEndOfFile);
   std::string line;
-  for (int c = state.Peek(); c >= 0 && c != '\r' && c != '\n';
-       c = state.Peek()) {
-    line.push_back(static_cast<char>(state.Get()));
+  // Whole runs of ordinary characters are taken from the buffer at once;
+  // Peek refills it, drops NULs and stops at a Ctrl-Z.
+  while (state.Peek() >= 0) {
+    const char* begin = state.ahead.data() + state.next;
+    const char* end = state.ahead.data() + state.ahead.size();
+    const char* stop = begin;
+    while (stop != end && *stop != '\r' && *stop != '\n' && *stop != '\0' &&
+           *stop != kCtrlZ) {
+      ++stop;
+    }
+    line.append(begin, stop);
+    state.next += static_cast<std::size_t>(stop - begin);
+    if (stop != end && (*stop == '\r' || *stop == '\n')) break;
   }
   state.last_line_end = state.TakeLineEnd();
   return line;

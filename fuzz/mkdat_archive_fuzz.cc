@@ -1,6 +1,8 @@
 // lumafix-mkdat's reading of archives and PCX files from arbitrary bytes:
 // a refusal with a message is fine, anything else is not.
+#include <cctype>
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
@@ -13,7 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteInput("pak0.pak", data, size);
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   try {
+    // A name met again is read as its first entry, which is what is checked.
+    std::set<std::string> seen;
     for (const mkdat::PakEntry& entry : mkdat::ReadPakDirectory("pak0.pak")) {
+      std::string name = entry.name;
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (!seen.insert(name).second) continue;
       const std::string lump = mkdat::ReadLump("pak0.pak", entry.name);
       if (lump.size() != entry.length) fuzz::Broken("lump of the wrong length");
     }

@@ -12,23 +12,25 @@ namespace lumafix {
 namespace {
 
 // The line as the filter sees it: without leading and trailing spaces (tabs
-// stay), a to z in upper case.
-std::string TestForm(std::string_view line) {
+// stay), a to z in upper case. Written into `form`, whose storage is reused
+// from line to line.
+void MakeTestForm(std::string_view line, std::string& form) {
+  form.clear();
   const std::size_t first = line.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
+  if (first == std::string_view::npos) return;
   const std::size_t last = line.find_last_not_of(' ');
-  std::string form(line.substr(first, last - first + 1));
+  form.append(line.substr(first, last - first + 1));
   for (char& c : form) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   }
-  return form;
 }
 
 }  // namespace
 
 bool KeepsLine(std::string_view line, double gl_modulate) {
   if (line.empty()) return true;
-  const std::string form = TestForm(line);
+  static std::string form;
+  MakeTestForm(line, form);
   if (form.rfind("BIND", 0) == 0) return true;
   if (form.rfind("//", 0) == 0) return true;
   const auto contains = [&](const char* word) {
