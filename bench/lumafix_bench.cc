@@ -48,17 +48,20 @@ void BM_NumberText(benchmark::State& state) {
 BENCHMARK(BM_NumberText);
 
 void BM_ReadLine(benchmark::State& state) {
-  const auto directory = std::filesystem::temp_directory_path() / "lumafix-bench";
+  const auto directory =
+      std::filesystem::temp_directory_path() / "lumafix-bench";
   std::filesystem::create_directories(directory);
   std::filesystem::current_path(directory);
   {
     std::ofstream out("BENCH.CFG", std::ios::binary);
-    for (int i = 0; i < 20000; ++i) out << "bind k" << i << " \"+forward\"\r\nset intensity 2\r\n";
+    for (int i = 0; i < 20000; ++i)
+      out << "bind k" << i << " \"+forward\"\r\nset intensity 2\r\n";
   }
   std::int64_t bytes = 0;
   for (auto _ : state) {
     File file = OpenTextInput("BENCH.CFG");
-    while (!AtEndOfFile(file)) bytes += static_cast<std::int64_t>(ReadLine(file).size()) + 2;
+    while (!AtEndOfFile(file))
+      bytes += static_cast<std::int64_t>(ReadLine(file).size()) + 2;
     CloseFile(file);
   }
   state.SetBytesProcessed(bytes);

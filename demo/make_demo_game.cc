@@ -13,8 +13,8 @@ namespace {
 std::string DemoPalette() {
   // Base colours of the ramps: greys, browns, blues, greens, reds, yellows...
   static constexpr int kBase[16][3] = {
-      {255, 255, 255}, {160, 120, 80}, {120, 120, 200}, {80, 160, 80},
-      {200, 60, 40},   {220, 180, 60}, {180, 100, 60},  {200, 150, 120},
+      {255, 255, 255}, {160, 120, 80},  {120, 120, 200}, {80, 160, 80},
+      {200, 60, 40},   {220, 180, 60},  {180, 100, 60},  {200, 150, 120},
       {150, 100, 150}, {180, 120, 180}, {200, 170, 140}, {100, 140, 120},
       {250, 220, 50},  {60, 60, 255},   {255, 120, 20},  {255, 240, 180}};
   std::string palette;
@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
   using lumafix::mkdat::BuildPak;
   const std::string dir = argv[1];
   if (quake2) {
-    if (!Write(dir + "/pak0.pak", BuildPak({{"pics/colormap.pcx", DemoColormap()}}))) {
+    if (!Write(dir + "/pak0.pak",
+               BuildPak({{"pics/colormap.pcx", DemoColormap()}}))) {
       std::cerr << "lumafix-demo-game: cannot write into " << dir << "\n";
       return 1;
     }
@@ -68,10 +69,11 @@ int main(int argc, char** argv) {
   // The registered game's marker lump, so that the demo is not taken for the
   // shareware release; its contents here are only a pattern.
   const std::string pop(256, '\x55');
-  if (!Write(dir + "/pak0.pak",
-             BuildPak({{"gfx/palette.lmp", DemoPalette()}, {"gfx/pop.lmp", pop}})) ||
+  if (!Write(dir + "/pak0.pak", BuildPak({{"gfx/palette.lmp", DemoPalette()},
+                                          {"gfx/pop.lmp", pop}})) ||
       !Write(dir + "/pak1.pak",
-             BuildPak({{"maps/readme.txt", "A demo archive made by lumafix-demo-game.\n"}}))) {
+             BuildPak({{"maps/readme.txt",
+                        "A demo archive made by lumafix-demo-game.\n"}}))) {
     std::cerr << "lumafix-demo-game: cannot write into " << dir << "\n";
     return 1;
   }

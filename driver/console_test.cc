@@ -42,8 +42,8 @@ TEST(ConsoleTest, AskNumberAcceptsOneNumberWithBlanksAround) {
   struct Case {
     const char* answer;
     double value;
-  } cases[] = {{"", 0}, {"   ", 0}, {" 2.5 ", 2.5}, {"2 .5", 2.5},
-               {"-3", -3}, {"1e2", 100}, {"&H10", 16}, {"7#", 7}};
+  } cases[] = {{"", 0},    {"   ", 0},   {" 2.5 ", 2.5}, {"2 .5", 2.5},
+               {"-3", -3}, {"1e2", 100}, {"&H10", 16},   {"7#", 7}};
   for (const Case& c : cases) {
     ScriptedConsole console({c.answer});
     EXPECT_EQ(AskNumber(), c.value) << c.answer;
@@ -75,12 +75,9 @@ TEST(ConsoleTest, AskTextAnswers) {
   struct Case {
     const char* answer;
     const char* text;
-  } cases[] = {{"  yes  ", "yes"},
-               {"", ""},
-               {"\"a,b\"", "a,b"},
-               {"  \"quoted\"  ", "quoted"},
-               {"\"open", "open"},
-               {"\tn", "n"},
+  } cases[] = {{"  yes  ", "yes"},         {"", ""},
+               {"\"a,b\"", "a,b"},         {"  \"quoted\"  ", "quoted"},
+               {"\"open", "open"},         {"\tn", "n"},
                {"two words ", "two words"}};
   for (const Case& c : cases) {
     ScriptedConsole console({c.answer});

@@ -20,8 +20,12 @@ enum class Kind { kTextInput, kTextOutput, kBinary, kBinaryReadOnly };
 bool lower_case_names = false;
 std::string command_line;
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
 
 std::string UpperCase(std::string_view text) {
   std::string result(text);
@@ -367,9 +371,15 @@ void WriteNumber(File& file, double value) {
 
 void WriteLineEnd(File& file, LineEnd style) {
   switch (style) {
-    case LineEnd::kLf: WriteText(file, "\n"); break;
-    case LineEnd::kCr: WriteText(file, "\r"); break;
-    default: WriteText(file, "\r\n"); break;
+    case LineEnd::kLf:
+      WriteText(file, "\n");
+      break;
+    case LineEnd::kCr:
+      WriteText(file, "\r");
+      break;
+    default:
+      WriteText(file, "\r\n");
+      break;
   }
 }
 
@@ -478,9 +488,7 @@ void WriteBytes(File& file, std::optional<Position> at,
   state.reached_end = false;
 }
 
-void SetPosition(File& file, Position position) {
-  OpenBytes(file, position);
-}
+void SetPosition(File& file, Position position) { OpenBytes(file, position); }
 
 Position NextPosition(File& file) {
   File::State& state = Open(file);
@@ -488,7 +496,8 @@ Position NextPosition(File& file) {
     return state.offset + static_cast<Position>(state.pending.size()) + 1;
   }
   if (state.kind == Kind::kTextInput) {
-    return state.offset - static_cast<Position>(state.ahead.size() - state.next) + 1;
+    return state.offset -
+           static_cast<Position>(state.ahead.size() - state.next) + 1;
   }
   return state.offset + 1;
 }
@@ -571,14 +580,16 @@ void SetCommandLine(const std::vector<std::string>& arguments) {
     joined += arguments[i];
   }
   const std::size_t start = joined.find_first_not_of(' ');
-  command_line = start == std::string::npos ? "" : UpperCase(joined.substr(start));
+  command_line =
+      start == std::string::npos ? "" : UpperCase(joined.substr(start));
 }
 
 void DecideCreatedNameCase() {
   bool any = false;
   bool all_lower = true;
   for (const std::string& name : platform::ListRegularFiles("")) {
-    if (!MatchesPattern("PAK?.PAK", name) && !MatchesPattern("CONFIG.CFG", name)) {
+    if (!MatchesPattern("PAK?.PAK", name) &&
+        !MatchesPattern("CONFIG.CFG", name)) {
       continue;
     }
     any = true;

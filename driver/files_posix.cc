@@ -18,26 +18,37 @@ namespace {
 // The one place where a system error becomes the program's error.
 [[noreturn]] void FailWithErrno(int error, ErrorCode missing) {
   switch (error) {
-    case ENOENT: FailWith(missing);
-    case ENOTDIR: FailWith(ErrorCode::kPathNotFound);
-    case EEXIST: FailWith(ErrorCode::kFileAlreadyExists);
-    case EXDEV: FailWith(ErrorCode::kRenameAcrossDisks);
+    case ENOENT:
+      FailWith(missing);
+    case ENOTDIR:
+      FailWith(ErrorCode::kPathNotFound);
+    case EEXIST:
+      FailWith(ErrorCode::kFileAlreadyExists);
+    case EXDEV:
+      FailWith(ErrorCode::kRenameAcrossDisks);
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: FailWith(ErrorCode::kPathFileAccessError);
+    case EISDIR:
+      FailWith(ErrorCode::kPathFileAccessError);
     case EBUSY:
     case ETXTBSY:
-    case EAGAIN: FailWith(ErrorCode::kPermissionDenied);
+    case EAGAIN:
+      FailWith(ErrorCode::kPermissionDenied);
     case EMFILE:
-    case ENFILE: FailWith(ErrorCode::kTooManyFiles);
+    case ENFILE:
+      FailWith(ErrorCode::kTooManyFiles);
     case ENOSPC:
     case EFBIG:
-    case EDQUOT: FailWith(ErrorCode::kDiskFull);
+    case EDQUOT:
+      FailWith(ErrorCode::kDiskFull);
     case ENAMETOOLONG:
-    case EINVAL: FailWith(ErrorCode::kBadFileName);
-    case ENOMEM: FailWith(ErrorCode::kOutOfMemory);
-    default: FailWith(ErrorCode::kDeviceIoError);
+    case EINVAL:
+      FailWith(ErrorCode::kBadFileName);
+    case ENOMEM:
+      FailWith(ErrorCode::kOutOfMemory);
+    default:
+      FailWith(ErrorCode::kDeviceIoError);
   }
 }
 
@@ -48,9 +59,15 @@ int Fd(Handle handle) { return static_cast<int>(handle); }
 Handle OpenFile(const std::string& path, Access access, Creation creation) {
   int flags = O_CLOEXEC;
   switch (access) {
-    case Access::kRead: flags |= O_RDONLY; break;
-    case Access::kWrite: flags |= O_WRONLY; break;
-    case Access::kReadWrite: flags |= O_RDWR; break;
+    case Access::kRead:
+      flags |= O_RDONLY;
+      break;
+    case Access::kWrite:
+      flags |= O_WRONLY;
+      break;
+    case Access::kReadWrite:
+      flags |= O_RDWR;
+      break;
   }
   if (creation == Creation::kCreateIfMissing) flags |= O_CREAT;
   if (creation == Creation::kTruncate) flags |= O_CREAT | O_TRUNC;
@@ -82,9 +99,9 @@ std::size_t ReadAt(Handle handle, std::int64_t offset, void* buffer,
   std::size_t done = 0;
   auto* bytes = static_cast<char*>(buffer);
   while (done < count) {
-    const ssize_t got = ::pread(Fd(handle), bytes + done, count - done,
-                                static_cast<off_t>(offset) +
-                                    static_cast<off_t>(done));
+    const ssize_t got =
+        ::pread(Fd(handle), bytes + done, count - done,
+                static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) FailWithErrno(errno, ErrorCode::kDeviceIoError);
     if (got == 0) break;
@@ -98,9 +115,9 @@ void WriteAt(Handle handle, std::int64_t offset, const void* bytes,
   std::size_t done = 0;
   const auto* data = static_cast<const char*>(bytes);
   while (done < count) {
-    const ssize_t put = ::pwrite(Fd(handle), data + done, count - done,
-                                 static_cast<off_t>(offset) +
-                                     static_cast<off_t>(done));
+    const ssize_t put =
+        ::pwrite(Fd(handle), data + done, count - done,
+                 static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) FailWithErrno(errno, ErrorCode::kDiskFull);
     if (put == 0) FailWith(ErrorCode::kDiskFull);

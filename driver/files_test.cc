@@ -125,7 +125,8 @@ TEST(ByteAccessTest, ReadingPastTheEndGivesZeros) {
   File file = OpenBinary("B.DAT");
   EXPECT_FALSE(AtEndOfFile(file));
   const std::vector<std::uint8_t> bytes = ReadBytes(file, 1, 8);
-  EXPECT_EQ(bytes, (std::vector<std::uint8_t>{'1', '2', '3', '4', '5', 0, 0, 0}));
+  EXPECT_EQ(bytes,
+            (std::vector<std::uint8_t>{'1', '2', '3', '4', '5', 0, 0, 0}));
   EXPECT_TRUE(AtEndOfFile(file));
   EXPECT_EQ(NextPosition(file), 9);
   EXPECT_EQ(ReadBytes(file, 4, 1), (std::vector<std::uint8_t>{'4'}));
@@ -165,7 +166,8 @@ TEST(OpeningTest, ReadOnlyMarkIsHonoured) {
   TempDir dir;
   WriteFile("RO.DAT", "abc");
   testing::MakeReadOnly("RO.DAT");
-  EXPECT_EQ(ErrorOf([] { OpenTextOutput("RO.DAT"); }), "Path/File access error");
+  EXPECT_EQ(ErrorOf([] { OpenTextOutput("RO.DAT"); }),
+            "Path/File access error");
   File file = OpenBinary("RO.DAT");
   EXPECT_EQ(ReadBytes(file, 1, 3), (std::vector<std::uint8_t>{'a', 'b', 'c'}));
   const std::uint8_t x[] = {'x'};
@@ -189,8 +191,8 @@ TEST(OpeningTest, NamesActOnTheFileAsNamedOnDisk) {
 
 TEST(DirectorySearchTest, PatternsAndOrder) {
   TempDir dir;
-  for (const char* name : {"pak3.pak", "PAK1.PAK", "pak10.pak", "config.cfg",
-                           "README.TXT"}) {
+  for (const char* name :
+       {"pak3.pak", "PAK1.PAK", "pak10.pak", "config.cfg", "README.TXT"}) {
     WriteFile(name, "");
   }
   std::filesystem::create_directory("PAK2.PAK");
@@ -199,11 +201,16 @@ TEST(DirectorySearchTest, PatternsAndOrder) {
     const char* pattern;
     const char* found;
   } cases[] = {
-      {"PAK?.PAK", "PAK1.PAK"},  {"pak3.PAK", "PAK3.PAK"},
-      {"PAK2.PAK", ""},          {"CONFIG.CFG", "CONFIG.CFG"},
-      {"*.CFG", "CONFIG.CFG"},   {"P*.*", "PAK1.PAK"},
-      {"*.TXT", "LINK.TXT"},     {"", "LINK.TXT"},
-      {"PAK?", ""},              {"LUMAFIX.DAT", ""},
+      {"PAK?.PAK", "PAK1.PAK"},
+      {"pak3.PAK", "PAK3.PAK"},
+      {"PAK2.PAK", ""},
+      {"CONFIG.CFG", "CONFIG.CFG"},
+      {"*.CFG", "CONFIG.CFG"},
+      {"P*.*", "PAK1.PAK"},
+      {"*.TXT", "LINK.TXT"},
+      {"", "LINK.TXT"},
+      {"PAK?", ""},
+      {"LUMAFIX.DAT", ""},
       {"PAK??.PAK", "PAK10.PAK"},
   };
   for (const Case& c : cases) {

@@ -4,8 +4,8 @@
 #include "driver/files.h"
 #include "driver/run_error.h"
 #include "gameconfig/script_rewrite.h"
-#include "palette/data_check.h"
 #include "palette/archive_slot.h"
+#include "palette/data_check.h"
 #include "palette/game_profile.h"
 #include "palette/palette_io.h"
 #include "palette/transform.h"
@@ -35,10 +35,10 @@ Step current_step = Step::kDirectoryCheck;
 
 void RefuseDirectory() {
   ShowBanner();
-  for (const char* line : {"Cannot find any PAK files",
-                           "This Program must be run from the same",
-                           "directory as your PAK files or config.cfg",
-                           "Example directories are ID1, BASEQ2 or DATA1"}) {
+  for (const char* line :
+       {"Cannot find any PAK files", "This Program must be run from the same",
+        "directory as your PAK files or config.cfg",
+        "Example directories are ID1, BASEQ2 or DATA1"}) {
     PrintText(line);
     EndLine();
   }

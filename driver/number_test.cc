@@ -65,14 +65,14 @@ TEST(NumberSyntaxTest, Values) {
     double value;
     bool has_digits;
   } cases[] = {
-      {"2.5", 2.5, true},       {"  2.5  ", 2.5, true},   {"2 .5", 2.5, true},
-      {".8", 0.8, true},        {"5.", 5, true},          {"-1", -1, true},
-      {"+3", 3, true},          {"1E3", 1000, true},      {"1d3", 1000, true},
-      {"2.5e-1", 0.25, true},   {"1.5D+2", 150, true},    {"7#", 7, true},
-      {"7!", 7, true},          {"&HFF", 255, true},      {"&h10", 16, true},
-      {"&O17", 15, true},       {"&17", 15, true},        {"1.5abc", 1.5, true},
-      {"abc", 0, false},        {"", 0, false},           {"1 2", 12, true},
-      {"\t3\r\n", 3, true},     {"-.5", -0.5, true},      {"1e", 1, true},
+      {"2.5", 2.5, true},     {"  2.5  ", 2.5, true}, {"2 .5", 2.5, true},
+      {".8", 0.8, true},      {"5.", 5, true},        {"-1", -1, true},
+      {"+3", 3, true},        {"1E3", 1000, true},    {"1d3", 1000, true},
+      {"2.5e-1", 0.25, true}, {"1.5D+2", 150, true},  {"7#", 7, true},
+      {"7!", 7, true},        {"&HFF", 255, true},    {"&h10", 16, true},
+      {"&O17", 15, true},     {"&17", 15, true},      {"1.5abc", 1.5, true},
+      {"abc", 0, false},      {"", 0, false},         {"1 2", 12, true},
+      {"\t3\r\n", 3, true},   {"-.5", -0.5, true},    {"1e", 1, true},
   };
   for (const Case& c : cases) {
     const ParsedNumber parsed = ParseNumberPrefix(c.text);

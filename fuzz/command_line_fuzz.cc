@@ -10,7 +10,8 @@
 #include "settings/command_line.h"
 #include "settings/settings.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   using namespace lumafix;
   fuzz::EnterScratchDirectory();
   fuzz::ClearScratchDirectory();

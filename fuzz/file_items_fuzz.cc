@@ -6,13 +6,15 @@
 #include "driver/run_error.h"
 #include "fuzz/fuzz_support.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   using namespace lumafix;
   fuzz::EnterScratchDirectory();
   fuzz::WriteInput("ITEMS.INI", data, size);
   File file = OpenTextInput("ITEMS.INI");
   for (std::size_t item = 0;; ++item) {
-    if (item > size + 1) fuzz::Broken("an item was read without moving forward");
+    if (item > size + 1)
+      fuzz::Broken("an item was read without moving forward");
     try {
       if (item % 2 == 0 || (size > 0 && data[0] % 3 == 0)) {
         ReadTextItem(file);
@@ -21,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     } catch (const RunError& error) {
       if (error.code() == ErrorCode::kInputPastEndOfFile) break;
-      if (error.code() != ErrorCode::kOverflow) fuzz::Broken("unexpected error");
+      if (error.code() != ErrorCode::kOverflow)
+        fuzz::Broken("unexpected error");
     }
   }
   CloseFile(file);

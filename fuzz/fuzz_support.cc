@@ -15,7 +15,8 @@ std::string scratch_directory;
 
 void RemoveScratchDirectory() {
   std::error_code ignored;
-  std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+  std::filesystem::current_path(std::filesystem::temp_directory_path(),
+                                ignored);
   std::filesystem::remove_all(scratch_directory, ignored);
 }
 
@@ -49,9 +50,11 @@ void EnterScratchDirectory() {
   SetConsoleDevice(&console);
 }
 
-void WriteInput(const std::string& name, const std::uint8_t* data, std::size_t size) {
+void WriteInput(const std::string& name, const std::uint8_t* data,
+                std::size_t size) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  out.write(reinterpret_cast<const char*>(data),
+            static_cast<std::streamsize>(size));
   if (!out) Broken("cannot write the input file");
 }
 

@@ -13,7 +13,8 @@ namespace lumafix::fuzz {
 void EnterScratchDirectory();
 
 // Writes the bytes to `name` in the scratch directory.
-void WriteInput(const std::string& name, const std::uint8_t* data, std::size_t size);
+void WriteInput(const std::string& name, const std::uint8_t* data,
+                std::size_t size);
 
 // Removes every file of the scratch directory.
 void ClearScratchDirectory();

@@ -5,7 +5,8 @@
 #include "driver/files.h"
 #include "fuzz/fuzz_support.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   using namespace lumafix;
   fuzz::EnterScratchDirectory();
   fuzz::WriteInput("LINES.CFG", data, size);
@@ -15,9 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string line = ReadLine(file);
     seen += line.size();
     switch (LastLineEnd(file)) {
-      case LineEnd::kCrLf: seen += 2; break;
+      case LineEnd::kCrLf:
+        seen += 2;
+        break;
       case LineEnd::kCr:
-      case LineEnd::kLf: seen += 1; break;
+      case LineEnd::kLf:
+        seen += 1;
+        break;
       case LineEnd::kNone:
         if (line.empty()) fuzz::Broken("an empty last line without a line end");
         break;

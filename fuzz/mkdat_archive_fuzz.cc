@@ -9,7 +9,8 @@
 #include "mkdat/data_file_builder.h"
 #include "mkdat/pak_archive.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   using namespace lumafix;
   fuzz::EnterScratchDirectory();
   fuzz::WriteInput("pak0.pak", data, size);
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::set<std::string> seen;
     for (const mkdat::PakEntry& entry : mkdat::ReadPakDirectory("pak0.pak")) {
       std::string name = entry.name;
-      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       if (!seen.insert(name).second) continue;
       const std::string lump = mkdat::ReadLump("pak0.pak", entry.name);
       if (lump.size() != entry.length) fuzz::Broken("lump of the wrong length");

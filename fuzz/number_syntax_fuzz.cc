@@ -6,7 +6,8 @@
 #include "driver/number.h"
 #include "fuzz/fuzz_support.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   using namespace lumafix;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const ParsedNumber parsed = ParseNumberPrefix(text);
@@ -17,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (again.length != printed.size() || again.overflow) {
     fuzz::Broken("the number text form does not read back whole");
   }
-  if (NumberText(again.value) != printed) fuzz::Broken("number text not stable");
+  if (NumberText(again.value) != printed)
+    fuzz::Broken("number text not stable");
   return 0;
 }

@@ -13,12 +13,14 @@ namespace {
 
 std::string ReadAll(const char* name) {
   std::ifstream in(name, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return std::string((std::istreambuf_iterator<char>(in)),
+                     std::istreambuf_iterator<char>());
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   using namespace lumafix;
   fuzz::EnterScratchDirectory();
   fuzz::ClearScratchDirectory();
@@ -27,11 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.gamma = 1;
   settings.gl_modulate = size % 2 == 0 ? 0 : 2;
   RewriteScript("CONFIG", settings);
-  if (ReadAll("CONFIG.LMF") != std::string(reinterpret_cast<const char*>(data), size)) {
+  if (ReadAll("CONFIG.LMF") !=
+      std::string(reinterpret_cast<const char*>(data), size)) {
     fuzz::Broken("the backup differs from the old script");
   }
   const std::string script = ReadAll("CONFIG.CFG");
-  const std::string tail = settings.gl_modulate == 0 ? "set vid_gamma 1 " : "set gl_modulate 2 ";
-  if (script.find(tail) == std::string::npos) fuzz::Broken("new values missing");
+  const std::string tail =
+      settings.gl_modulate == 0 ? "set vid_gamma 1 " : "set gl_modulate 2 ";
+  if (script.find(tail) == std::string::npos)
+    fuzz::Broken("new values missing");
   return 0;
 }

@@ -86,7 +86,8 @@ TEST(RewriteScriptsTest, ConfigIsFilteredAndCompleted) {
             "set vid_gamma 1.2 \r\n"
             "set gl_modulate 1.5 \r\n");
   EXPECT_EQ(ReadFile("CONFIG.LMF"), kConfig);
-  EXPECT_EQ(console.output(), "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\n");
+  EXPECT_EQ(console.output(),
+            "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\n");
   EXPECT_EQ(ListDirectory("."), (Names{"CONFIG.CFG", "CONFIG.LMF"}));
 }
 
@@ -95,7 +96,8 @@ TEST(RewriteScriptsTest, ZeroGlModulateKeepsTheGamesOwnLine) {
   WriteFile("CONFIG.CFG", "set gl_modulate 2\r\nset vid_gamma 1\r\n");
   ScriptedConsole console;
   RewriteConfigScripts(WithValues(0.8, 0));
-  EXPECT_EQ(ReadFile("CONFIG.CFG"), "set gl_modulate 2\r\nset vid_gamma .8 \r\n");
+  EXPECT_EQ(ReadFile("CONFIG.CFG"),
+            "set gl_modulate 2\r\nset vid_gamma .8 \r\n");
 }
 
 TEST(RewriteScriptsTest, RunningTwiceGivesTheSameConfig) {
@@ -119,7 +121,8 @@ TEST(RewriteScriptsTest, MissingScripts) {
     WriteFile("CONFIG.LMF", "an old backup stays");
     ScriptedConsole console;
     RewriteConfigScripts(WithValues(1.5, 2));
-    EXPECT_EQ(ReadFile("CONFIG.CFG"), "set vid_gamma 1.5 \r\nset gl_modulate 2 \r\n");
+    EXPECT_EQ(ReadFile("CONFIG.CFG"),
+              "set vid_gamma 1.5 \r\nset gl_modulate 2 \r\n");
     EXPECT_EQ(ReadFile("CONFIG.LMF"), "an old backup stays");
     EXPECT_EQ(ReadFile("AUTOEXEC.CFG"), "bind a b\r\n");
     EXPECT_EQ(ReadFile("AUTOEXEC.LMF"), "set vid_gamma 2\r\nbind a b\r\n");
@@ -131,7 +134,8 @@ TEST(RewriteScriptsTest, MissingScripts) {
     RewriteConfigScripts(WithValues(1, 0));
     EXPECT_EQ(ListDirectory("."), (Names{"AUTOEXEC.LMF", "CONFIG.CFG"}));
     EXPECT_EQ(ReadFile("CONFIG.CFG"), "set vid_gamma 1 \r\n");
-    EXPECT_EQ(console.output(), "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\n");
+    EXPECT_EQ(console.output(),
+              "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\n");
   }
 }
 
@@ -153,11 +157,12 @@ TEST(RewriteScriptsTest, LfOnlyScriptKeepsItsStyle) {
   DecideCreatedNameCase();
   ScriptedConsole console;
   RewriteConfigScripts(WithValues(0.8, 2));
-  EXPECT_EQ(ReadFile("config.cfg"),
-            "bind a \"+attack\"\nname me\nset vid_gamma .8 \nset gl_modulate 2 \n");
+  EXPECT_EQ(
+      ReadFile("config.cfg"),
+      "bind a \"+attack\"\nname me\nset vid_gamma .8 \nset gl_modulate 2 \n");
   EXPECT_EQ(ReadFile("autoexec.cfg"), "exec more.cfg\n");
-  EXPECT_EQ(ListDirectory("."),
-            (Names{"autoexec.cfg", "autoexec.lmf", "config.cfg", "config.lmf"}));
+  EXPECT_EQ(ListDirectory("."), (Names{"autoexec.cfg", "autoexec.lmf",
+                                       "config.cfg", "config.lmf"}));
   TempDir reset;
   DecideCreatedNameCase();
 }

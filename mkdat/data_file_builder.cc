@@ -16,14 +16,18 @@ constexpr std::size_t kColormapEnd =
 constexpr std::size_t kQuake2DirectoryOffset =
     static_cast<std::size_t>(kQuake2TemplateSize) - kEntrySize;
 
-std::size_t Offset(Position position) { return static_cast<std::size_t>(position - 1); }
+std::size_t Offset(Position position) {
+  return static_cast<std::size_t>(position - 1);
+}
 
 }  // namespace
 
-std::string PaletteFromColormap(const std::string& pcx, const std::string& where) {
+std::string PaletteFromColormap(const std::string& pcx,
+                                const std::string& where) {
   if (pcx.size() < kPcxHeaderSize + kPcxPaletteTail || pcx[0] != '\x0A' ||
       pcx[3] != 8 || pcx[pcx.size() - kPcxPaletteTail] != 12) {
-    throw MkdatError(where + ": pics/colormap.pcx is not an 8-bit PCX with a palette");
+    throw MkdatError(where +
+                     ": pics/colormap.pcx is not an 8-bit PCX with a palette");
   }
   return pcx.substr(pcx.size() - kPaletteSize);
 }
@@ -31,16 +35,19 @@ std::string PaletteFromColormap(const std::string& pcx, const std::string& where
 std::string Quake2Template(const std::string& colormap) {
   if (colormap.size() > kColormapEnd - kHeaderSize) {
     throw MkdatError("pics/colormap.pcx is " + std::to_string(colormap.size()) +
-                     " bytes; at most " + std::to_string(kColormapEnd - kHeaderSize) +
+                     " bytes; at most " +
+                     std::to_string(kColormapEnd - kHeaderSize) +
                      " fit in the patch archive");
   }
   std::string archive(static_cast<std::size_t>(kQuake2TemplateSize), '\0');
-  archive.replace(0, kHeaderSize, PakHeader(kQuake2DirectoryOffset, kEntrySize));
+  archive.replace(0, kHeaderSize,
+                  PakHeader(kQuake2DirectoryOffset, kEntrySize));
   const std::size_t start = kColormapEnd - colormap.size();
   archive.replace(start, colormap.size(), colormap);
-  archive.replace(kQuake2DirectoryOffset, kEntrySize,
-                  PakEntryBytes({"pics/colormap.pcx", static_cast<std::uint32_t>(start),
-                                 static_cast<std::uint32_t>(colormap.size())}));
+  archive.replace(
+      kQuake2DirectoryOffset, kEntrySize,
+      PakEntryBytes({"pics/colormap.pcx", static_cast<std::uint32_t>(start),
+                     static_cast<std::uint32_t>(colormap.size())}));
   return archive;
 }
 
@@ -54,17 +61,21 @@ std::string BuildDataFile(std::string data, const GameLumps& lumps) {
     data.resize(static_cast<std::size_t>(kDataFileLength), '\0');
   }
   if (lumps.quake1_palette) {
-    data.replace(Offset(kQuake1PalettePos), kPaletteSize, *lumps.quake1_palette);
+    data.replace(Offset(kQuake1PalettePos), kPaletteSize,
+                 *lumps.quake1_palette);
   }
   if (lumps.quake2_colormap) {
-    data.replace(Offset(kQuake2TemplatePos), static_cast<std::size_t>(kQuake2TemplateSize),
+    data.replace(Offset(kQuake2TemplatePos),
+                 static_cast<std::size_t>(kQuake2TemplateSize),
                  Quake2Template(*lumps.quake2_colormap));
   }
   if (lumps.quake1_palette || lumps.hexen2_palette) {
     // Quake 1 uses the small template too: its header and directory are
     // needed for either game; the lump itself is Hexen 2's palette.
-    const std::string keep = data.substr(Offset(kHexen2PalettePos), kPaletteSize);
-    data.replace(Offset(kSmallTemplatePos), static_cast<std::size_t>(kSmallTemplateSize),
+    const std::string keep =
+        data.substr(Offset(kHexen2PalettePos), kPaletteSize);
+    data.replace(Offset(kSmallTemplatePos),
+                 static_cast<std::size_t>(kSmallTemplateSize),
                  SmallTemplate(lumps.hexen2_palette.value_or(keep)));
   }
   if (is_new) {

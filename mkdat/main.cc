@@ -5,6 +5,6 @@
 #include "mkdat/mkdat.h"
 
 int main(int argc, char** argv) {
-  return lumafix::mkdat::RunMkdat(std::vector<std::string>(argv + 1, argv + argc),
-                                  std::cout, std::cerr);
+  return lumafix::mkdat::RunMkdat(
+      std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }

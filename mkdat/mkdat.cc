@@ -17,11 +17,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kUsage[] =
-    "usage: lumafix-mkdat [--quake DIR|PAK] [--quake2 DIR|PAK] [--hexen2 DIR|PAK] "
+    "usage: lumafix-mkdat [--quake DIR|PAK] [--quake2 DIR|PAK] [--hexen2 "
+    "DIR|PAK] "
     "[-o FILE]\n"
     "Builds LUMAFIX.DAT from your own games' stock palettes.\n"
     "  --quake DIR|PAK    Quake 1: its data directory (ID1) or its PAK0.PAK\n"
-    "  --quake2 DIR|PAK   Quake 2: its data directory (BASEQ2) or its PAK0.PAK\n"
+    "  --quake2 DIR|PAK   Quake 2: its data directory (BASEQ2) or its "
+    "PAK0.PAK\n"
     "  --hexen2 DIR|PAK   Hexen 2: its data directory (DATA1) or its PAK0.PAK\n"
     "  -o FILE            the data file to write (default LUMAFIX.DAT); an\n"
     "                     existing one keeps the other games and its settings\n"
@@ -41,7 +43,8 @@ std::string Upper(std::string text) {
 }
 
 // The entry of `directory` named `name` without regard to case, if any.
-std::optional<fs::path> FindCaseBlind(const fs::path& directory, const std::string& name) {
+std::optional<fs::path> FindCaseBlind(const fs::path& directory,
+                                      const std::string& name) {
   std::error_code error;
   std::optional<fs::path> found;
   for (const auto& entry : fs::directory_iterator(directory, error)) {
@@ -65,8 +68,8 @@ std::string StockArchive(const std::string& source) {
 std::string PaletteLump(const std::string& archive) {
   const std::string lump = ReadLump(archive, "gfx/palette.lmp");
   if (lump.size() != 768) {
-    throw MkdatError(archive + ": gfx/palette.lmp is " + std::to_string(lump.size()) +
-                     " bytes, not 768");
+    throw MkdatError(archive + ": gfx/palette.lmp is " +
+                     std::to_string(lump.size()) + " bytes, not 768");
   }
   return lump;
 }
@@ -80,7 +83,9 @@ bool LooksLikeShareware(const std::string& archive) {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(directory, error)) {
     const std::string name = Upper(entry.path().filename().string());
-    if (name.size() != 8 || name.rfind("PAK", 0) != 0 || name.substr(4) != ".PAK") continue;
+    if (name.size() != 8 || name.rfind("PAK", 0) != 0 ||
+        name.substr(4) != ".PAK")
+      continue;
     try {
       for (const PakEntry& lump : ReadPakDirectory(entry.path().string())) {
         if (Upper(lump.name) == "GFX/POP.LMP") return false;
@@ -145,13 +150,15 @@ int RunMkdat(const std::vector<std::string>& arguments, std::ostream& out,
       if (!game && argument != "-o" && argument != "--output") {
         throw UsageError("unknown argument " + argument);
       }
-      if (i + 1 == arguments.size()) throw UsageError(argument + " needs a value");
+      if (i + 1 == arguments.size())
+        throw UsageError(argument + " needs a value");
       const std::string& value = arguments[++i];
       if (!game) {
         if (output) throw UsageError("-o given twice");
         output = value;
       } else {
-        if (sources.count(argument)) throw UsageError(argument + " given twice");
+        if (sources.count(argument))
+          throw UsageError(argument + " given twice");
         sources[argument] = value;
         order.push_back(argument);
       }
@@ -164,7 +171,8 @@ int RunMkdat(const std::vector<std::string>& arguments, std::ostream& out,
                                               : nullptr;
       if (option == nullptr) {
         throw UsageError(
-            "name a game with --quake, --quake2 or --hexen2, or run this inside "
+            "name a game with --quake, --quake2 or --hexen2, or run this "
+            "inside "
             "ID1, BASEQ2 or DATA1");
       }
       sources[option] = ".";
@@ -196,14 +204,18 @@ int RunMkdat(const std::vector<std::string>& arguments, std::ostream& out,
     }
     fs::path target = output ? fs::path(*output) : fs::path("LUMAFIX.DAT");
     if (!output) {
-      if (const auto existing = FindCaseBlind(".", "LUMAFIX.DAT")) target = *existing;
+      if (const auto existing = FindCaseBlind(".", "LUMAFIX.DAT"))
+        target = *existing;
     }
     std::error_code error;
-    const std::string existing = fs::exists(target, error) ? ReadWhole(target) : "";
+    const std::string existing =
+        fs::exists(target, error) ? ReadWhole(target) : "";
     WriteWhole(target, BuildDataFile(existing, lumps));
     if (shareware) {
-      err << "lumafix-mkdat: warning: the Quake 1 archives hold no gfx/pop.lmp; the "
-             "shareware game will not start while a patch archive is installed\n";
+      err << "lumafix-mkdat: warning: the Quake 1 archives hold no "
+             "gfx/pop.lmp; the "
+             "shareware game will not start while a patch archive is "
+             "installed\n";
     }
     out << "lumafix-mkdat: wrote " << target.string() << "\n";
     return 0;

@@ -1,6 +1,7 @@
 // lumafix-mkdat: builds LUMAFIX.DAT from the player's own game files.
 //
-//   lumafix-mkdat [--quake DIR|PAK] [--quake2 DIR|PAK] [--hexen2 DIR|PAK] [-o FILE]
+//   lumafix-mkdat [--quake DIR|PAK] [--quake2 DIR|PAK] [--hexen2 DIR|PAK] [-o
+//   FILE]
 //
 // DIR is a game data directory, whose PAK0.PAK holds the stock lumps; PAK
 // names an archive directly. Without a game option the current directory is

@@ -55,22 +55,26 @@ void MakeGames() {
   fs::create_directories("quake/id1");
   fs::create_directories("quake2/baseq2");
   fs::create_directories("hexen2/data1");
-  WriteFile("quake/id1/PAK0.PAK", BuildPak({{"gfx/palette.lmp", SyntheticPalette(11)},
-                                             {"gfx/pop.lmp", "pop"}}));
+  WriteFile("quake/id1/PAK0.PAK",
+            BuildPak({{"gfx/palette.lmp", SyntheticPalette(11)},
+                      {"gfx/pop.lmp", "pop"}}));
   // A higher archive with a patched palette is never read.
-  WriteFile("quake/id1/PAK1.PAK", BuildPak({{"gfx/palette.lmp", SyntheticPalette(99)},
-                                             {"maps/e1m1.bsp", "map"}}));
+  WriteFile("quake/id1/PAK1.PAK",
+            BuildPak({{"gfx/palette.lmp", SyntheticPalette(99)},
+                      {"maps/e1m1.bsp", "map"}}));
   WriteFile("quake2/baseq2/pak0.pak",
             BuildPak({{"pics/other.pcx", "x"},
                       {"pics/colormap.pcx", Colormap(SyntheticPalette(12))}}));
-  WriteFile("hexen2/data1/pak0.pak", BuildPak({{"GFX/PALETTE.LMP", SyntheticPalette(13)}}));
+  WriteFile("hexen2/data1/pak0.pak",
+            BuildPak({{"GFX/PALETTE.LMP", SyntheticPalette(13)}}));
 }
 
 TEST(MkdatTest, WritesEveryPositionOfTheLayout) {
   TempDir dir;
   MakeGames();
-  const MkdatRun run = Mkdat({"--quake2", "quake2/baseq2", "--quake", "quake/id1",
-                         "--hexen2", "hexen2/data1/pak0.pak", "-o", "LUMAFIX.DAT"});
+  const MkdatRun run =
+      Mkdat({"--quake2", "quake2/baseq2", "--quake", "quake/id1", "--hexen2",
+             "hexen2/data1/pak0.pak", "-o", "LUMAFIX.DAT"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, "lumafix-mkdat: wrote LUMAFIX.DAT\n");
@@ -86,8 +90,9 @@ TEST(MkdatTest, WritesEveryPositionOfTheLayout) {
   const std::string colormap = Colormap(SyntheticPalette(12));
   const auto start = static_cast<std::uint32_t>(96939 - colormap.size());
   EXPECT_EQ(quake2.substr(start, colormap.size()), colormap);
-  EXPECT_EQ(quake2.substr(96940), PakEntryBytes({"pics/colormap.pcx", start,
-                                                 static_cast<std::uint32_t>(colormap.size())}));
+  EXPECT_EQ(quake2.substr(96940),
+            PakEntryBytes({"pics/colormap.pcx", start,
+                           static_cast<std::uint32_t>(colormap.size())}));
   EXPECT_EQ(quake2.substr(12, start - 12), std::string(start - 12, '\0'));
   // The small template: header, Hexen 2's palette, one entry.
   EXPECT_EQ(At(data, 97773, 844),
@@ -95,8 +100,8 @@ TEST(MkdatTest, WritesEveryPositionOfTheLayout) {
                 PakEntryBytes({"gfx/palette.lmp", 12, 768}));
   EXPECT_EQ(At(data, 98617, 78), std::string(78, '\0'));
   // A new file's settings: the first game given.
-  Settings settings = DecodeSettingsBlock(std::vector<std::uint8_t>(
-      data.begin() + 98694, data.end()));
+  Settings settings = DecodeSettingsBlock(
+      std::vector<std::uint8_t>(data.begin() + 98694, data.end()));
   EXPECT_EQ(settings.game, 2);
   EXPECT_EQ(settings.ref_gl_intensity, 0);
   EXPECT_EQ(settings.gl_modulate, 1);
@@ -134,8 +139,9 @@ TEST(MkdatTest, QuakeOneAloneStillGetsTheSmallTemplatesFrame) {
   MakeGames();
   ASSERT_EQ(Mkdat({"--quake", "quake/id1"}).exit_code, 0);
   const std::string data = ReadFile("LUMAFIX.DAT");
-  EXPECT_EQ(At(data, 97773, 844), PakHeader(780, 64) + std::string(768, '\0') +
-                                      PakEntryBytes({"gfx/palette.lmp", 12, 768}));
+  EXPECT_EQ(At(data, 97773, 844),
+            PakHeader(780, 64) + std::string(768, '\0') +
+                PakEntryBytes({"gfx/palette.lmp", 12, 768}));
 }
 
 TEST(MkdatTest, TakesTheGameFromTheDirectoryName) {
@@ -148,9 +154,10 @@ TEST(MkdatTest, TakesTheGameFromTheDirectoryName) {
   fs::current_path(dir.path());
   const MkdatRun elsewhere = Mkdat({});
   EXPECT_EQ(elsewhere.exit_code, 2);
-  EXPECT_EQ(elsewhere.err.substr(0, elsewhere.err.find('\n')),
-            "lumafix-mkdat: name a game with --quake, --quake2 or --hexen2, or run "
-            "this inside ID1, BASEQ2 or DATA1");
+  EXPECT_EQ(
+      elsewhere.err.substr(0, elsewhere.err.find('\n')),
+      "lumafix-mkdat: name a game with --quake, --quake2 or --hexen2, or run "
+      "this inside ID1, BASEQ2 or DATA1");
 }
 
 TEST(MkdatTest, BadInputWritesNothing) {
@@ -160,10 +167,13 @@ TEST(MkdatTest, BadInputWritesNothing) {
   WriteFile("short.pak", "PACK");
   WriteFile("bigdir.pak", PakHeader(12, 6400));
   WriteFile("lumpless.pak", BuildPak({{"gfx/colormap.lmp", "x"}}));
-  WriteFile("wrongsize.pak", BuildPak({{"gfx/palette.lmp", std::string(767, 'x')}}));
-  WriteFile("notpcx.pak", BuildPak({{"pics/colormap.pcx", std::string(2000, 'x')}}));
-  WriteFile("bigpcx.pak",
-            BuildPak({{"pics/colormap.pcx", Colormap(SyntheticPalette(1), 96100)}}));
+  WriteFile("wrongsize.pak",
+            BuildPak({{"gfx/palette.lmp", std::string(767, 'x')}}));
+  WriteFile("notpcx.pak",
+            BuildPak({{"pics/colormap.pcx", std::string(2000, 'x')}}));
+  WriteFile(
+      "bigpcx.pak",
+      BuildPak({{"pics/colormap.pcx", Colormap(SyntheticPalette(1), 96100)}}));
   fs::create_directory("empty");
   struct Case {
     std::vector<std::string> arguments;
@@ -171,15 +181,19 @@ TEST(MkdatTest, BadInputWritesNothing) {
   } cases[] = {
       {{"--quake", "missing.pak"}, "missing.pak: cannot open the archive"},
       {{"--quake", "empty"}, "empty: no PAK0.PAK in this directory"},
-      {{"--quake", "notpak.pak"}, "notpak.pak: not a game archive (no PACK header)"},
+      {{"--quake", "notpak.pak"},
+       "notpak.pak: not a game archive (no PACK header)"},
       {{"--quake", "short.pak"}, "short.pak: not a game archive (too short)"},
-      {{"--quake", "bigdir.pak"}, "bigdir.pak: not a game archive (bad directory)"},
+      {{"--quake", "bigdir.pak"},
+       "bigdir.pak: not a game archive (bad directory)"},
       {{"--hexen2", "lumpless.pak"}, "lumpless.pak: has no gfx/palette.lmp"},
-      {{"--quake", "wrongsize.pak"}, "wrongsize.pak: gfx/palette.lmp is 767 bytes, not 768"},
+      {{"--quake", "wrongsize.pak"},
+       "wrongsize.pak: gfx/palette.lmp is 767 bytes, not 768"},
       {{"--quake2", "notpcx.pak"},
        "notpcx.pak: pics/colormap.pcx is not an 8-bit PCX with a palette"},
       {{"--quake2", "bigpcx.pak"},
-       "pics/colormap.pcx is 96997 bytes; at most 96927 fit in the patch archive"},
+       "pics/colormap.pcx is 96997 bytes; at most 96927 fit in the patch "
+       "archive"},
       {{"--quake", "quake/id1", "--quake2", "notpcx.pak"},
        "notpcx.pak: pics/colormap.pcx is not an 8-bit PCX with a palette"},
   };
@@ -194,7 +208,9 @@ TEST(MkdatTest, BadInputWritesNothing) {
 TEST(MkdatTest, UsageErrorsHelpAndVersion) {
   TempDir dir;
   for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"--bogus"}, {"--quake"}, {"-o", "a", "-o", "b"},
+       {std::vector<std::string>{"--bogus"},
+        {"--quake"},
+        {"-o", "a", "-o", "b"},
         {"--quake", "a", "--quake", "b"}}) {
     const MkdatRun run = Mkdat(arguments);
     EXPECT_EQ(run.exit_code, 2) << arguments[0];
@@ -209,43 +225,54 @@ TEST(MkdatTest, UsageErrorsHelpAndVersion) {
 TEST(MkdatTest, WarnsForTheSharewareQuake) {
   TempDir dir;
   fs::create_directory("id1");
-  WriteFile("id1/pak0.pak", BuildPak({{"gfx/palette.lmp", SyntheticPalette(11)}}));
+  WriteFile("id1/pak0.pak",
+            BuildPak({{"gfx/palette.lmp", SyntheticPalette(11)}}));
   const MkdatRun run = Mkdat({"--quake", "id1"});
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.err,
-            "lumafix-mkdat: warning: the Quake 1 archives hold no gfx/pop.lmp; the "
-            "shareware game will not start while a patch archive is installed\n");
+  EXPECT_EQ(
+      run.err,
+      "lumafix-mkdat: warning: the Quake 1 archives hold no gfx/pop.lmp; the "
+      "shareware game will not start while a patch archive is installed\n");
   EXPECT_TRUE(fs::exists("LUMAFIX.DAT"));
 }
 
 TEST(MkdatTest, LumafixRefusesADataFileWithoutTheChosenGame) {
   TempDir dir;
   MakeGames();
-  ASSERT_EQ(Mkdat({"--quake", "quake/id1", "-o", "quake/id1/LUMAFIX.DAT"}).exit_code, 0);
+  ASSERT_EQ(
+      Mkdat({"--quake", "quake/id1", "-o", "quake/id1/LUMAFIX.DAT"}).exit_code,
+      0);
   struct Case {
     const char* game;
     const char* line;
   } cases[] = {
-      {"2", "LUMAFIX.DAT holds no Quake 2 data: build it from your game with lumafix-mkdat\r\n"},
-      {"3", "LUMAFIX.DAT holds no Hexen 2 data: build it from your game with lumafix-mkdat\r\n"},
+      {"2",
+       "LUMAFIX.DAT holds no Quake 2 data: build it from your game with "
+       "lumafix-mkdat\r\n"},
+      {"3",
+       "LUMAFIX.DAT holds no Hexen 2 data: build it from your game with "
+       "lumafix-mkdat\r\n"},
   };
   const std::string game_dir = dir.path() + "/quake/id1";
   for (const Case& c : cases) {
     WriteFile("quake/id1/CONFIG.CFG", "set vid_gamma 1\r\n");
     auto before = lumafix::testing::ListDirectory(game_dir);
-    before.erase(std::remove(before.begin(), before.end(), "LUMAFIX.INI"), before.end());
+    before.erase(std::remove(before.begin(), before.end(), "LUMAFIX.INI"),
+                 before.end());
     const std::string pak1 = ReadFile("quake/id1/PAK1.PAK");
     const auto result = lumafix::testing::RunLumafix(
         game_dir, {std::string("#x,") + c.game + ",0,1,1.5,.95,3,1"});
     EXPECT_EQ(result.output, c.line);
     EXPECT_EQ(result.exit_code, 1);
     auto after = lumafix::testing::ListDirectory(game_dir);
-    after.erase(std::remove(after.begin(), after.end(), "LUMAFIX.INI"), after.end());
+    after.erase(std::remove(after.begin(), after.end(), "LUMAFIX.INI"),
+                after.end());
     EXPECT_EQ(after, before);
     EXPECT_EQ(ReadFile("quake/id1/CONFIG.CFG"), "set vid_gamma 1\r\n");
     EXPECT_EQ(ReadFile("quake/id1/PAK1.PAK"), pak1);
   }
-  const auto result = lumafix::testing::RunLumafix(game_dir, {"#x,1,0,1,1.5,.95,3,1"});
+  const auto result =
+      lumafix::testing::RunLumafix(game_dir, {"#x,1,0,1,1.5,.95,3,1"});
   EXPECT_EQ(result.output, "PAK2.PAK created.\r\n");
 }
 

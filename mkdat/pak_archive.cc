@@ -10,8 +10,9 @@ namespace {
 std::uint32_t ReadU32(const std::string& bytes, std::size_t at) {
   std::uint32_t value = 0;
   for (std::size_t i = 0; i < 4; ++i) {
-    value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i]))
-             << (8 * i);
+    value |=
+        static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i]))
+        << (8 * i);
   }
   return value;
 }
@@ -30,13 +31,14 @@ std::string Lower(std::string text) {
 }
 
 // Reads `count` bytes at `offset`, or throws naming the archive.
-std::string ReadAt(std::ifstream& in, const std::string& path, std::uint64_t offset,
-                   std::size_t count) {
+std::string ReadAt(std::ifstream& in, const std::string& path,
+                   std::uint64_t offset, std::size_t count) {
   std::string bytes(count, '\0');
   in.seekg(static_cast<std::streamoff>(offset));
   in.read(bytes.data(), static_cast<std::streamsize>(count));
   if (!in || static_cast<std::size_t>(in.gcount()) != count) {
-    throw MkdatError(path + ": not a game archive (it ends inside its own directory)");
+    throw MkdatError(path +
+                     ": not a game archive (it ends inside its own directory)");
   }
   return bytes;
 }
@@ -55,7 +57,8 @@ std::ifstream OpenArchive(const std::string& path, std::uint64_t& size) {
 std::vector<PakEntry> ReadPakDirectory(const std::string& path) {
   std::uint64_t size = 0;
   std::ifstream in = OpenArchive(path, size);
-  if (size < kHeaderSize) throw MkdatError(path + ": not a game archive (too short)");
+  if (size < kHeaderSize)
+    throw MkdatError(path + ": not a game archive (too short)");
   const std::string header = ReadAt(in, path, 0, kHeaderSize);
   if (header.compare(0, 4, "PACK") != 0) {
     throw MkdatError(path + ": not a game archive (no PACK header)");
@@ -66,7 +69,8 @@ std::vector<PakEntry> ReadPakDirectory(const std::string& path) {
       static_cast<std::uint64_t>(directory_offset) + directory_length > size) {
     throw MkdatError(path + ": not a game archive (bad directory)");
   }
-  const std::string directory = ReadAt(in, path, directory_offset, directory_length);
+  const std::string directory =
+      ReadAt(in, path, directory_offset, directory_length);
   std::vector<PakEntry> entries;
   for (std::size_t at = 0; at < directory.size(); at += kEntrySize) {
     PakEntry entry;
@@ -93,7 +97,8 @@ std::string ReadLump(const std::string& path, const std::string& name) {
   throw MkdatError(path + ": has no " + name);
 }
 
-std::string PakHeader(std::uint32_t directory_offset, std::uint32_t directory_length) {
+std::string PakHeader(std::uint32_t directory_offset,
+                      std::uint32_t directory_length) {
   std::string header = "PACK";
   AppendU32(header, directory_offset);
   AppendU32(header, directory_length);
@@ -108,7 +113,8 @@ std::string PakEntryBytes(const PakEntry& entry) {
   return bytes;
 }
 
-std::string BuildPak(const std::vector<std::pair<std::string, std::string>>& lumps) {
+std::string BuildPak(
+    const std::vector<std::pair<std::string, std::string>>& lumps) {
   std::string body;
   std::string directory;
   for (const auto& [name, bytes] : lumps) {

@@ -38,10 +38,12 @@ std::vector<PakEntry> ReadPakDirectory(const std::string& path);
 std::string ReadLump(const std::string& path, const std::string& name);
 
 // The 12-byte header and one 64-byte directory entry.
-std::string PakHeader(std::uint32_t directory_offset, std::uint32_t directory_length);
+std::string PakHeader(std::uint32_t directory_offset,
+                      std::uint32_t directory_length);
 std::string PakEntryBytes(const PakEntry& entry);
 
 // A complete archive holding the lumps in order, directory at the end.
-std::string BuildPak(const std::vector<std::pair<std::string, std::string>>& lumps);
+std::string BuildPak(
+    const std::vector<std::pair<std::string, std::string>>& lumps);
 
 }  // namespace lumafix::mkdat

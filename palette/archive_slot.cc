@@ -21,7 +21,9 @@ std::string SlotName(char slot) {
 
 // The name an archive takes for the middle of an exchange: PAKB.PAK for
 // slot 1 up to PAKI.PAK for slot 8.
-std::string SwapName(char slot) { return SlotName(static_cast<char>(slot + 17)); }
+std::string SwapName(char slot) {
+  return SlotName(static_cast<char>(slot + 17));
+}
 
 Position LengthOf(const std::string& name) {
   File archive = OpenBinary(name);
@@ -79,10 +81,11 @@ void CreatePatchArchive(const GameProfile& profile, const ArchiveSlot& slot) {
     SetPosition(data, ToInt32(profile.template_pos));
     const Position template_size = ToInt32(profile.template_size);
     auto append = [&](std::size_t count) {
-      const std::vector<std::uint8_t> piece = ReadBytes(data, std::nullopt, count);
-      WriteText(archive, std::string_view(
-                             reinterpret_cast<const char*>(piece.data()),
-                             piece.size()));
+      const std::vector<std::uint8_t> piece =
+          ReadBytes(data, std::nullopt, count);
+      WriteText(archive,
+                std::string_view(reinterpret_cast<const char*>(piece.data()),
+                                 piece.size()));
     };
     const Position full = template_size / static_cast<Position>(kPieceSize);
     for (Position i = 0; i < full; ++i) append(kPieceSize);

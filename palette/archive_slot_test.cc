@@ -33,7 +33,8 @@ GameProfile SmallProfile() {
 
 Files DirectoryContents() {
   Files files;
-  for (const std::string& name : ListDirectory(".")) files[name] = ReadFile(name);
+  for (const std::string& name : ListDirectory("."))
+    files[name] = ReadFile(name);
   return files;
 }
 
@@ -46,28 +47,53 @@ TEST(FindArchiveSlotTest, Cases) {
     int slot_flag;
   } cases[] = {
       {"no archive", {{"CONFIG.CFG", ""}}, {{"CONFIG.CFG", ""}}, "PAK1.PAK", 0},
-      {"only PAK0", {{"PAK0.PAK", Other("0")}}, {{"PAK0.PAK", Other("0")}},
-       "PAK1.PAK", 0},
+      {"only PAK0",
+       {{"PAK0.PAK", Other("0")}},
+       {{"PAK0.PAK", Other("0")}},
+       "PAK1.PAK",
+       0},
       {"gaps close in order",
-       {{"PAK2.PAK", Other("2")}, {"PAK4.PAK", Other("4")}, {"PAK9.PAK", Other("9")}},
-       {{"PAK1.PAK", Other("2")}, {"PAK2.PAK", Other("4")}, {"PAK3.PAK", Other("9")}},
-       "PAK4.PAK", 0},
+       {{"PAK2.PAK", Other("2")},
+        {"PAK4.PAK", Other("4")},
+        {"PAK9.PAK", Other("9")}},
+       {{"PAK1.PAK", Other("2")},
+        {"PAK2.PAK", Other("4")},
+        {"PAK3.PAK", Other("9")}},
+       "PAK4.PAK",
+       0},
       {"patch archive climbs one slot",
-       {{"PAK1.PAK", Other("1")}, {"PAK2.PAK", Patch()}, {"PAK3.PAK", Other("3")}},
-       {{"PAK1.PAK", Other("1")}, {"PAK2.PAK", Other("3")}, {"PAK3.PAK", Patch()}},
-       "PAK3.PAK", -1},
+       {{"PAK1.PAK", Other("1")},
+        {"PAK2.PAK", Patch()},
+        {"PAK3.PAK", Other("3")}},
+       {{"PAK1.PAK", Other("1")},
+        {"PAK2.PAK", Other("3")},
+        {"PAK3.PAK", Patch()}},
+       "PAK3.PAK",
+       -1},
       {"patch archive at the top is reused",
        {{"PAK1.PAK", Other("1")}, {"PAK2.PAK", Patch()}},
-       {{"PAK1.PAK", Other("1")}, {"PAK2.PAK", Patch()}}, "PAK2.PAK", -1},
+       {{"PAK1.PAK", Other("1")}, {"PAK2.PAK", Patch()}},
+       "PAK2.PAK",
+       -1},
       {"gap below a patch archive",
-       {{"PAK1.PAK", Other("1")}, {"PAK3.PAK", Patch()}, {"PAK4.PAK", Other("4")}},
-       {{"PAK1.PAK", Other("1")}, {"PAK2.PAK", Other("4")}, {"PAK3.PAK", Patch()}},
-       "PAK3.PAK", -1},
+       {{"PAK1.PAK", Other("1")},
+        {"PAK3.PAK", Patch()},
+        {"PAK4.PAK", Other("4")}},
+       {{"PAK1.PAK", Other("1")},
+        {"PAK2.PAK", Other("4")},
+        {"PAK3.PAK", Patch()}},
+       "PAK3.PAK",
+       -1},
       {"PAK0 of template length is never used",
        {{"PAK0.PAK", Patch()}, {"PAK1.PAK", Other("1")}},
-       {{"PAK0.PAK", Patch()}, {"PAK1.PAK", Other("1")}}, "PAK2.PAK", 0},
-      {"patch archive in slot 9", {{"PAK9.PAK", Patch()}}, {{"PAK1.PAK", Patch()}},
-       "PAK1.PAK", -1},
+       {{"PAK0.PAK", Patch()}, {"PAK1.PAK", Other("1")}},
+       "PAK2.PAK",
+       0},
+      {"patch archive in slot 9",
+       {{"PAK9.PAK", Patch()}},
+       {{"PAK1.PAK", Patch()}},
+       "PAK1.PAK",
+       -1},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -105,9 +131,9 @@ TEST(FindArchiveSlotTest, LowerCaseDirectoryGetsLowerCaseSwapNames) {
   DecideCreatedNameCase();
   ArchiveSlot slot;
   FindArchiveSlot(SmallProfile(), slot);
-  EXPECT_EQ(DirectoryContents(),
-            (Files{{"pak0.pak", Other("0")}, {"pak1.pak", Other("2")},
-                   {"pak2.pak", Patch()}}));
+  EXPECT_EQ(DirectoryContents(), (Files{{"pak0.pak", Other("0")},
+                                        {"pak1.pak", Other("2")},
+                                        {"pak2.pak", Patch()}}));
   EXPECT_EQ(slot.archive_name, "PAK2.PAK");
   TempDir reset;
   DecideCreatedNameCase();
@@ -115,7 +141,8 @@ TEST(FindArchiveSlotTest, LowerCaseDirectoryGetsLowerCaseSwapNames) {
 
 TEST(FindArchiveSlotTest, SwapNameAlreadyPresent) {
   TempDir dir;
-  const Files before = {{"PAK1.PAK", Patch()}, {"PAK2.PAK", Other("2")},
+  const Files before = {{"PAK1.PAK", Patch()},
+                        {"PAK2.PAK", Other("2")},
                         {"PAKB.PAK", "in the way"}};
   for (const auto& [name, bytes] : before) WriteFile(name, bytes);
   ArchiveSlot slot;
@@ -154,8 +181,9 @@ TEST(CreatePatchArchiveTest, CopiesTheTemplateExactly) {
     WriteFile("PAK1.PAK", "old contents are replaced");
     CreatePatchArchive(profile, slot);
     const auto size = static_cast<std::size_t>(profile.template_size);
-    EXPECT_EQ(ReadFile("PAK1.PAK"),
-              data.substr(static_cast<std::size_t>(profile.template_pos) - 1, size))
+    EXPECT_EQ(
+        ReadFile("PAK1.PAK"),
+        data.substr(static_cast<std::size_t>(profile.template_pos) - 1, size))
         << c.game;
   }
   EXPECT_EQ(ReadFile("LUMAFIX.DAT"), data);
@@ -164,7 +192,8 @@ TEST(CreatePatchArchiveTest, CopiesTheTemplateExactly) {
 TEST(CreatePatchArchiveTest, WholePiecesAndAShortDataFile) {
   TempDir dir;
   std::string data(20000, '\0');
-  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i % 253);
+  for (std::size_t i = 0; i < data.size(); ++i)
+    data[i] = static_cast<char>(i % 253);
   WriteFile("LUMAFIX.DAT", data);
   GameProfile profile;
   profile.template_pos = 101;

@@ -20,7 +20,8 @@ bool DataFileHoldsGame(const Settings& settings) {
   CloseFile(data);
   const std::uint8_t pack[] = {'P', 'A', 'C', 'K'};
   return std::equal(header.begin(), header.end(), std::begin(pack)) &&
-         std::any_of(palette.begin(), palette.end(), [](std::uint8_t b) { return b != 0; });
+         std::any_of(palette.begin(), palette.end(),
+                     [](std::uint8_t b) { return b != 0; });
 }
 
 std::string ProfileGameName(const Settings& settings) {

@@ -12,9 +12,12 @@ TEST(GameProfileTest, ProfileTable) {
     double game;
     double template_pos, template_size, palette_pos, archive_palette_pos;
   } cases[] = {
-      {1, 97773, 844, 1, 13},      {2, 769, 97004, 96940, 96172},
-      {3, 97773, 844, 97785, 13},  {0, 97773, 844, 97785, 13},
-      {4, 97773, 844, 97785, 13},  {1.5, 97773, 844, 97785, 13},
+      {1, 97773, 844, 1, 13},
+      {2, 769, 97004, 96940, 96172},
+      {3, 97773, 844, 97785, 13},
+      {0, 97773, 844, 97785, 13},
+      {4, 97773, 844, 97785, 13},
+      {1.5, 97773, 844, 97785, 13},
       {2.0000001, 97773, 844, 97785, 13},
   };
   for (const Case& c : cases) {
@@ -33,9 +36,9 @@ TEST(GameProfileTest, FullbrightStart) {
   struct Case {
     double game, fullbright, start;
   } cases[] = {
-      {1, 0, 224},   {2, 0, 208},   {3, 0, 240},    {0, 0, 0},
-      {4, 0, 0},     {1.5, 0, 0},   {1, 1, 257},    {2, -1, 257},
-      {3, 0.5, 257}, {7, 5, 257},   {2, -0.0, 208},
+      {1, 0, 224},   {2, 0, 208}, {3, 0, 240},    {0, 0, 0},
+      {4, 0, 0},     {1.5, 0, 0}, {1, 1, 257},    {2, -1, 257},
+      {3, 0.5, 257}, {7, 5, 257}, {2, -0.0, 208},
   };
   for (const Case& c : cases) {
     Settings settings;
@@ -50,7 +53,8 @@ TEST(GameProfileTest, FullbrightStart) {
 
 TEST(GameProfileTest, TemplatesFollowEachOtherWithoutAGap) {
   EXPECT_EQ(kQuake2TemplatePos + kQuake2TemplateSize, kSmallTemplatePos);
-  EXPECT_EQ(kQuake2PalettePos - kQuake2TemplatePos + 1, kQuake2ArchivePalettePos);
+  EXPECT_EQ(kQuake2PalettePos - kQuake2TemplatePos + 1,
+            kQuake2ArchivePalettePos);
   EXPECT_EQ(kSmallTemplatePos + 12, kHexen2PalettePos);
   EXPECT_EQ(kSettingsBlockPos + 56 - 1, kDataFileLength);
 }

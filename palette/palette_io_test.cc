@@ -18,7 +18,8 @@ TEST(PaletteIoTest, ReadsEntriesUpTo254AndWritesTheBlockBack) {
   struct Case {
     double game;
     Position palette_pos;
-  } cases[] = {{1, kQuake1PalettePos}, {2, kQuake2PalettePos}, {3, kHexen2PalettePos}};
+  } cases[] = {
+      {1, kQuake1PalettePos}, {2, kQuake2PalettePos}, {3, kHexen2PalettePos}};
   for (const Case& c : cases) {
     TempDir dir;
     const std::string data = testing::SyntheticDataFile(Settings{});
@@ -43,7 +44,8 @@ TEST(PaletteIoTest, ReadsEntriesUpTo254AndWritesTheBlockBack) {
           static_cast<std::int16_t>(255 - i);
     }
     const auto archive_size = static_cast<std::size_t>(profile.template_size);
-    const auto archive_palette = static_cast<std::size_t>(profile.archive_palette_pos) - 1;
+    const auto archive_palette =
+        static_cast<std::size_t>(profile.archive_palette_pos) - 1;
     const std::string archive(archive_size, 'A');
     WriteFile("PAK1.PAK", archive);
     ScriptedConsole console;
@@ -52,7 +54,8 @@ TEST(PaletteIoTest, ReadsEntriesUpTo254AndWritesTheBlockBack) {
 
     std::string expected = archive;
     for (std::size_t i = 0; i < 255; ++i) {
-      expected.replace(archive_palette + 3 * i, 3, 3, static_cast<char>(255 - i));
+      expected.replace(archive_palette + 3 * i, 3, 3,
+                       static_cast<char>(255 - i));
     }
     expected.replace(archive_palette + 765, 3, stock.substr(765));
     EXPECT_EQ(ReadFile("PAK1.PAK"), expected) << c.game;

@@ -15,9 +15,7 @@ double Clamp(double channel) {
   return channel;
 }
 
-std::int16_t StoreChannel(double channel) {
-  return ToInt16(Clamp(channel));
-}
+std::int16_t StoreChannel(double channel) { return ToInt16(Clamp(channel)); }
 
 }  // namespace
 
@@ -31,15 +29,17 @@ void TransformPalette(Palette& palette, const Settings& settings,
   const bool quake2 = settings.game == 2;
 
   const double a = Store(Divide(765, intensity + 2));
-  const double d =
-      Store(Divide(255 - static_cast<Wide>(settings.gamma) * 255, intensity * 3));
+  const double d = Store(
+      Divide(255 - static_cast<Wide>(settings.gamma) * 255, intensity * 3));
   const double e = Store(static_cast<Wide>(palette.red[8]) * intensity);
 
   for (std::size_t i = 0; i < 256; ++i) {
     double r = palette.red[i];
     double g = palette.green[i];
     double b = palette.blue[i];
-    const bool transformed = static_cast<double>(i) < profile.fullbright_start || (quake2 && i > 239);
+    const bool transformed =
+        static_cast<double>(i) < profile.fullbright_start ||
+        (quake2 && i > 239);
     if (transformed) {
       if (!quake2) {
         r = Store(static_cast<Wide>(r) + d);
@@ -54,10 +54,10 @@ void TransformPalette(Palette& palette, const Settings& settings,
 
       if (saturation < 3) {
         if (saturation == 1 && i > 8 && i < 16) {
-          const double v =
-              Store(Divide((static_cast<Wide>(i) - 8) * (255 - static_cast<Wide>(r)),
-                           255 - static_cast<Wide>(e)) +
-                    e);
+          const double v = Store(
+              Divide((static_cast<Wide>(i) - 8) * (255 - static_cast<Wide>(r)),
+                     255 - static_cast<Wide>(e)) +
+              e);
           r = g = b = v;
           f = 1;
         } else if (m > 255) {

@@ -76,7 +76,8 @@ TEST(TransformPaletteTest, WorkedExamples) {
     Palette palette;
     SetEntry(palette, 8, {123, 0, 0});
     SetEntry(palette, c.index, c.in);
-    TransformPalette(palette, MakeSettings(c.game, c.intensity, c.gamma, c.allowsat),
+    TransformPalette(palette,
+                     MakeSettings(c.game, c.intensity, c.gamma, c.allowsat),
                      Profile(c.fullbright_start));
     EXPECT_EQ(GetEntry(palette, c.index), c.out)
         << "game " << c.game << " I " << c.intensity << " G " << c.gamma
@@ -98,7 +99,8 @@ TEST(TransformPaletteTest, NeutralSettingsChangeNothing) {
     for (double game : {1.0, 2.0, 3.0}) {
       Palette palette = PatternPalette();
       const Palette before = palette;
-      TransformPalette(palette, MakeSettings(game, 1, 1, allowsat), Profile(257));
+      TransformPalette(palette, MakeSettings(game, 1, 1, allowsat),
+                       Profile(257));
       EXPECT_EQ(palette.red, before.red) << allowsat;
       EXPECT_EQ(palette.green, before.green) << allowsat;
       EXPECT_EQ(palette.blue, before.blue) << allowsat;
@@ -136,7 +138,8 @@ TEST(TransformPaletteTest, FullbrightRanges) {
     TransformPalette(palette, MakeSettings(c.game, 2, 0.8, 4),
                      Profile(c.fullbright_start));
     for (int i = 16; i < 256; ++i) {
-      const bool kept = c.last_kept >= 0 && i >= c.first_kept && i <= c.last_kept;
+      const bool kept =
+          c.last_kept >= 0 && i >= c.first_kept && i <= c.last_kept;
       if (kept) {
         EXPECT_EQ(GetEntry(palette, i), GetEntry(before, i))
             << "game " << c.game << " entry " << i;
@@ -162,11 +165,13 @@ TEST(TransformPaletteTest, OddSaturationValuesFollowTheirNeighbours) {
   for (double allowsat : {2.5, 0.0, -1.0}) {
     Palette palette = PatternPalette();
     Palette like_one = PatternPalette();
-    TransformPalette(palette, MakeSettings(1, 1.5, 0.95, allowsat), Profile(257));
+    TransformPalette(palette, MakeSettings(1, 1.5, 0.95, allowsat),
+                     Profile(257));
     TransformPalette(like_one, MakeSettings(1, 1.5, 0.95, 1), Profile(257));
     for (int i = 0; i < 256; ++i) {
       if (i >= 9 && i <= 15) continue;  // the grey ramp is for 1 only
-      EXPECT_EQ(GetEntry(palette, i), GetEntry(like_one, i)) << allowsat << " " << i;
+      EXPECT_EQ(GetEntry(palette, i), GetEntry(like_one, i))
+          << allowsat << " " << i;
     }
   }
   Palette five = PatternPalette();
@@ -193,7 +198,8 @@ TEST(TransformPaletteTest, DivisionsByZero) {
     SetEntry(palette, 8, {c.ramp_base, 0, 0});
     SetEntry(palette, 3, {10, 10, 10});
     const std::string error = testing::ErrorOf([&] {
-      TransformPalette(palette, MakeSettings(1, c.intensity, c.gamma, c.allowsat),
+      TransformPalette(palette,
+                       MakeSettings(1, c.intensity, c.gamma, c.allowsat),
                        Profile(257));
     });
     EXPECT_EQ(error, c.error) << c.intensity;

@@ -57,10 +57,18 @@ TEST(CommandLineTest, InlineForms) {
     const char* ini_line;
     const char* caption;
   } cases[] = {
-      {{"[Quake2],2,1,2,2,.8,1,1"}, false, "[QUAKE2],2,1,2,2,.8,1,1", "[QUAKE2]"},
-      {{"#bright", "q1,1,0,1,1.5,.95,3,1"}, true, "BRIGHT Q1,1,0,1,1.5,.95,3,1",
+      {{"[Quake2],2,1,2,2,.8,1,1"},
+       false,
+       "[QUAKE2],2,1,2,2,.8,1,1",
+       "[QUAKE2]"},
+      {{"#bright", "q1,1,0,1,1.5,.95,3,1"},
+       true,
+       "BRIGHT Q1,1,0,1,1.5,.95,3,1",
        "BRIGHT Q1"},
-      {{"#my q2 set,2,1,2,2,.8,1,1"}, true, "MY Q2 SET,2,1,2,2,.8,1,1", "MY Q2 SET"},
+      {{"#my q2 set,2,1,2,2,.8,1,1"},
+       true,
+       "MY Q2 SET,2,1,2,2,.8,1,1",
+       "MY Q2 SET"},
   };
   for (const Case& c : cases) {
     TempDir dir;

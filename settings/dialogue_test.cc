@@ -44,7 +44,8 @@ TEST(DialogueTest, AcceptingAtOnceShowsOnlyTheSummary) {
   state.caption = "MY SET";
   RunDialogue(state);
   EXPECT_EQ(console.output(), Summary("MY SET", kQuake1Lines) + "y\r\n\r\n");
-  EXPECT_EQ(testing::SettingsBytes(state.settings), testing::SettingsBytes(Quake1()));
+  EXPECT_EQ(testing::SettingsBytes(state.settings),
+            testing::SettingsBytes(Quake1()));
 }
 
 TEST(DialogueTest, Quake1Presets) {
@@ -87,7 +88,8 @@ TEST(DialogueTest, Quake2PresetsWithoutTheLibrary) {
       "           Allowsat = 1 (Allow No Saturation)\r\n"
       "         fullbright = N (Don't Leave Fullbrights Alone)\r\n";
   const std::string& out = console.output();
-  EXPECT_EQ(out.substr(out.size() - Summary("Default Ideal Settings", after).size() - 5),
+  EXPECT_EQ(out.substr(out.size() -
+                       Summary("Default Ideal Settings", after).size() - 5),
             Summary("Default Ideal Settings", after) + "y\r\n\r\n");
 }
 
@@ -131,20 +133,23 @@ TEST(DialogueTest, ManualEntryWithEnterEverywhere) {
   EXPECT_NE(out.find(manual), std::string::npos) << out;
   EXPECT_NE(out.find("   Ref_gl Intensity = (Leave Ref_gl.dll Alone)\r\n"),
             std::string::npos);
-  EXPECT_EQ(testing::SettingsBytes(state.settings), testing::SettingsBytes(expected));
+  EXPECT_EQ(testing::SettingsBytes(state.settings),
+            testing::SettingsBytes(expected));
 }
 
 TEST(DialogueTest, GameAnswersAndOddValues) {
   struct Case {
     const char* answer;
     double game;
-  } cases[] = {{"2.5", 2}, {"1.5", 2}, {"3.5", 4}, {"0.3", 0}, {"-0.7", -1}, {"0", 1}};
+  } cases[] = {{"2.5", 2}, {"1.5", 2},   {"3.5", 4},
+               {"0.3", 0}, {"-0.7", -1}, {"0", 1}};
   for (const Case& c : cases) {
     // Manual entry: gl_modulate for Quake 2 only, then intensity, gamma,
     // allowsat and fullbright.
     std::vector<std::string> answers = {"n", "5", "9", c.answer, "n"};
     if (c.game == 2) answers.push_back("");
-    for (const char* answer : {"", "", "7", "y", "y"}) answers.push_back(answer);
+    for (const char* answer : {"", "", "7", "y", "y"})
+      answers.push_back(answer);
     ScriptedConsole console(answers);
     SettingsState state;
     state.settings = Quake1();
@@ -154,9 +159,10 @@ TEST(DialogueTest, GameAnswersAndOddValues) {
     // The fullbright question changes nothing once game is 4 or more.
     EXPECT_EQ(state.settings.fullbright, c.game < 4 ? 0 : 1) << c.answer;
     // 5 and 9 are refused without a word and the question comes again.
-    EXPECT_NE(console.output().find("Game 1 ? 5\r\nEnter Game, (Quake1=1, Quake2=2, "
-                                    "Hexen2=3)\r\nGame 1 ? 9\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        console.output().find("Game 1 ? 5\r\nEnter Game, (Quake1=1, Quake2=2, "
+                              "Hexen2=3)\r\nGame 1 ? 9\r\n"),
+        std::string::npos);
     EXPECT_NE(console.output().find("Allowsat = 7 (Allow  Saturation)"),
               std::string::npos);
   }
@@ -177,7 +183,8 @@ TEST(DialogueTest, RejectedNumberIsAskedAgain) {
   SettingsState state;
   state.settings = Quake1();
   RunDialogue(state);
-  EXPECT_NE(console.output().find("Intensity 1.5 ? abc\r\n\r\nRedo from start\r\n? 2\r\n"),
+  EXPECT_NE(console.output().find(
+                "Intensity 1.5 ? abc\r\n\r\nRedo from start\r\n? 2\r\n"),
             std::string::npos);
   EXPECT_EQ(state.settings.intensity, 2);
 }

@@ -55,9 +55,10 @@ void AskRendererIntensity(Settings& settings) {
     return;
   }
   EndLine();
-  for (const char* line : {"Enter Quake2 Default intensity (See Lumafix.txt for details)",
-                           "Recommend Default intensity set to 1",
-                           "Press enter to leave REF_GL.DLL alone"}) {
+  for (const char* line :
+       {"Enter Quake2 Default intensity (See Lumafix.txt for details)",
+        "Recommend Default intensity set to 1",
+        "Press enter to leave REF_GL.DLL alone"}) {
     PrintText(line);
     EndLine();
   }

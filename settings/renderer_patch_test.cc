@@ -28,7 +28,8 @@ class Quake2Install {
   // Writes ../REF_GL.DLL with "inten" at the 1-based position (0 for none).
   std::string WriteLibrary(Position marker, std::size_t length = 170000) {
     std::string library(length, '\x90');
-    if (marker > 0) library.replace(static_cast<std::size_t>(marker) - 1, 5, "inten");
+    if (marker > 0)
+      library.replace(static_cast<std::size_t>(marker) - 1, 5, "inten");
     WriteFile("../REF_GL.DLL", library);
     return library;
   }
@@ -61,8 +62,9 @@ TEST(ProbeTest, ThreeKnownPositions) {
     std::size_t length;
     Position found;
   } cases[] = {
-      {160165, 170000, 160165}, {160677, 170000, 160677}, {161509, 170000, 161509},
-      {160166, 170000, 0},      {0, 170000, 0},           {160165, 160168, 0},
+      {160165, 170000, 160165}, {160677, 170000, 160677},
+      {161509, 170000, 161509}, {160166, 170000, 0},
+      {0, 170000, 0},           {160165, 160168, 0},
   };
   for (const Case& c : cases) {
     Quake2Install install;
@@ -93,10 +95,14 @@ TEST(RendererIntensityTest, AnswersAndBytesWritten) {
     double stored;
     Bytes bytes;
   } cases[] = {
-      {"1", 1, {0, '1', 0, 0, 0}},         {"2.34", 2.3, {0, '2', '.', '3', 0}},
-      {"-3", 1, {0, '1', 0, 0, 0}},        {"12", 1, {0, '1', 0, 0, 0}},
-      {"10", 10, {0, '1', '0', 0, 0}},     {"0.04", 0, {}},
-      {"", 0, {}},                         {"0.25", 0.2, {0, '.', '2', 0, 0}},
+      {"1", 1, {0, '1', 0, 0, 0}},
+      {"2.34", 2.3, {0, '2', '.', '3', 0}},
+      {"-3", 1, {0, '1', 0, 0, 0}},
+      {"12", 1, {0, '1', 0, 0, 0}},
+      {"10", 10, {0, '1', '0', 0, 0}},
+      {"0.04", 0, {}},
+      {"", 0, {}},
+      {"0.25", 0.2, {0, '.', '2', 0, 0}},
   };
   for (const Position marker : {160165, 160677, 161509}) {
     for (const Case& c : cases) {
@@ -106,20 +112,24 @@ TEST(RendererIntensityTest, AnswersAndBytesWritten) {
       Settings settings;
       settings.ref_gl_intensity = 5;
       AskRendererIntensity(settings);
-      EXPECT_EQ(console.output(),
-                std::string("\r\n"
-                            "Enter Quake2 Default intensity (See Lumafix.txt for details)\r\n"
-                            "Recommend Default intensity set to 1\r\n"
-                            "Press enter to leave REF_GL.DLL alone\r\n"
-                            "Default Intensity? ") +
-                    c.answer + "\r\n");
+      EXPECT_EQ(
+          console.output(),
+          std::string(
+              "\r\n"
+              "Enter Quake2 Default intensity (See Lumafix.txt for details)\r\n"
+              "Recommend Default intensity set to 1\r\n"
+              "Press enter to leave REF_GL.DLL alone\r\n"
+              "Default Intensity? ") +
+              c.answer + "\r\n");
       EXPECT_EQ(settings.ref_gl_intensity, c.stored) << c.answer;
       if (settings.ref_gl_intensity > 0) PatchRendererLibrary(settings);
       std::string expected = library;
       for (std::size_t i = 0; i < c.bytes.size(); ++i) {
-        expected[static_cast<std::size_t>(marker) + 10 + i] = static_cast<char>(c.bytes[i]);
+        expected[static_cast<std::size_t>(marker) + 10 + i] =
+            static_cast<char>(c.bytes[i]);
       }
-      EXPECT_EQ(ReadFile("../REF_GL.DLL"), expected) << c.answer << " at " << marker;
+      EXPECT_EQ(ReadFile("../REF_GL.DLL"), expected)
+          << c.answer << " at " << marker;
     }
   }
 }
@@ -166,9 +176,10 @@ TEST(RendererIntensityTest, ValueTooLongForTheFieldLeavesTheLibraryAlone) {
   Settings settings;
   settings.ref_gl_intensity = 1.25;
   PatchRendererLibrary(settings);
-  EXPECT_EQ(console.output(),
-            "REF_GL.DLL left alone: Default intensity 1.25 does not fit in its 3 "
-            "characters\r\n");
+  EXPECT_EQ(
+      console.output(),
+      "REF_GL.DLL left alone: Default intensity 1.25 does not fit in its 3 "
+      "characters\r\n");
   EXPECT_EQ(ReadFile("../REF_GL.DLL"), library);
 }
 

@@ -116,7 +116,8 @@ TEST(SettingsStepTest, MissingDataFileIsRefused) {
     EXPECT_EQ(end.exit_code, ExitCode::kRefused);
   }
   EXPECT_EQ(console.output(), "Cannot find LUmafix.dat\r\n");
-  EXPECT_EQ(testing::ListDirectory("."), std::vector<std::string>{"CONFIG.CFG"});
+  EXPECT_EQ(testing::ListDirectory("."),
+            std::vector<std::string>{"CONFIG.CFG"});
 }
 
 }  // namespace

@@ -40,10 +40,11 @@ std::string ExpectedArchive(const std::string& data, const Settings& settings) {
   GameProfile profile;
   SelectGameProfile(settings, profile);
   SetFullbrightStart(settings, profile);
-  std::string archive = data.substr(static_cast<std::size_t>(profile.template_pos) - 1,
-                                    static_cast<std::size_t>(profile.template_size));
-  const std::string stock =
-      data.substr(static_cast<std::size_t>(profile.palette_pos) - 1, kPaletteSize);
+  std::string archive =
+      data.substr(static_cast<std::size_t>(profile.template_pos) - 1,
+                  static_cast<std::size_t>(profile.template_size));
+  const std::string stock = data.substr(
+      static_cast<std::size_t>(profile.palette_pos) - 1, kPaletteSize);
   Palette palette;
   for (std::size_t i = 0; i < 255; ++i) {
     palette.red[i] = static_cast<std::uint8_t>(stock[3 * i]);
@@ -63,17 +64,19 @@ std::string ExpectedArchive(const std::string& data, const Settings& settings) {
 }
 
 std::string SettingsBlockOf(const std::string& path) {
-  return ReadFile(path).substr(static_cast<std::size_t>(kSettingsBlockPos) - 1, 56);
+  return ReadFile(path).substr(static_cast<std::size_t>(kSettingsBlockPos) - 1,
+                               56);
 }
 
 TEST(EndToEndTest, EmptyDirectoryIsRefused) {
   TempDir dir;
   const auto result = RunLumafix(dir.path(), {});
-  EXPECT_EQ(result.output, std::string(kBanner) +
-                               "Cannot find any PAK files\r\n"
-                               "This Program must be run from the same\r\n"
-                               "directory as your PAK files or config.cfg\r\n"
-                               "Example directories are ID1, BASEQ2 or DATA1\r\n");
+  EXPECT_EQ(result.output,
+            std::string(kBanner) +
+                "Cannot find any PAK files\r\n"
+                "This Program must be run from the same\r\n"
+                "directory as your PAK files or config.cfg\r\n"
+                "Example directories are ID1, BASEQ2 or DATA1\r\n");
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(ListDirectory(dir.path()), Names{});
 }
@@ -151,8 +154,8 @@ TEST(EndToEndTest, OtherGamesLeaveScriptsAndLibraryAlone) {
     WriteFile("baseq2/LUMAFIX.DAT", testing::SyntheticDataFile(Settings{}));
     WriteFile("baseq2/CONFIG.CFG", "set vid_gamma 1\r\n");
     WriteFile("baseq2/AUTOEXEC.CFG", "set intensity 2\r\n");
-    const auto result = RunLumafix(dir.path() + "/baseq2",
-                                   {std::string("#x,") + game + ",1,2,2,.8,1,1"});
+    const auto result = RunLumafix(
+        dir.path() + "/baseq2", {std::string("#x,") + game + ",1,2,2,.8,1,1"});
     EXPECT_EQ(result.output, "PAK1.PAK created.\r\n") << game;
     EXPECT_EQ(ReadFile("baseq2/CONFIG.CFG"), "set vid_gamma 1\r\n");
     EXPECT_EQ(ReadFile("baseq2/AUTOEXEC.CFG"), "set intensity 2\r\n");
@@ -175,10 +178,14 @@ TEST(EndToEndTest, Quake2BatchRunPatchesLibraryAndScripts) {
   WriteFile("baseq2/config.cfg", "bind a b\nset vid_gamma 1\n");
   const auto result =
       RunLumafix(dir.path() + "/baseq2", {"#q2 ideal,2,1.5,2,2,.8,1,1"});
-  EXPECT_EQ(result.output,
-            "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\nPAK1.PAK created.\r\n");
+  EXPECT_EQ(
+      result.output,
+      "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\nPAK1.PAK created.\r\n");
   EXPECT_EQ(result.exit_code, 0);
-  library.replace(160687, 5, std::string("\0" "1.5\0", 5));
+  library.replace(160687, 5,
+                  std::string("\0"
+                              "1.5\0",
+                              5));
   EXPECT_EQ(ReadFile("ref_gl.dll"), library);
   EXPECT_EQ(ReadFile("baseq2/config.cfg"),
             "bind a b\nset vid_gamma .8 \nset gl_modulate 2 \n");

@@ -65,22 +65,24 @@ void MakeQuake2Install(const std::string& root) {
   WriteFile(game + "PAK0.PAK", std::string(3000, '0'));
   WriteFile(game + "PAK1.PAK", std::string(2000, '1'));
   WriteFile(game + "PAK3.PAK", std::string(1000, '3'));
-  WriteFile(game + "CONFIG.CFG", "bind a +attack\r\nset vid_gamma 1\r\nname me\r\n");
+  WriteFile(game + "CONFIG.CFG",
+            "bind a +attack\r\nset vid_gamma 1\r\nname me\r\n");
   WriteFile(game + "AUTOEXEC.CFG", "exec my.cfg\r\nset intensity 2\r\n");
   WriteFile(game + "CONFIG.LMF", "an older backup\r\n");
 }
 
 bool IsArchiveName(const std::string& path) {
   const std::string name = fs::path(path).filename().string();
-  return name.size() == 8 && name.rfind("PAK", 0) == 0 && name.substr(4) == ".PAK" &&
-         name[3] >= '0' && name[3] <= '9';
+  return name.size() == 8 && name.rfind("PAK", 0) == 0 &&
+         name.substr(4) == ".PAK" && name[3] >= '0' && name[3] <= '9';
 }
 
 std::string Block(const std::string& data) {
   return data.substr(static_cast<std::size_t>(kSettingsBlockPos) - 1, 56);
 }
 
-void ExpectNothingLost(const Files& before, const Files& after, const std::string& what) {
+void ExpectNothingLost(const Files& before, const Files& after,
+                       const std::string& what) {
   std::multiset<std::string> archives_after;
   for (const auto& [path, bytes] : after) {
     if (IsArchiveName(path)) archives_after.insert(bytes);
@@ -88,7 +90,8 @@ void ExpectNothingLost(const Files& before, const Files& after, const std::strin
   const auto q2_template_size = static_cast<std::size_t>(kQuake2TemplateSize);
   for (const auto& [path, bytes] : before) {
     if (!IsArchiveName(path) || bytes.size() == q2_template_size) continue;
-    EXPECT_EQ(archives_after.count(bytes), 1u) << what << ": " << path << " lost";
+    EXPECT_EQ(archives_after.count(bytes), 1u)
+        << what << ": " << path << " lost";
   }
   for (const char* script : {"baseq2/CONFIG.CFG", "baseq2/AUTOEXEC.CFG"}) {
     const std::string old_text = before.at(script);
@@ -105,7 +108,8 @@ void ExpectNothingLost(const Files& before, const Files& after, const std::strin
               block == testing::SettingsBytes(NewSettings()))
       << what << ": the settings block is a mix";
   std::string rest = data;
-  rest.replace(static_cast<std::size_t>(kSettingsBlockPos) - 1, 56, Block(before.at("baseq2/LUMAFIX.DAT")));
+  rest.replace(static_cast<std::size_t>(kSettingsBlockPos) - 1, 56,
+               Block(before.at("baseq2/LUMAFIX.DAT")));
   EXPECT_EQ(rest, before.at("baseq2/LUMAFIX.DAT")) << what;
 }
 
@@ -124,8 +128,9 @@ TEST(FaultInjectionTest, WithoutAFaultTheRunCompletes) {
   TempDir dir;
   MakeQuake2Install(dir.path());
   const auto result = RunLumafix(dir.path() + "/baseq2", {kNewSettings});
-  EXPECT_EQ(result.output,
-            "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\nPAK3.PAK created.\r\n");
+  EXPECT_EQ(
+      result.output,
+      "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\nPAK3.PAK created.\r\n");
   EXPECT_EQ(result.exit_code, 0);
 }
 
@@ -138,7 +143,8 @@ TEST(FaultInjectionTest, FileSizeLimits) {
     const Files before = ReadTree(dir.path());
     RunOptions options;
     options.file_size_limit = limit;
-    const auto result = RunLumafix(dir.path() + "/baseq2", {kNewSettings}, "", options);
+    const auto result =
+        RunLumafix(dir.path() + "/baseq2", {kNewSettings}, "", options);
     const std::string what = "limit " + std::to_string(limit);
     EXPECT_EQ(result.exit_code, 255) << what << "\n" << result.output;
     EXPECT_EQ(ReportedError(result.output), "Disk full") << what;
@@ -164,14 +170,19 @@ TEST(FaultInjectionTest, FullDiskAtEveryStep) {
               "mount -t tmpfs -o size=2m tmpfs mnt\n"
               "cp -a install/. mnt/\n"
               "used=$(df -B1 --output=used mnt | tail -1)\n"
-              "fill=$((2097152 - used - " + std::to_string(free) + "))\n"
-              "if [ $fill -gt 0 ]; then head -c $fill /dev/zero > mnt/filler || true; fi\n"
-              "rc=0\n"
-              "(cd mnt/baseq2 && \"$1\" \"$2\" > ../../out/output 2>&1) || rc=$?\n"
-              "rm -f mnt/filler\n"
-              "echo $rc > out/rc\n"
-              "cp -a mnt/. out/tree/\n");
-    const std::string command = "cd '" + dir.path() + "' && unshare -m sh fill.sh '" +
+              "fill=$((2097152 - used - " +
+                  std::to_string(free) +
+                  "))\n"
+                  "if [ $fill -gt 0 ]; then head -c $fill /dev/zero > "
+                  "mnt/filler || true; fi\n"
+                  "rc=0\n"
+                  "(cd mnt/baseq2 && \"$1\" \"$2\" > ../../out/output 2>&1) || "
+                  "rc=$?\n"
+                  "rm -f mnt/filler\n"
+                  "echo $rc > out/rc\n"
+                  "cp -a mnt/. out/tree/\n");
+    const std::string command = "cd '" + dir.path() +
+                                "' && unshare -m sh fill.sh '" +
                                 LUMAFIX_BINARY + "' '" + kNewSettings + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const int rc = std::atoi(ReadFile("out/rc").c_str());
@@ -180,7 +191,8 @@ TEST(FaultInjectionTest, FullDiskAtEveryStep) {
     if (rc == 0) {
       completed = true;
       EXPECT_EQ(output,
-                "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\nPAK3.PAK created.\r\n");
+                "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\nPAK3.PAK "
+                "created.\r\n");
     } else {
       EXPECT_EQ(rc, 255) << what << "\n" << output;
       EXPECT_EQ(ReportedError(output), "Disk full") << what << "\n" << output;
@@ -207,27 +219,33 @@ TEST(FaultInjectionTest, ReadOnlyFiles) {
     bool patch_archive;  // an earlier patch archive is present as PAK4.PAK
     const char* error;   // "" when the run completes
   } cases[] = {
-      {"read-only patch archive", "baseq2/PAK4.PAK", true, "Path/File access error"},
+      {"read-only patch archive", "baseq2/PAK4.PAK", true,
+       "Path/File access error"},
       {"read-only game archive", "baseq2/PAK3.PAK", false, ""},
       {"read-only script", "baseq2/CONFIG.CFG", false, ""},
       {"read-only backup", "baseq2/CONFIG.LMF", false, ""},
       {"read-only leftover new script", "baseq2/AUTOEXEC.LM$", false,
        "Path/File access error"},
       {"read-only library", "REF_GL.DLL", false, "Path/File access error"},
-      {"read-only data file", "baseq2/LUMAFIX.DAT", false, "Path/File access error"},
-      {"read-only settings file", "baseq2/LUMAFIX.INI", false, "Path/File access error"},
+      {"read-only data file", "baseq2/LUMAFIX.DAT", false,
+       "Path/File access error"},
+      {"read-only settings file", "baseq2/LUMAFIX.INI", false,
+       "Path/File access error"},
   };
   for (const Case& c : cases) {
     TempDir dir;
     MakeQuake2Install(dir.path());
     if (c.patch_archive) {
-      WriteFile("baseq2/PAK4.PAK", std::string(static_cast<std::size_t>(kQuake2TemplateSize), 'T'));
+      WriteFile(
+          "baseq2/PAK4.PAK",
+          std::string(static_cast<std::size_t>(kQuake2TemplateSize), 'T'));
     }
     if (!fs::exists(c.read_only)) WriteFile(c.read_only, "left over\r\n");
     testing::MakeReadOnly(c.read_only);
     const Files before = ReadTree(dir.path());
     const auto result = RunLumafix(dir.path() + "/baseq2", {kNewSettings});
-    EXPECT_EQ(ReportedError(result.output), c.error) << c.what << "\n" << result.output;
+    EXPECT_EQ(ReportedError(result.output), c.error) << c.what << "\n"
+                                                     << result.output;
     EXPECT_EQ(result.exit_code, *c.error ? 255 : 0) << c.what;
     ExpectNothingLost(before, ReadTree(dir.path()), c.what);
   }
@@ -245,10 +263,13 @@ TEST(FaultInjectionTest, UnreadableDataFileAndUnwritableDirectory) {
       if (::chown(entry.path().c_str(), 65534, 65534) != 0) FAIL() << "chown";
     }
     ASSERT_EQ(::chown("baseq2/LUMAFIX.DAT", 0, 0), 0);
-    fs::permissions("baseq2/LUMAFIX.DAT", fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions("baseq2/LUMAFIX.DAT",
+                    fs::perms::owner_read | fs::perms::owner_write);
     const Files before = ReadTree(dir.path());
-    const auto result = RunLumafix(dir.path() + "/baseq2", {kNewSettings}, "", as_nobody);
-    EXPECT_EQ(ReportedError(result.output), "Path/File access error") << result.output;
+    const auto result =
+        RunLumafix(dir.path() + "/baseq2", {kNewSettings}, "", as_nobody);
+    EXPECT_EQ(ReportedError(result.output), "Path/File access error")
+        << result.output;
     EXPECT_EQ(result.exit_code, 255);
     fs::remove("baseq2/LUMAFIX.INI");
     EXPECT_EQ(ReadTree(dir.path()), before);
@@ -262,17 +283,21 @@ TEST(FaultInjectionTest, UnreadableDataFileAndUnwritableDirectory) {
     WriteFile("baseq2/Q2.INI", std::string(kNewSettings + 1) + "\r\n");
     fs::permissions(dir.path(), fs::perms::all);
     for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
-      if (!entry.is_directory() && ::chown(entry.path().c_str(), 65534, 65534) != 0) {
+      if (!entry.is_directory() &&
+          ::chown(entry.path().c_str(), 65534, 65534) != 0) {
         FAIL() << "chown";
       }
     }
     const Files before = ReadTree(dir.path());
-    const auto result = RunLumafix(dir.path() + "/baseq2", {"q2.ini"}, "y\n", as_nobody);
-    EXPECT_EQ(ReportedError(result.output), "Path/File access error") << result.output;
+    const auto result =
+        RunLumafix(dir.path() + "/baseq2", {"q2.ini"}, "y\n", as_nobody);
+    EXPECT_EQ(ReportedError(result.output), "Path/File access error")
+        << result.output;
     EXPECT_EQ(result.exit_code, 255);
     const Files after = ReadTree(dir.path());
     ExpectNothingLost(before, after, "unwritable directory");
-    EXPECT_EQ(Block(after.at("baseq2/LUMAFIX.DAT")), testing::SettingsBytes(NewSettings()));
+    EXPECT_EQ(Block(after.at("baseq2/LUMAFIX.DAT")),
+              testing::SettingsBytes(NewSettings()));
   }
 }
 

@@ -67,10 +67,10 @@ std::vector<std::string> ListDirectory(const std::string& path) {
 }
 
 void MakeReadOnly(const std::string& path) {
-  fs::permissions(path,
-                  fs::perms::owner_write | fs::perms::group_write |
-                      fs::perms::others_write,
-                  fs::perm_options::remove);
+  fs::permissions(
+      path,
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+      fs::perm_options::remove);
 }
 
 ScriptedConsole::ScriptedConsole(std::vector<std::string> answers)
@@ -102,7 +102,8 @@ TypedLine ScriptedConsole::ReadLine(std::size_t max_chars) {
 std::string SyntheticPalette(int seed) {
   std::string palette(kPaletteSize, '\0');
   for (std::size_t i = 0; i < kPaletteSize; ++i) {
-    palette[i] = static_cast<char>((i * 7 + static_cast<std::size_t>(seed) * 31) % 256);
+    palette[i] =
+        static_cast<char>((i * 7 + static_cast<std::size_t>(seed) * 31) % 256);
   }
   return palette;
 }
@@ -156,8 +157,8 @@ RunResult RunLumafix(const std::string& directory,
       const rlimit size = {limit, limit};
       if (::setrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(126);
     }
-    if (options.as_nobody &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+    if (options.as_nobody && (::setgroups(0, nullptr) != 0 ||
+                              ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
       ::_exit(126);
     }
     if (::chdir(directory.c_str()) != 0) ::_exit(127);
@@ -175,8 +176,8 @@ RunResult RunLumafix(const std::string& directory,
   // The input is small enough for the pipe, so it is written before reading.
   std::size_t written = 0;
   while (written < input.size()) {
-    const ssize_t put = ::write(to_child[1], input.data() + written,
-                                input.size() - written);
+    const ssize_t put =
+        ::write(to_child[1], input.data() + written, input.size() - written);
     if (put <= 0) break;
     written += static_cast<std::size_t>(put);
   }
@@ -199,7 +200,8 @@ std::map<std::string, std::string> ReadTree(const std::string& directory) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(directory)) {
     if (!entry.is_regular_file()) continue;
-    files[fs::relative(entry.path(), directory).string()] = ReadFile(entry.path().string());
+    files[fs::relative(entry.path(), directory).string()] =
+        ReadFile(entry.path().string());
   }
   return files;
 }
