@@ -28,11 +28,7 @@ Entry GetEntry(const Palette& palette, int i) {
 
 Settings MakeSettings(double game, double intensity, double gamma,
                       double allowsat) {
-  Settings s;
-  s.game = game;
-  s.intensity = intensity;
-  s.gamma = gamma;
-  s.allowsat = allowsat;
+  Settings s{game, 0, 0, intensity, gamma, allowsat, 0};
   return s;
 }
 

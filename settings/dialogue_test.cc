@@ -14,13 +14,7 @@ using testing::TempDir;
 const char kBanner[] = "<clear>Lumafix Version 1.2d\r\n\r\n";
 
 Settings Quake1() {
-  Settings s;
-  s.game = 1;
-  s.gl_modulate = 1;
-  s.intensity = 1.5;
-  s.gamma = 0.95;
-  s.allowsat = 3;
-  s.fullbright = 1;
+  Settings s{1, 0, 1, 1.5, 0.95, 3, 1};
   return s;
 }
 

@@ -15,14 +15,7 @@ using testing::TempDir;
 using testing::WriteFile;
 
 Settings Sample() {
-  Settings s;
-  s.game = 1;
-  s.ref_gl_intensity = 0;
-  s.gl_modulate = 1;
-  s.intensity = 1.5;
-  s.gamma = 0.95;
-  s.allowsat = 3;
-  s.fullbright = 1;
+  Settings s{1, 0, 1, 1.5, 0.95, 3, 1};
   return s;
 }
 
@@ -89,13 +82,7 @@ TEST(SettingsStepTest, BatchModeSavesTheCommandLineValues) {
   EXPECT_TRUE(state.batch_mode);
   EXPECT_EQ(state.caption, "X");
   EXPECT_EQ(profile.fullbright_start, 257);
-  Settings expected;
-  expected.game = 2;
-  expected.ref_gl_intensity = 1;
-  expected.gl_modulate = 2;
-  expected.intensity = 2;
-  expected.gamma = 0.8;
-  expected.allowsat = 1;
+  Settings expected{2, 1, 2, 2, 0.8, 1, 0};
   expected.fullbright = 5;  // the flag is saved, never fullbright_start
   std::string saved = data;
   saved.replace(static_cast<std::size_t>(kSettingsBlockPos - 1), 56,

@@ -24,13 +24,7 @@ using Names = std::vector<std::string>;
 const char kBanner[] = "Lumafix Version 1.2d\r\n\r\n";
 
 Settings Quake1Presets() {
-  Settings s;
-  s.game = 1;
-  s.gl_modulate = 1;
-  s.intensity = 1.5;
-  s.gamma = 0.95;
-  s.allowsat = 3;
-  s.fullbright = 1;
+  Settings s{1, 0, 1, 1.5, 0.95, 3, 1};
   return s;
 }
 
@@ -136,12 +130,7 @@ TEST(EndToEndTest, Hexen2PaletteComesFromInsideTheTemplate) {
   const auto result = RunLumafix(dir.path(), {"#h2,3,0,1,2,.8,1,0"});
   EXPECT_EQ(result.output, "PAK2.PAK created.\r\n");
   EXPECT_EQ(ReadFile("PAK1.PAK"), "2");
-  Settings s;
-  s.game = 3;
-  s.gl_modulate = 1;
-  s.intensity = 2;
-  s.gamma = 0.8;
-  s.allowsat = 1;
+  Settings s{3, 0, 1, 2, 0.8, 1, 0};
   EXPECT_EQ(ReadFile("PAK2.PAK"), ExpectedArchive(data, s));
 }
 
@@ -190,14 +179,7 @@ TEST(EndToEndTest, Quake2BatchRunPatchesLibraryAndScripts) {
   EXPECT_EQ(ReadFile("baseq2/config.cfg"),
             "bind a b\nset vid_gamma .8 \nset gl_modulate 2 \n");
   EXPECT_EQ(ReadFile("baseq2/config.lmf"), "bind a b\nset vid_gamma 1\n");
-  Settings s;
-  s.game = 2;
-  s.ref_gl_intensity = 1.5;
-  s.gl_modulate = 2;
-  s.intensity = 2;
-  s.gamma = 0.8;
-  s.allowsat = 1;
-  s.fullbright = 1;
+  Settings s{2, 1.5, 2, 2, 0.8, 1, 1};
   EXPECT_EQ(ReadFile("baseq2/pak1.pak"), ExpectedArchive(data, s));
   EXPECT_EQ(SettingsBlockOf("baseq2/LUMAFIX.DAT"), testing::SettingsBytes(s));
 

@@ -30,26 +30,12 @@ namespace fs = std::filesystem;
 const char kNewSettings[] = "#fault,2,2,2,2,.8,1,1";
 
 Settings OldSettings() {
-  Settings s;
-  s.game = 2;
-  s.ref_gl_intensity = 1;
-  s.gl_modulate = 1.5;
-  s.intensity = 1.5;
-  s.gamma = 0.9;
-  s.allowsat = 3;
-  s.fullbright = 0;
+  Settings s{2, 1, 1.5, 1.5, 0.9, 3, 0};
   return s;
 }
 
 Settings NewSettings() {
-  Settings s;
-  s.game = 2;
-  s.ref_gl_intensity = 2;
-  s.gl_modulate = 2;
-  s.intensity = 2;
-  s.gamma = 0.8;
-  s.allowsat = 1;
-  s.fullbright = 1;
+  Settings s{2, 2, 2, 2, 0.8, 1, 1};
   return s;
 }
 
