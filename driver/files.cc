@@ -250,6 +250,8 @@ File MakeFile(std::unique_ptr<File::State> state) {
   return file;
 }
 
+File::State* StateOf(File& file) { return file.state_.get(); }
+
 File::State& Open(File& file) {
   if (!file.state_ || !file.state_->open) FailWith(ErrorCode::kBadFileName);
   return *file.state_;
@@ -339,11 +341,8 @@ File OpenBinaryReadOnly(std::string_view name) {
 
 void CloseFile(File& file) {
   // Closing a file that is not open does nothing.
-  try {
-    File::State& state = Open(file);
-    state.Close();
-  } catch (const RunError& error) {
-    if (error.code() != ErrorCode::kBadFileName) throw;
+  if (File::State* state = StateOf(file); state != nullptr && state->open) {
+    state->Close();
   }
 }
 

@@ -36,6 +36,7 @@ class File {
 
  private:
   friend State& Open(File&);
+  friend State* StateOf(File&);
   friend File MakeFile(std::unique_ptr<State>);
   std::unique_ptr<State> state_;
 };
