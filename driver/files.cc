@@ -70,6 +70,9 @@ std::string JoinPath(const NameParts& parts, std::string_view name) {
 // The path of the file on disk whose name matches without regard to case:
 // the exact spelling first, else the first in directory order; "" if none.
 std::string FindOnDisk(const NameParts& parts) {
+  if (parts.name.empty()) return "";
+  const std::string exact = JoinPath(parts, parts.name);
+  if (platform::IsRegularFile(exact)) return exact;
   const std::vector<std::string> names =
       platform::ListRegularFiles(parts.directory);
   const std::string* match = nullptr;
@@ -383,9 +386,15 @@ void WriteLineEnd(File& file, LineEnd style) {
 }
 
 std::string ReadLine(File& file) {
+  std::string line;
+  ReadLine(file, line);
+  return line;
+}
+
+void ReadLine(File& file, std::string& line) {
   File::State& state = OpenText(file, Kind::kTextInput);
   if (state.Peek() < 0) FailWith(ErrorCode::kInputPastEndOfFile);
-  std::string line;
+  line.clear();
   // Whole runs of ordinary characters are taken from the buffer at once;
   // Peek refills it, drops NULs and stops at a Ctrl-Z.
   while (state.Peek() >= 0) {
@@ -401,7 +410,6 @@ std::string ReadLine(File& file) {
     if (stop != end && (*stop == '\r' || *stop == '\n')) break;
   }
   state.last_line_end = state.TakeLineEnd();
-  return line;
 }
 
 LineEnd LastLineEnd(File& file) { return Open(file).last_line_end; }

@@ -69,6 +69,8 @@ void WriteLineEnd(File& file, LineEnd style = LineEnd::kCrLf);
 // lone LF each end a line; NUL bytes are dropped; a Ctrl-Z byte ends the file.
 // Nothing left raises "Input past end of file".
 std::string ReadLine(File& file);
+// The same into `line`, whose storage is reused.
+void ReadLine(File& file, std::string& line);
 // How the line ReadLine returned last ended.
 LineEnd LastLineEnd(File& file);
 // True when no further character (text files) or byte (byte files) can be

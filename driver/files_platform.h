@@ -29,6 +29,8 @@ std::int64_t Length(Handle handle);
 // The names of the regular files (and links to them) in `directory` ("" is
 // the current one), in bytewise order; "Path not found" when it is missing.
 std::vector<std::string> ListRegularFiles(const std::string& directory);
+// True for a regular file, or a link to one.
+bool IsRegularFile(const std::string& path);
 bool IsReadOnly(const std::string& path);
 void MakeWritable(const std::string& path);
 // Renames without ever replacing an existing file.

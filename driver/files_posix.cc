@@ -141,15 +141,22 @@ std::vector<std::string> ListRegularFiles(const std::string& directory) {
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    struct stat info;
-    const std::string full = directory.empty() ? name : directory + "/" + name;
-    if (::stat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-      names.push_back(name);
+    // The entry's type saves a stat, except for links (which count when they
+    // lead to a regular file) and file systems that do not give it.
+    bool regular = entry->d_type == DT_REG;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      regular = IsRegularFile(directory.empty() ? name : directory + "/" + name);
     }
+    if (regular) names.push_back(name);
   }
   ::closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool IsReadOnly(const std::string& path) {

@@ -53,8 +53,9 @@ void WriteFilteredScript(const std::string& source, const std::string& target,
   if (!source.empty()) {
     File old_script = OpenTextInput(source);
     bool first_line = true;
+    std::string line;
     while (!AtEndOfFile(old_script)) {
-      const std::string line = ReadLine(old_script);
+      ReadLine(old_script, line);
       if (first_line && LastLineEnd(old_script) == LineEnd::kLf) {
         style = LineEnd::kLf;
       }
