@@ -192,6 +192,69 @@ TEST(EndToEndTest, Quake2BatchRunPatchesLibraryAndScripts) {
             "bind a b\nset gl_modulate 2 \nset vid_gamma 1.3 \n");
 }
 
+TEST(EndToEndTest, DialogueAcceptedAtOnceThroughPipedInput) {
+  TempDir dir;
+  const std::string data = testing::SyntheticDataFile(Quake1Presets());
+  WriteFile("LUMAFIX.DAT", data);
+  WriteFile("PAK0.PAK", "0");
+  const auto result = RunLumafix(dir.path(), {}, "y\n");
+  EXPECT_EQ(result.output,
+            std::string(kBanner) +
+                "\r\n"
+                "\r\n"
+                "               Game = 1 (Quake 1)\r\n"
+                "        gl_modulate = 1 \r\n"
+                "          Intensity = 1.5 \r\n"
+                "              Gamma = .95 \r\n"
+                "           Allowsat = 3 (Allow Some Saturation)\r\n"
+                "         fullbright = N (Don't Leave Fullbrights Alone)\r\n"
+                "\r\n"
+                "Use these Values? (Y/N)? y\r\n"
+                "\r\n"
+                "PAK1.PAK created.\r\n");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(ReadFile("LUMAFIX.DAT"), data);
+}
+
+TEST(EndToEndTest, Quake2ManualEntryThroughPipedInput) {
+  TempDir dir;
+  std::filesystem::create_directory("baseq2");
+  std::string library(170000, '\x90');
+  library.replace(161508, 5, "inten");
+  WriteFile("REF_GL.DLL", library);
+  WriteFile("baseq2/LUMAFIX.DAT", testing::SyntheticDataFile(Quake1Presets()));
+  WriteFile("baseq2/CONFIG.CFG", "bind a b\r\n");
+  // N, game 2, no presets, intensity 2.34, gl_modulate 3, Enter for the
+  // rest, fullbrights left alone, then Y.
+  const auto result =
+      RunLumafix(dir.path() + "/baseq2", {}, "n\n2\nn\n2.34\n3\n\n\n\ny\ny\n");
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  const std::string question =
+      "Enter Quake2 Default intensity (See Lumafix.txt for details)\r\n"
+      "Recommend Default intensity set to 1\r\n"
+      "Press enter to leave REF_GL.DLL alone\r\n"
+      "Default Intensity? 2.34\r\n"
+      "\r\n"
+      "Enter gl_modulate, (1 = original, 2.5 is brighter)\r\n"
+      "glmodulate 1 ? 3\r\n";
+  EXPECT_NE(result.output.find(question), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("   Ref_gl Intensity = 2.3 \r\n"),
+            std::string::npos);
+  EXPECT_NE(result.output.find(
+                "         fullbright = Y (Leave Fullbrights Alone)\r\n"),
+            std::string::npos);
+  library.replace(161519, 5,
+                  std::string("\0"
+                              "2.3\0",
+                              5));
+  EXPECT_EQ(ReadFile("REF_GL.DLL"), library);
+  EXPECT_EQ(ReadFile("baseq2/CONFIG.CFG"),
+            "bind a b\r\nset vid_gamma .95 \r\nset gl_modulate 3 \r\n");
+  const Settings saved{2, 2.3, 3, 1.5, 0.95, 3, 0};
+  EXPECT_EQ(SettingsBlockOf("baseq2/LUMAFIX.DAT"),
+            testing::SettingsBytes(saved));
+}
+
 TEST(EndToEndTest, MissingIniFileIsRefusedAndNothingSaved) {
   TempDir dir;
   const std::string data = testing::SyntheticDataFile(Quake1Presets());
