@@ -104,6 +104,7 @@ void RunMainSequence() {
   current_step = Step::kWritePalette;
   WritePalette(palette, palette_bytes, profile, slot.archive_name);
   current_step = Step::kEnd;
+  EndProgram();
 }
 
 int RunProgram(const std::vector<std::string>& arguments) {
@@ -112,7 +113,6 @@ int RunProgram(const std::vector<std::string>& arguments) {
   try {
     try {
       RunMainSequence();
-      CloseAllFiles();
     } catch (const ProgramEnd& end) {
       CloseAllFiles();
       if (end.break_key) HitAnyKeyStep();

@@ -11,9 +11,9 @@ namespace lumafix {
 // in bright white, and leaves the colour at yellow on blue.
 void ShowBanner();
 
-// Runs every step in order in the current directory. Ends by throwing
-// ProgramEnd or RunError; returns only when the last step has run.
-void RunMainSequence();
+// Runs every step in order in the current directory and ends the program:
+// always by throwing ProgramEnd (a normal end or a refusal) or RunError.
+[[noreturn]] void RunMainSequence();
 
 // The program: takes the arguments after the program's name, runs the main
 // sequence, shows the run-time error report when a step fails, and returns
