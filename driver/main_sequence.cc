@@ -1,5 +1,7 @@
 #include "driver/main_sequence.h"
 
+#include <new>
+
 #include "driver/console.h"
 #include "driver/files.h"
 #include "driver/run_error.h"
@@ -112,7 +114,11 @@ int RunProgram(const std::vector<std::string>& arguments) {
   int exit_code = 0;
   try {
     try {
-      RunMainSequence();
+      try {
+        RunMainSequence();
+      } catch (const std::bad_alloc&) {
+        FailWith(ErrorCode::kOutOfMemory);
+      }
     } catch (const ProgramEnd& end) {
       CloseAllFiles();
       if (end.break_key) HitAnyKeyStep();
