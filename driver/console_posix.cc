@@ -1,5 +1,6 @@
 // The console on POSIX: ANSI colours and a raw-mode line editor on a
 // terminal; plain text with echoed answers when redirected.
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,12 +22,18 @@ void WriteAll(int fd, std::string_view text) {
   }
 }
 
+// The terminal's own mode while a RawMode is active, for a signal handler.
+termios saved_mode{};
+volatile sig_atomic_t raw_mode_active = 0;
+
 // Puts the terminal into raw mode for as long as it lives.
 class RawMode {
  public:
   RawMode() {
     active_ = ::tcgetattr(STDIN_FILENO, &saved_) == 0;
     if (!active_) return;
+    saved_mode = saved_;
+    raw_mode_active = 1;
     termios raw = saved_;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR);
@@ -35,7 +42,9 @@ class RawMode {
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
   }
   ~RawMode() {
-    if (active_) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+    if (!active_) return;
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+    raw_mode_active = 0;
   }
   RawMode(const RawMode&) = delete;
   RawMode& operator=(const RawMode&) = delete;
@@ -45,11 +54,29 @@ class RawMode {
   bool active_ = false;
 };
 
+// A signal that ends the program (an interrupt outside a keyboard question,
+// where Ctrl-C is a key of its own, or a kill) must not leave the shell's
+// prompt coloured or the terminal in raw mode.
+void ResetAndDie(int signal_number) {
+  if (raw_mode_active) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
+  static const char kReset[] = "\x1b[0m\r\n";
+  [[maybe_unused]] const ssize_t ignored =
+      ::write(STDOUT_FILENO, kReset, sizeof kReset - 1);
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
 class PosixConsoleDevice : public ConsoleDevice {
  public:
   PosixConsoleDevice()
       : in_terminal_(::isatty(STDIN_FILENO) == 1),
-        out_terminal_(::isatty(STDOUT_FILENO) == 1) {}
+        out_terminal_(::isatty(STDOUT_FILENO) == 1) {
+    if (out_terminal_) {
+      for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        ::signal(signal_number, ResetAndDie);
+      }
+    }
+  }
 
   void Write(std::string_view text) override { WriteAll(STDOUT_FILENO, text); }
 
