@@ -139,8 +139,15 @@ TEST(FaultInjectionTest, FileSizeLimits) {
 }
 
 TEST(FaultInjectionTest, FullDiskAtEveryStep) {
-  if (!RunningAsRoot() || std::system("unshare -m true 2>/dev/null") != 0) {
-    GTEST_SKIP() << "needs root to mount a small file system";
+  {
+    TempDir probe;
+    const std::string mount_test =
+        "unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs \"" + probe.path() +
+        "\"' 2>/dev/null";
+    if (!RunningAsRoot() || std::system(mount_test.c_str()) != 0) {
+      GTEST_SKIP()
+          << "needs root and mount namespaces to mount a small file system";
+    }
   }
   // The install is copied into a fresh tmpfs in a mount namespace of its
   // own, a filler leaves `free` bytes, the tool runs there, and the tree is
