@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "driver/files.h"
 #include "driver/number.h"
+#include "driver/text_input.h"
 #include "palette/game_profile.h"
 #include "palette/palette_io.h"
 #include "palette/transform.h"

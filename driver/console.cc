@@ -58,7 +58,7 @@ std::string ReadAnswer() {
   if (typed.status == TypedLine::Status::kBreak) {
     Emit("*Break*");
     EndLine();
-    throw ProgramEnd{ExitCode::kNormal, true};
+    throw BreakKey{};
   }
   EndLine();
   return typed.text;
@@ -107,6 +107,15 @@ void SetTextColour(int foreground, int background) {
 void ClearScreen() {
   Device().Clear();
   column = 0;
+}
+
+void ShowBanner() {
+  SetTextColour(kBrightWhite, kBlue);
+  ClearScreen();
+  PrintText("Lumafix Version 1.2d");
+  EndLine();
+  EndLine();
+  SetTextColour(kYellow, kBlue);
 }
 
 void PrintText(std::string_view text) {

@@ -52,8 +52,18 @@ void SetConsoleDevice(ConsoleDevice* device);
 // background 0..7 in the PC palette.
 std::string ColourSequence(int foreground, int background);
 
+// The PC colour numbers the program uses: labels in front of a keyboard
+// answer are bright white on blue, everything else yellow on blue.
+inline constexpr int kBlue = 1;
+inline constexpr int kYellow = 14;
+inline constexpr int kBrightWhite = 15;
+
 void SetTextColour(int foreground, int background);
 void ClearScreen();
+
+// Clears the screen to blue, shows "Lumafix Version 1.2d" and an empty line
+// in bright white, and leaves the colour at yellow on blue.
+void ShowBanner();
 
 // Prints the text as one item: when it does not fit in what is left of the
 // 80 columns and the line already holds characters, the line is ended first.
@@ -68,7 +78,7 @@ void EndLine();
 // Shows "? " and reads a number in the number syntax; an empty answer is 0.
 // A malformed answer is asked again after "Redo from start". Throws
 // RunError("Input past end of file") when the input has ended, and
-// ProgramEnd with break_key set after Ctrl-C.
+// BreakKey after Ctrl-C.
 double AskNumber();
 
 // Shows "? " and reads a text answer (quoted, or up to the end of the line

@@ -113,13 +113,7 @@ TEST(ConsoleTest, EndOfInputIsInputPastEndOfFile) {
 TEST(ConsoleTest, CtrlCPrintsBreakAfterTheTypedText) {
   ScriptedConsole console({"12"});
   console.BreakAfter(0);
-  try {
-    AskNumber();
-    FAIL() << "no end";
-  } catch (const ProgramEnd& end) {
-    EXPECT_TRUE(end.break_key);
-    EXPECT_EQ(end.exit_code, ExitCode::kNormal);
-  }
+  EXPECT_THROW(AskNumber(), BreakKey);
   EXPECT_EQ(console.output(), "? 12*Break*\r\n");
 }
 

@@ -1,13 +1,13 @@
-// The layer between the program's steps and the file system: text files read
-// by lines or by items, byte files read and written at 1-based positions, the
-// directory search, rename, delete, the command interpreter and the command
-// line. Every failure raises a RunError with the message the report shows.
+// The layer between the program's steps and the file system: opening and
+// closing, the line writer, byte files read and written at 1-based
+// positions, the directory search, rename and delete. Every failure raises a
+// RunError with the message the report shows. Text input (lines and items)
+// is in text_input.h.
 //
-// Names are DOS-style: a bare name in the current directory, or one behind
-// "..\" for the parent. They match names on disk without regard to letter
-// case; FindFile returns them in upper case. A name the program creates is
-// written in lower case when the game directory's own files are lower case
-// (see DecideCreatedNameCase).
+// Names are DOS names (dos_name.h): a bare name in the current directory, or
+// one behind "..\" for the parent. They match names on disk without regard
+// to letter case; FindFile returns them in upper case. A name the program
+// creates is spelled as SetCreatedNameCase chose.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +18,11 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/dos_name.h"
+
 namespace lumafix {
 
-// How the line that ReadLine returned last was ended.
+// How a line ended: read by the line reader, or asked of the line writer.
 enum class LineEnd { kNone, kCrLf, kCr, kLf };
 
 // An open file. It closes itself when it goes out of scope (without
@@ -55,8 +57,6 @@ File OpenBinaryReadOnly(std::string_view name);
 // Writes out what is buffered and closes; nothing for a closed file. A write
 // that cannot be completed raises "Disk full" after the file is closed.
 void CloseFile(File& file);
-// CloseFile for every open file.
-void CloseAllFiles();
 
 // Line writer.
 void WriteText(File& file, std::string_view text);
@@ -65,24 +65,9 @@ void WriteNumber(File& file, double value);
 // The line end: CR LF unless another style is asked for.
 void WriteLineEnd(File& file, LineEnd style = LineEnd::kCrLf);
 
-// Line reader: the next line without its line end. CR LF, a lone CR and a
-// lone LF each end a line; NUL bytes are dropped; a Ctrl-Z byte ends the file.
-// Nothing left raises "Input past end of file".
-std::string ReadLine(File& file);
-// The same into `line`, whose storage is reused.
-void ReadLine(File& file, std::string& line);
-// How the line ReadLine returned last ended.
-LineEnd LastLineEnd(File& file);
-// True when no further character (text files) or byte (byte files) can be
-// read.
+// True when no further character (text input) or byte (byte files) can be
+// read; always true for text output.
 bool AtEndOfFile(File& file);
-
-// File items: items separated by commas or line ends; a text item may be
-// quoted. Nothing left raises "Input past end of file".
-std::string ReadTextItem(File& file);
-// The item's leading number in the number syntax (0 when there is none);
-// a value too large for a double raises "Overflow".
-double ReadNumberItem(File& file);
 
 // Byte access. A position is 1-based; none means the current position, 0 or
 // less raises "Bad record number". Bytes beyond the end read as zero.
@@ -97,8 +82,8 @@ Position NextPosition(File& file);
 Position FileLength(File& file);
 
 // Directory search: the upper-case name of the first regular file, in
-// bytewise name order, that matches the DOS pattern ("?" one character, "*"
-// the rest of the name or extension), or the empty text.
+// bytewise name order, that matches the DOS pattern, or the empty text. A
+// directory that is not there holds nothing.
 std::string FindFile(std::string_view pattern);
 // Renames a file, never replacing one: "File not found", "File already
 // exists", "Bad file name" for a wildcard.
@@ -108,24 +93,16 @@ void RenameFile(std::string_view old_name, std::string_view new_name);
 void DeleteFiles(std::string_view pattern);
 // Clears the read-only mark of an existing file.
 void MakeWritable(std::string_view name);
-// Runs one command through the system's command interpreter; "Illegal
-// function call" for a text over 124 characters or no interpreter.
-void RunCommand(std::string_view command);
 
-// True when the named file has the read-only mark (no write permission).
-bool IsReadOnly(std::string_view name);
+// The system path of the regular file in `directory` (a system path, ""
+// for the current one) whose name is `name` without regard to letter case:
+// the exact spelling first, else the first in bytewise order; "" for none.
+std::string FindCaseBlind(std::string_view directory, std::string_view name);
 
-// The program's arguments joined by single blanks, without leading blanks,
-// a to z in upper case.
-std::string CommandLineText();
-void SetCommandLine(const std::vector<std::string>& arguments);
-
-// Decides, once at start, the letter case of names the program creates:
-// lower case when the current directory holds files matching PAK?.PAK or
-// CONFIG.CFG and all of them are named in lower case; upper case otherwise.
-void DecideCreatedNameCase();
-
-// True when `name` matches the DOS `pattern`, without regard to case.
-bool MatchesPattern(std::string_view pattern, std::string_view name);
+// The rule of CreatedNameCase applied to the current directory's files.
+NameCase DecideCreatedNameCase();
+// How names the program creates from here on are spelled (upper case at
+// start).
+void SetCreatedNameCase(NameCase name_case);
 
 }  // namespace lumafix

@@ -36,7 +36,5 @@ void MakeWritable(const std::string& path);
 // Renames without ever replacing an existing file.
 void Rename(const std::string& old_path, const std::string& new_path);
 void Remove(const std::string& path);
-// Runs the command interpreter with "/C" and the command and waits.
-void RunInterpreter(const std::string& command);
 
 }  // namespace lumafix::platform

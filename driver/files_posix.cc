@@ -145,7 +145,8 @@ std::vector<std::string> ListRegularFiles(const std::string& directory) {
     // lead to a regular file) and file systems that do not give it.
     bool regular = entry->d_type == DT_REG;
     if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-      regular = IsRegularFile(directory.empty() ? name : directory + "/" + name);
+      regular =
+          IsRegularFile(directory.empty() ? name : directory + "/" + name);
     }
     if (regular) names.push_back(name);
   }
@@ -176,6 +177,7 @@ void MakeWritable(const std::string& path) {
 }
 
 void Rename(const std::string& old_path, const std::string& new_path) {
+#if defined(__linux__)
   if (::renameat2(AT_FDCWD, old_path.c_str(), AT_FDCWD, new_path.c_str(),
                   RENAME_NOREPLACE) == 0) {
     return;
@@ -183,8 +185,10 @@ void Rename(const std::string& old_path, const std::string& new_path) {
   if (errno != EINVAL && errno != ENOSYS) {
     FailWithErrno(errno, ErrorCode::kFileNotFound);
   }
-  // File systems without the no-replace rename: a hard link cannot replace
-  // an existing name either.
+#endif
+  // Where there is no rename that refuses to replace (other systems, and
+  // Linux file systems without it): a hard link cannot replace an existing
+  // name either.
   if (::link(old_path.c_str(), new_path.c_str()) != 0) {
     FailWithErrno(errno, ErrorCode::kFileNotFound);
   }
@@ -197,12 +201,6 @@ void Remove(const std::string& path) {
   if (::unlink(path.c_str()) != 0) {
     FailWithErrno(errno, ErrorCode::kFileNotFound);
   }
-}
-
-void RunInterpreter(const std::string&) {
-  // No command interpreter is started on POSIX; the one command the program
-  // knows (clearing a backup's marks) is done natively by its caller.
-  FailWith(ErrorCode::kIllegalFunctionCall);
 }
 
 }  // namespace lumafix::platform

@@ -18,94 +18,6 @@ using testing::TempDir;
 using testing::WriteFile;
 using Names = std::vector<std::string>;
 
-TEST(FileItemsTest, CaptionAndSevenNumbers) {
-  TempDir dir;
-  WriteFile("T.INI", "Test,2,0,1,1.5,.8,1,1\r\n");
-  File file = OpenTextInput("T.INI");
-  EXPECT_EQ(ReadTextItem(file), "Test");
-  for (double expected : {2.0, 0.0, 1.0, 1.5, 0.8, 1.0, 1.0}) {
-    EXPECT_EQ(ReadNumberItem(file), expected);
-  }
-  EXPECT_EQ(ErrorOf([&] { ReadNumberItem(file); }), "Input past end of file");
-}
-
-TEST(FileItemsTest, NumberItems) {
-  struct Case {
-    std::string bytes;
-    std::vector<double> values;
-  } cases[] = {
-      {"1.5abc", {1.5}},
-      {"x", {0}},
-      {"1 2,3", {1, 2, 3}},
-      {"  4 ,5\r\n6", {4, 5, 6}},
-      {",7", {0, 7}},
-      {"1\n2\n", {1, 2}},  // lone LF ends items too
-      {std::string("8\0\09", 4), {89}},
-  };
-  TempDir dir;
-  for (const Case& c : cases) {
-    WriteFile("N.INI", c.bytes);
-    File file = OpenTextInput("N.INI");
-    for (double expected : c.values) {
-      EXPECT_EQ(ReadNumberItem(file), expected) << c.bytes;
-    }
-    EXPECT_TRUE(AtEndOfFile(file)) << c.bytes;
-  }
-}
-
-TEST(FileItemsTest, TextItems) {
-  TempDir dir;
-  WriteFile("T.INI", "  \"a,b\r\nc\" , next item  ,last\nLF line\r\n");
-  File file = OpenTextInput("T.INI");
-  EXPECT_EQ(ReadTextItem(file), "a,b\r\nc");
-  EXPECT_EQ(ReadTextItem(file), "next item");
-  EXPECT_EQ(ReadTextItem(file), "last");
-  EXPECT_EQ(ReadTextItem(file), "LF line");
-  EXPECT_EQ(ErrorOf([&] { ReadTextItem(file); }), "Input past end of file");
-}
-
-TEST(FileItemsTest, NumberTooLargeIsOverflow) {
-  TempDir dir;
-  WriteFile("T.INI", "1e999");
-  File file = OpenTextInput("T.INI");
-  EXPECT_EQ(ErrorOf([&] { ReadNumberItem(file); }), "Overflow");
-}
-
-TEST(LineReaderTest, LineEnds) {
-  struct Case {
-    std::string bytes;
-    Names lines;
-  } cases[] = {
-      {"a\r\nb\rc", {"a", "b", "c"}},
-      {"a\nb\r\n", {"a", "b"}},  // a lone LF ends a line as well
-      {"x\r\n\x1Ay\r\n", {"x"}},
-      {std::string("a\0b\r\n", 5), {"ab"}},
-      {"\r\n\r\n", {"", ""}},
-      {"last", {"last"}},
-  };
-  TempDir dir;
-  for (const Case& c : cases) {
-    WriteFile("S.CFG", c.bytes);
-    File file = OpenTextInput("S.CFG");
-    Names lines;
-    while (!AtEndOfFile(file)) lines.push_back(ReadLine(file));
-    EXPECT_EQ(lines, c.lines) << c.bytes;
-    EXPECT_EQ(ErrorOf([&] { ReadLine(file); }), "Input past end of file");
-  }
-}
-
-TEST(LineReaderTest, RemembersHowTheLastLineEnded) {
-  TempDir dir;
-  WriteFile("S.CFG", "a\nb\r\nc\rd");
-  File file = OpenTextInput("S.CFG");
-  const LineEnd expected[] = {LineEnd::kLf, LineEnd::kCrLf, LineEnd::kCr,
-                              LineEnd::kNone};
-  for (LineEnd end : expected) {
-    ReadLine(file);
-    EXPECT_EQ(LastLineEnd(file), end);
-  }
-}
-
 TEST(LineWriterTest, NumbersCarryOneTrailingBlank) {
   TempDir dir;
   File file = OpenTextOutput("OUT.CFG");
@@ -174,9 +86,11 @@ TEST(OpeningTest, ReadOnlyMarkIsHonoured) {
   EXPECT_EQ(ErrorOf([&] { WriteBytes(file, 1, x); }), "Path/File access error");
   CloseFile(file);
   EXPECT_EQ(ReadFile("RO.DAT"), "abc");
-  EXPECT_TRUE(IsReadOnly("ro.dat"));
-  MakeWritable("RO.DAT");
-  EXPECT_FALSE(IsReadOnly("RO.DAT"));
+  MakeWritable("ro.dat");
+  File writable = OpenTextOutput("RO.DAT");
+  WriteText(writable, "new");
+  CloseFile(writable);
+  EXPECT_EQ(ReadFile("RO.DAT"), "new");
 }
 
 TEST(OpeningTest, NamesActOnTheFileAsNamedOnDisk) {
@@ -228,6 +142,32 @@ TEST(DirectorySearchTest, ParentDirectoryGivesTheBareName) {
   std::filesystem::current_path(dir.path());
 }
 
+TEST(DirectorySearchTest, CaseBlindLookupPrefersTheExactSpelling) {
+  TempDir dir;
+  for (const char* name : {"LUMAFIX.DAT", "lumafix.dat", "Pak0.pak"}) {
+    WriteFile(name, name);
+  }
+  std::filesystem::create_directory("sub");
+  std::filesystem::create_directory("sub/PAK1.PAK");
+  WriteFile("sub/pak0.PAK", "");
+  struct Case {
+    const char* directory;
+    const char* name;
+    const char* path;
+  } cases[] = {
+      {"", "lumafix.dat", "lumafix.dat"},
+      {"", "LUMAFIX.DAT", "LUMAFIX.DAT"},
+      {"", "Lumafix.Dat", "LUMAFIX.DAT"},  // the first in bytewise order
+      {"", "PAK0.PAK", "Pak0.pak"},
+      {"sub", "PAK0.PAK", "sub/pak0.PAK"},
+      {"sub", "PAK1.PAK", ""},  // a directory is not a file
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindCaseBlind(c.directory, c.name), c.path) << c.name;
+  }
+}
+
 TEST(CreatedNameCaseTest, LowerCaseOnlyWhenTheGameFilesAreAllLowerCase) {
   struct Case {
     Names present;
@@ -242,20 +182,19 @@ TEST(CreatedNameCaseTest, LowerCaseOnlyWhenTheGameFilesAreAllLowerCase) {
   for (const Case& c : cases) {
     TempDir dir;
     for (const std::string& name : c.present) WriteFile(name, "");
-    DecideCreatedNameCase();
+    SetCreatedNameCase(DecideCreatedNameCase());
     File file = OpenTextOutput("LUMAFIX.INI");
     CloseFile(file);
     EXPECT_TRUE(FileExists(c.created)) << c.created;
   }
-  TempDir reset;
-  DecideCreatedNameCase();
+  SetCreatedNameCase(NameCase::kUpper);
 }
 
 TEST(RenameTest, RenamesWithoutReplacing) {
   TempDir dir;
   WriteFile("pak1.pak", "one");
   WriteFile("pak2.pak", "two");
-  DecideCreatedNameCase();
+  SetCreatedNameCase(DecideCreatedNameCase());
   EXPECT_EQ(ErrorOf([] { RenameFile("PAK1.PAK", "PAK2.PAK"); }),
             "File already exists");
   EXPECT_EQ(ReadFile("pak1.pak"), "one");
@@ -267,8 +206,7 @@ TEST(RenameTest, RenamesWithoutReplacing) {
   RenameFile("PAK1.PAK", "PAKB.PAK");
   EXPECT_EQ(ListDirectory("."), (Names{"pak2.pak", "pakb.pak"}));
   EXPECT_EQ(ReadFile("pakb.pak"), "one");
-  TempDir reset;
-  DecideCreatedNameCase();
+  SetCreatedNameCase(NameCase::kUpper);
 }
 
 TEST(DeleteTest, DeletesInOrderAndStopsAtAReadOnlyFile) {
@@ -282,31 +220,6 @@ TEST(DeleteTest, DeletesInOrderAndStopsAtAReadOnlyFile) {
   EXPECT_EQ(ErrorOf([] { DeleteFiles("NONE.LMF"); }), "File not found");
   DeleteFiles("c.lmf");
   EXPECT_EQ(ListDirectory("."), (Names{"B.LMF", "KEEP.CFG"}));
-}
-
-TEST(SystemTest, CommandLineText) {
-  struct Case {
-    std::vector<std::string> arguments;
-    const char* text;
-  } cases[] = {
-      {{}, ""},
-      {{"   "}, ""},
-      {{"  #bright", "q1,1,0"}, "#BRIGHT Q1,1,0"},
-      {{"q2.ini "}, "Q2.INI "},
-      {{"\tab\xe9"}, "\tAB\xe9"},
-  };
-  for (const Case& c : cases) {
-    SetCommandLine(c.arguments);
-    EXPECT_EQ(CommandLineText(), c.text);
-  }
-  SetCommandLine({});
-}
-
-TEST(SystemTest, NoCommandInterpreterOnThisSystem) {
-  EXPECT_EQ(ErrorOf([] { RunCommand(std::string(125, 'x')); }),
-            "Illegal function call");
-  EXPECT_EQ(ErrorOf([] { RunCommand("attrib -h -s -r CONFIG.LMF"); }),
-            "Illegal function call");
 }
 
 }  // namespace

@@ -46,8 +46,4 @@ const char* ErrorMessage(ErrorCode code) {
 
 void FailWith(ErrorCode code) { throw RunError(code); }
 
-void EndProgram() { throw ProgramEnd{ExitCode::kNormal}; }
-
-void EndRefused() { throw ProgramEnd{ExitCode::kRefused}; }
-
 }  // namespace lumafix

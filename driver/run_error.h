@@ -1,7 +1,8 @@
-// The two ways a step ends the program early. A RunError is the run-time
-// error report: it carries the message the report shows ("File not found",
-// "Overflow") and is caught once in the driver, which prints the report and
-// exits with 255. A ProgramEnd is an ordinary end requested inside a step.
+// How the program ends. A RunError is the run-time error report: it carries
+// the message the report shows ("File not found", "Overflow") and is caught
+// once, in RunProgram, which prints the report and exits with 255. A
+// BreakKey is Ctrl-C at a keyboard question, caught there too. Every other
+// end, the tool's own refusals included, is a result that the steps return.
 #pragma once
 
 #include <stdexcept>
@@ -48,19 +49,21 @@ class RunError : public std::runtime_error {
 // Throws RunError(code). Every run-time error of the program goes through here.
 [[noreturn]] void FailWith(ErrorCode code);
 
-// How an ordinary end leaves the program.
-enum class ExitCode { kNormal = 0, kRefused = 1 };
-
-struct ProgramEnd {
-  ExitCode exit_code;
-  // Set when the user broke off a keyboard answer with Ctrl-C.
-  bool break_key = false;
+// The program's exit codes.
+enum class ExitCode {
+  kNormal = 0,
+  // The tool's own refusal, after its one-line message.
+  kRefused = 1,
+  // After the run-time error report.
+  kRunTimeError = 255,
 };
 
-// Normal end: every file is closed by unwinding, exit code 0.
-[[noreturn]] void EndProgram();
+// What a step that may refuse reports: done, or refused after printing its
+// message, when nothing more may be done.
+enum class StepResult { kDone, kRefused };
 
-// The tool's own refusal after its message: nothing was done, exit code 1.
-[[noreturn]] void EndRefused();
+// Thrown when the user breaks off a keyboard answer with Ctrl-C, after
+// "*Break*" is shown; the program then ends normally.
+struct BreakKey {};
 
 }  // namespace lumafix

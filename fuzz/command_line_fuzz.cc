@@ -16,22 +16,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   fuzz::EnterScratchDirectory();
   fuzz::ClearScratchDirectory();
   std::string text(reinterpret_cast<const char*>(data), size);
+  std::string command_text;
   if (!text.empty() && (text[0] == '#' || text[0] == '[')) {
     // A command line holds no NUL and no line end.
     for (char& c : text) {
       if (c == '\0' || c == '\n' || c == '\r') c = ' ';
     }
-    SetCommandLine({text});
+    command_text = CommandLineText({text});
   } else {
     fuzz::WriteInput("FUZZ.INI", data, size);
-    SetCommandLine({"fuzz.ini"});
+    command_text = CommandLineText({"fuzz.ini"});
   }
   SettingsState state;
   try {
-    ReadCommandLineSettings(state);
+    ReadCommandLineSettings(command_text, state);
   } catch (const RunError&) {
-  } catch (const ProgramEnd&) {
   }
-  CloseAllFiles();
   return 0;
 }

@@ -2,8 +2,8 @@
 // "Input past end of file" (or "Overflow"), always moving forward.
 #include <cstdint>
 
-#include "driver/files.h"
 #include "driver/run_error.h"
+#include "driver/text_input.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,

@@ -2,7 +2,7 @@
 // ends never hold more than the file did, and it ends at the end.
 #include <cstdint>
 
-#include "driver/files.h"
+#include "driver/text_input.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,

@@ -1,10 +1,13 @@
 #include "gameconfig/script_rewrite.h"
 
+#include <algorithm>
 #include <string>
 
 #include "driver/console.h"
+#include "driver/dos_name.h"
 #include "driver/files.h"
 #include "driver/run_error.h"
+#include "driver/text_input.h"
 #include "settings/settings.h"
 
 namespace lumafix {
@@ -12,32 +15,35 @@ namespace lumafix {
 namespace {
 
 // The line as the filter sees it: without leading and trailing spaces (tabs
-// stay), a to z in upper case. Written into `form`, whose storage is reused
-// from line to line.
-void MakeTestForm(std::string_view line, std::string& form) {
-  form.clear();
+// stay); its words are compared in upper case.
+std::string_view TestForm(std::string_view line) {
   const std::size_t first = line.find_first_not_of(' ');
-  if (first == std::string_view::npos) return;
+  if (first == std::string_view::npos) return {};
   const std::size_t last = line.find_last_not_of(' ');
-  form.append(line.substr(first, last - first + 1));
-  for (char& c : form) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
+  return line.substr(first, last - first + 1);
+}
+
+// True when `form` holds the upper-case `word`, a to z in either case.
+bool Contains(std::string_view form, std::string_view word) {
+  return std::search(form.begin(), form.end(), word.begin(), word.end(),
+                     [](char c, char w) { return UpperAscii(c) == w; }) !=
+         form.end();
+}
+
+bool StartsWith(std::string_view form, std::string_view word) {
+  return form.size() >= word.size() &&
+         SameNameIgnoringCase(form.substr(0, word.size()), word);
 }
 
 }  // namespace
 
 bool KeepsLine(std::string_view line, double gl_modulate) {
   if (line.empty()) return true;
-  static std::string form;
-  MakeTestForm(line, form);
-  if (form.rfind("BIND", 0) == 0) return true;
-  if (form.rfind("//", 0) == 0) return true;
-  const auto contains = [&](const char* word) {
-    return form.find(word) != std::string::npos;
-  };
-  return !(contains("INTENSITY") || contains("VID_GAMMA") ||
-           (gl_modulate != 0 && contains("GL_MODULATE")));
+  const std::string_view form = TestForm(line);
+  if (StartsWith(form, "BIND")) return true;
+  if (StartsWith(form, "//")) return true;
+  return !(Contains(form, "INTENSITY") || Contains(form, "VID_GAMMA") ||
+           (gl_modulate != 0 && Contains(form, "GL_MODULATE")));
 }
 
 namespace {

@@ -154,7 +154,7 @@ TEST(RewriteScriptsTest, LfOnlyScriptKeepsItsStyle) {
   TempDir dir;
   WriteFile("config.cfg", "bind a \"+attack\"\nset vid_gamma 1\nname me\n");
   WriteFile("autoexec.cfg", "set intensity 3\nexec more.cfg\n");
-  DecideCreatedNameCase();
+  SetCreatedNameCase(DecideCreatedNameCase());
   ScriptedConsole console;
   RewriteConfigScripts(WithValues(0.8, 2));
   EXPECT_EQ(
@@ -163,8 +163,7 @@ TEST(RewriteScriptsTest, LfOnlyScriptKeepsItsStyle) {
   EXPECT_EQ(ReadFile("autoexec.cfg"), "exec more.cfg\n");
   EXPECT_EQ(ListDirectory("."), (Names{"autoexec.cfg", "autoexec.lmf",
                                        "config.cfg", "config.lmf"}));
-  TempDir reset;
-  DecideCreatedNameCase();
+  SetCreatedNameCase(NameCase::kUpper);
 }
 
 TEST(RewriteScriptsTest, ReadOnlyScriptIsStillRewrittenAndKeptAsBackup) {

@@ -1,7 +1,8 @@
 #include "mkdat/data_file_builder.h"
 
 #include "mkdat/pak_archive.h"
-#include "palette/game_profile.h"
+#include "palette/data_file.h"
+#include "settings/game.h"
 #include "settings/settings.h"
 
 namespace lumafix::mkdat {
@@ -79,14 +80,13 @@ std::string BuildDataFile(std::string data, const GameLumps& lumps) {
                  SmallTemplate(lumps.hexen2_palette.value_or(keep)));
   }
   if (is_new) {
+    // A new file starts from the presets of the games other than Quake 2,
+    // the renderer library left alone and gl_modulate unchanged.
     Settings settings;
     settings.game = lumps.first_game;
     settings.ref_gl_intensity = 0;
     settings.gl_modulate = 1;
-    settings.intensity = 1.5;
-    settings.gamma = 0.95;
-    settings.allowsat = 3;
-    settings.fullbright = 1;
+    ApplyPresetValues(settings, Game::kQuake1);
     const auto block = EncodeSettingsBlock(settings);
     data.replace(Offset(kSettingsBlockPos), block.size(),
                  std::string(block.begin(), block.end()));

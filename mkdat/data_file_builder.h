@@ -34,8 +34,8 @@ std::string SmallTemplate(const std::string& palette);
 
 // The data file: `existing` (empty for a new file) with the sections of the
 // given games replaced. A new file gets the settings game = first_game,
-// ref_gl_intensity 0, gl_modulate 1, intensity 1.5, gamma .95, allowsat 3,
-// fullbright 1.
+// ref_gl_intensity 0, gl_modulate 1 and the other values of the presets of
+// Quake 1 and Hexen 2.
 std::string BuildDataFile(std::string existing, const GameLumps& lumps);
 
 }  // namespace lumafix::mkdat

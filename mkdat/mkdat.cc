@@ -2,13 +2,18 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
+#include "driver/dos_name.h"
+#include "driver/files.h"
+#include "driver/run_error.h"
 #include "mkdat/data_file_builder.h"
 #include "mkdat/pak_archive.h"
+#include "palette/data_file.h"
+#include "settings/game.h"
 
 namespace lumafix::mkdat {
 
@@ -35,24 +40,84 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+// What the command line asks for.
+struct Request {
+  enum class Kind { kBuild, kHelp, kVersion };
+  Kind kind = Kind::kBuild;
+  // The game options with their DIR|PAK, in the order given.
+  std::vector<std::pair<std::string, std::string>> sources;
+  std::optional<std::string> output;
+};
+
+constexpr std::pair<const char*, Game> kGameOptions[] = {
+    {"--quake", Game::kQuake1},
+    {"--quake2", Game::kQuake2},
+    {"--hexen2", Game::kHexen2}};
+
+// The game an option names; UsageError for anything else.
+Game GameOfOption(const std::string& option) {
+  for (const auto& [name, game] : kGameOptions) {
+    if (option == name) return game;
   }
-  return text;
+  throw UsageError("unknown argument " + option);
 }
 
-// The entry of `directory` named `name` without regard to case, if any.
-std::optional<fs::path> FindCaseBlind(const fs::path& directory,
-                                      const std::string& name) {
-  std::error_code error;
-  std::optional<fs::path> found;
-  for (const auto& entry : fs::directory_iterator(directory, error)) {
-    const std::string candidate = entry.path().filename().string();
-    if (candidate == name) return entry.path();
-    if (!found && Upper(candidate) == Upper(name)) found = entry.path();
+// The game option for the current directory: ID1, BASEQ2 or DATA1.
+const char* OptionForCurrentDirectory() {
+  const std::string here = UpperAscii(fs::current_path().filename().string());
+  if (here == "ID1") return "--quake";
+  if (here == "BASEQ2") return "--quake2";
+  if (here == "DATA1") return "--hexen2";
+  throw UsageError(
+      "name a game with --quake, --quake2 or --hexen2, or run this inside "
+      "ID1, BASEQ2 or DATA1");
+}
+
+// Throws UsageError for a command line that asks for nothing sensible.
+Request ParseArguments(const std::vector<std::string>& arguments) {
+  Request request;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--help" || argument == "-h") {
+      request.kind = Request::Kind::kHelp;
+      return request;
+    }
+    if (argument == "--version") {
+      request.kind = Request::Kind::kVersion;
+      return request;
+    }
+    const bool output = argument == "-o" || argument == "--output";
+    if (!output) GameOfOption(argument);
+    if (i + 1 == arguments.size()) {
+      throw UsageError(argument + " needs a value");
+    }
+    const std::string& value = arguments[++i];
+    if (output) {
+      if (request.output) throw UsageError("-o given twice");
+      request.output = value;
+      continue;
+    }
+    for (const auto& [option, source] : request.sources) {
+      if (option == argument) throw UsageError(argument + " given twice");
+    }
+    request.sources.emplace_back(argument, value);
   }
-  return found;
+  if (request.sources.empty()) {
+    request.sources.emplace_back(OptionForCurrentDirectory(), ".");
+  }
+  return request;
+}
+
+// The file of `directory` named `name` without regard to case, if any.
+std::optional<std::string> FindInDirectory(const std::string& directory,
+                                           const std::string& name) {
+  try {
+    std::string path = FindCaseBlind(directory, name);
+    if (!path.empty()) return path;
+  } catch (const RunError& error) {
+    throw MkdatError(directory + ": " + error.what());
+  }
+  return std::nullopt;
 }
 
 // The archive that holds a game's stock lumps: a directory's PAK0.PAK, never
@@ -60,14 +125,14 @@ std::optional<fs::path> FindCaseBlind(const fs::path& directory,
 std::string StockArchive(const std::string& source) {
   std::error_code error;
   if (!fs::is_directory(source, error)) return source;
-  const auto pak0 = FindCaseBlind(source, "PAK0.PAK");
+  const auto pak0 = FindInDirectory(source, "PAK0.PAK");
   if (!pak0) throw MkdatError(source + ": no PAK0.PAK in this directory");
-  return pak0->string();
+  return *pak0;
 }
 
 std::string PaletteLump(const std::string& archive) {
   const std::string lump = ReadLump(archive, "gfx/palette.lmp");
-  if (lump.size() != 768) {
+  if (lump.size() != kPaletteSize) {
     throw MkdatError(archive + ": gfx/palette.lmp is " +
                      std::to_string(lump.size()) + " bytes, not 768");
   }
@@ -82,13 +147,12 @@ bool LooksLikeShareware(const std::string& archive) {
                                  : fs::path(archive).parent_path();
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(directory, error)) {
-    const std::string name = Upper(entry.path().filename().string());
-    if (name.size() != 8 || name.rfind("PAK", 0) != 0 ||
-        name.substr(4) != ".PAK")
+    if (!MatchesPattern("PAK?.PAK", entry.path().filename().string())) {
       continue;
+    }
     try {
       for (const PakEntry& lump : ReadPakDirectory(entry.path().string())) {
-        if (Upper(lump.name) == "GFX/POP.LMP") return false;
+        if (SameNameIgnoringCase(lump.name, "gfx/pop.lmp")) return false;
       }
     } catch (const MkdatError&) {
     }
@@ -127,97 +191,66 @@ void WriteWhole(const fs::path& path, const std::string& bytes) {
   }
 }
 
+// Reads the sources, writes the data file and reports; throws MkdatError.
+void Build(const Request& request, std::ostream& out, std::ostream& err) {
+  GameLumps lumps;
+  lumps.first_game = GameNumber(GameOfOption(request.sources.front().first));
+  bool shareware = false;
+  for (const auto& [option, source] : request.sources) {
+    const std::string archive = StockArchive(source);
+    const Game game = GameOfOption(option);
+    if (game == Game::kQuake1) {
+      lumps.quake1_palette = PaletteLump(archive);
+      shareware = LooksLikeShareware(archive);
+    } else if (game == Game::kHexen2) {
+      lumps.hexen2_palette = PaletteLump(archive);
+    } else {
+      const std::string colormap = ReadLump(archive, "pics/colormap.pcx");
+      PaletteFromColormap(colormap, archive);
+      lumps.quake2_colormap = colormap;
+    }
+  }
+  fs::path target = fs::path(request.output.value_or(kDataFileName));
+  if (!request.output) {
+    if (const auto existing = FindInDirectory("", kDataFileName)) {
+      target = *existing;
+    }
+  }
+  std::error_code error;
+  const std::string existing =
+      fs::exists(target, error) ? ReadWhole(target) : "";
+  WriteWhole(target, BuildDataFile(existing, lumps));
+  if (shareware) {
+    err << "lumafix-mkdat: warning: the Quake 1 archives hold no "
+           "gfx/pop.lmp; the shareware game will not start while a patch "
+           "archive is installed\n";
+  }
+  out << "lumafix-mkdat: wrote " << target.string() << "\n";
+}
+
 }  // namespace
 
 int RunMkdat(const std::vector<std::string>& arguments, std::ostream& out,
              std::ostream& err) {
-  std::map<std::string, std::string> sources;  // option -> DIR|PAK
-  std::vector<std::string> order;
-  std::optional<std::string> output;
+  Request request;
   try {
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-      const std::string& argument = arguments[i];
-      if (argument == "--help" || argument == "-h") {
-        out << kUsage;
-        return 0;
-      }
-      if (argument == "--version") {
-        out << "lumafix-mkdat 1.2d\n";
-        return 0;
-      }
-      const bool game = argument == "--quake" || argument == "--quake2" ||
-                        argument == "--hexen2";
-      if (!game && argument != "-o" && argument != "--output") {
-        throw UsageError("unknown argument " + argument);
-      }
-      if (i + 1 == arguments.size())
-        throw UsageError(argument + " needs a value");
-      const std::string& value = arguments[++i];
-      if (!game) {
-        if (output) throw UsageError("-o given twice");
-        output = value;
-      } else {
-        if (sources.count(argument))
-          throw UsageError(argument + " given twice");
-        sources[argument] = value;
-        order.push_back(argument);
-      }
-    }
-    if (sources.empty()) {
-      const std::string here = Upper(fs::current_path().filename().string());
-      const char* option = here == "ID1"      ? "--quake"
-                           : here == "BASEQ2" ? "--quake2"
-                           : here == "DATA1"  ? "--hexen2"
-                                              : nullptr;
-      if (option == nullptr) {
-        throw UsageError(
-            "name a game with --quake, --quake2 or --hexen2, or run this "
-            "inside "
-            "ID1, BASEQ2 or DATA1");
-      }
-      sources[option] = ".";
-      order.push_back(option);
-    }
+    request = ParseArguments(arguments);
   } catch (const UsageError& error) {
     err << "lumafix-mkdat: " << error.what() << "\n" << kUsage;
     return 2;
   }
-
+  switch (request.kind) {
+    case Request::Kind::kHelp:
+      out << kUsage;
+      return 0;
+    case Request::Kind::kVersion:
+      out << "lumafix-mkdat 1.2d\n";
+      return 0;
+    case Request::Kind::kBuild:
+      break;
+  }
   try {
-    GameLumps lumps;
-    const std::map<std::string, double> game_numbers = {
-        {"--quake", 1}, {"--quake2", 2}, {"--hexen2", 3}};
-    lumps.first_game = game_numbers.at(order.front());
-    bool shareware = false;
-    for (const auto& [option, source] : sources) {
-      const std::string archive = StockArchive(source);
-      if (option == "--quake") {
-        lumps.quake1_palette = PaletteLump(archive);
-        shareware = LooksLikeShareware(archive);
-      } else if (option == "--hexen2") {
-        lumps.hexen2_palette = PaletteLump(archive);
-      } else {
-        const std::string colormap = ReadLump(archive, "pics/colormap.pcx");
-        PaletteFromColormap(colormap, archive);
-        lumps.quake2_colormap = colormap;
-      }
-    }
-    fs::path target = output ? fs::path(*output) : fs::path("LUMAFIX.DAT");
-    if (!output) {
-      if (const auto existing = FindCaseBlind(".", "LUMAFIX.DAT"))
-        target = *existing;
-    }
-    std::error_code error;
-    const std::string existing =
-        fs::exists(target, error) ? ReadWhole(target) : "";
-    WriteWhole(target, BuildDataFile(existing, lumps));
-    if (shareware) {
-      err << "lumafix-mkdat: warning: the Quake 1 archives hold no "
-             "gfx/pop.lmp; the "
-             "shareware game will not start while a patch archive is "
-             "installed\n";
-    }
-    out << "lumafix-mkdat: wrote " << target.string() << "\n";
+    Build(request, out, err);
     return 0;
   } catch (const MkdatError& error) {
     err << "lumafix-mkdat: " << error.what() << "\n";

@@ -8,7 +8,7 @@
 
 #include "mkdat/data_file_builder.h"
 #include "mkdat/pak_archive.h"
-#include "palette/game_profile.h"
+#include "palette/data_file.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
 
@@ -96,12 +96,14 @@ TEST(MkdatTest, WritesEveryPositionOfTheLayout) {
   EXPECT_EQ(quake2.substr(12, start - 12), std::string(start - 12, '\0'));
   // The small template: header, Hexen 2's palette, one entry.
   EXPECT_EQ(At(data, 97773, 844),
-            PakHeader(780, 64) + SyntheticPalette(13) +
+            PakHeader(kSmallTemplateEntryOffset, kArchiveEntrySize) +
+                SyntheticPalette(13) +
                 PakEntryBytes({"gfx/palette.lmp", 12, 768}));
   EXPECT_EQ(At(data, 98617, 78), std::string(78, '\0'));
   // A new file's settings: the first game given.
-  Settings settings = DecodeSettingsBlock(
-      std::vector<std::uint8_t>(data.begin() + 98694, data.end()));
+  SettingsBlock block{};
+  std::copy(data.begin() + 98694, data.end(), block.begin());
+  Settings settings = DecodeSettingsBlock(block);
   EXPECT_EQ(settings.game, 2);
   EXPECT_EQ(settings.ref_gl_intensity, 0);
   EXPECT_EQ(settings.gl_modulate, 1);
@@ -122,13 +124,15 @@ TEST(MkdatTest, UpdatesInPlaceKeepingOtherGamesAndSettings) {
   Settings saved;
   saved.game = 3;
   saved.intensity = 2.5;
-  data.replace(98694, 56, lumafix::testing::SettingsBytes(saved));
+  data.replace(static_cast<std::size_t>(kSettingsBlockPos) - 1,
+               kSettingsBlockSize, lumafix::testing::SettingsBytes(saved));
   WriteFile("LUMAFIX.DAT", data);
   ASSERT_EQ(Mkdat({"--quake", "quake/id1/PAK0.PAK"}).exit_code, 0);
   const std::string updated = ReadFile("LUMAFIX.DAT");
   EXPECT_EQ(At(updated, 1, 768), SyntheticPalette(11));
   EXPECT_EQ(At(updated, 97785, 768), SyntheticPalette(13));  // Hexen 2 kept
-  EXPECT_EQ(At(updated, 98695, 56), lumafix::testing::SettingsBytes(saved));
+  EXPECT_EQ(At(updated, kSettingsBlockPos, kSettingsBlockSize),
+            lumafix::testing::SettingsBytes(saved));
   std::string expected = data;
   expected.replace(0, 768, SyntheticPalette(11));
   EXPECT_EQ(updated, expected);
@@ -140,7 +144,8 @@ TEST(MkdatTest, QuakeOneAloneStillGetsTheSmallTemplatesFrame) {
   ASSERT_EQ(Mkdat({"--quake", "quake/id1"}).exit_code, 0);
   const std::string data = ReadFile("LUMAFIX.DAT");
   EXPECT_EQ(At(data, 97773, 844),
-            PakHeader(780, 64) + std::string(768, '\0') +
+            PakHeader(kSmallTemplateEntryOffset, kArchiveEntrySize) +
+                std::string(768, '\0') +
                 PakEntryBytes({"gfx/palette.lmp", 12, 768}));
 }
 

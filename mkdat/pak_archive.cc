@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "driver/dos_name.h"
+
 namespace lumafix::mkdat {
 
 namespace {
@@ -21,13 +23,6 @@ void AppendU32(std::string& bytes, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) {
     bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
   }
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return text;
 }
 
 // Reads `count` bytes at `offset`, or throws naming the archive.
@@ -89,7 +84,7 @@ std::vector<PakEntry> ReadPakDirectory(const std::string& path) {
 
 std::string ReadLump(const std::string& path, const std::string& name) {
   for (const PakEntry& entry : ReadPakDirectory(path)) {
-    if (Lower(entry.name) != Lower(name)) continue;
+    if (!SameNameIgnoringCase(entry.name, name)) continue;
     std::uint64_t size = 0;
     std::ifstream in = OpenArchive(path, size);
     return ReadAt(in, path, entry.offset, entry.length);

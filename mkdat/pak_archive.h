@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "palette/data_file.h"
+
 namespace lumafix::mkdat {
 
-inline constexpr std::size_t kHeaderSize = 12;
-inline constexpr std::size_t kEntrySize = 64;
-inline constexpr std::size_t kNameSize = 56;
+inline constexpr auto kHeaderSize =
+    static_cast<std::size_t>(kArchiveHeaderSize);
+inline constexpr auto kEntrySize = static_cast<std::size_t>(kArchiveEntrySize);
+inline constexpr std::size_t kNameSize = kEntrySize - 8;
 
 // A refusal with the one line to show the user.
 class MkdatError : public std::runtime_error {

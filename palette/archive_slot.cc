@@ -5,6 +5,7 @@
 #include "driver/files.h"
 #include "driver/number.h"
 #include "driver/run_error.h"
+#include "palette/data_file.h"
 #include "palette/game_profile.h"
 
 namespace lumafix {
@@ -75,7 +76,7 @@ void FindArchiveSlot(const GameProfile& profile, ArchiveSlot& slot) {
 }
 
 void CreatePatchArchive(const GameProfile& profile, const ArchiveSlot& slot) {
-  File data = OpenBinary("LUMAFIX.DAT");
+  File data = OpenBinary(kDataFileName);
   File archive = OpenTextOutput(slot.archive_name);
   try {
     SetPosition(data, ToInt32(profile.template_pos));

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "palette/data_file.h"
 #include "palette/game_profile.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
@@ -128,15 +129,14 @@ TEST(FindArchiveSlotTest, LowerCaseDirectoryGetsLowerCaseSwapNames) {
   WriteFile("pak0.pak", Other("0"));
   WriteFile("pak1.pak", Patch());
   WriteFile("pak2.pak", Other("2"));
-  DecideCreatedNameCase();
+  SetCreatedNameCase(DecideCreatedNameCase());
   ArchiveSlot slot;
   FindArchiveSlot(SmallProfile(), slot);
   EXPECT_EQ(DirectoryContents(), (Files{{"pak0.pak", Other("0")},
                                         {"pak1.pak", Other("2")},
                                         {"pak2.pak", Patch()}}));
   EXPECT_EQ(slot.archive_name, "PAK2.PAK");
-  TempDir reset;
-  DecideCreatedNameCase();
+  SetCreatedNameCase(NameCase::kUpper);
 }
 
 TEST(FindArchiveSlotTest, SwapNameAlreadyPresent) {

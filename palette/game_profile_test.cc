@@ -51,13 +51,5 @@ TEST(GameProfileTest, FullbrightStart) {
   }
 }
 
-TEST(GameProfileTest, TemplatesFollowEachOtherWithoutAGap) {
-  EXPECT_EQ(kQuake2TemplatePos + kQuake2TemplateSize, kSmallTemplatePos);
-  EXPECT_EQ(kQuake2PalettePos - kQuake2TemplatePos + 1,
-            kQuake2ArchivePalettePos);
-  EXPECT_EQ(kSmallTemplatePos + 12, kHexen2PalettePos);
-  EXPECT_EQ(kSettingsBlockPos + 56 - 1, kDataFileLength);
-}
-
 }  // namespace
 }  // namespace lumafix

@@ -3,13 +3,14 @@
 #include "driver/console.h"
 #include "driver/files.h"
 #include "driver/number.h"
+#include "palette/data_file.h"
 #include "palette/game_profile.h"
 
 namespace lumafix {
 
 void ReadPalette(const GameProfile& profile, Palette& palette,
                  PaletteBytes& bytes) {
-  File data = OpenBinary("LUMAFIX.DAT");
+  File data = OpenBinary(kDataFileName);
   const std::vector<std::uint8_t> block =
       ReadBytes(data, ToInt32(profile.palette_pos), bytes.size());
   CloseFile(data);

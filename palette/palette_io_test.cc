@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "palette/data_file.h"
 #include "palette/game_profile.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"

@@ -3,6 +3,7 @@
 #include "driver/number.h"
 #include "palette/game_profile.h"
 #include "palette/palette_io.h"
+#include "settings/game.h"
 #include "settings/settings.h"
 
 namespace lumafix {
@@ -26,7 +27,7 @@ void TransformPalette(Palette& palette, const Settings& settings,
                       const GameProfile& profile) {
   const Wide intensity = settings.intensity;
   const double saturation = settings.allowsat;
-  const bool quake2 = settings.game == 2;
+  const bool quake2 = GameOf(settings.game) == Game::kQuake2;
 
   const double a = Store(Divide(765, intensity + 2));
   const double d = Store(

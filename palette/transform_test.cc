@@ -4,6 +4,7 @@
 
 #include <tuple>
 
+#include "palette/data_file.h"
 #include "palette/game_profile.h"
 #include "palette/palette_io.h"
 #include "settings/settings.h"

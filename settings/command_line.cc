@@ -1,17 +1,27 @@
 #include "settings/command_line.h"
 
-#include <string>
-
 #include "driver/console.h"
+#include "driver/dos_name.h"
 #include "driver/files.h"
-#include "driver/run_error.h"
+#include "driver/text_input.h"
 #include "settings/settings.h"
 
 namespace lumafix {
 
-void ReadCommandLineSettings(SettingsState& state) {
-  std::string command_text = CommandLineText();
-  if (command_text.empty()) return;
+std::string CommandLineText(const std::vector<std::string>& arguments) {
+  std::string joined;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (i > 0) joined += ' ';
+    joined += arguments[i];
+  }
+  const std::size_t start = joined.find_first_not_of(' ');
+  return start == std::string::npos ? "" : UpperAscii(joined.substr(start));
+}
+
+StepResult ReadCommandLineSettings(std::string_view command_line,
+                                   SettingsState& state) {
+  std::string command_text(command_line);
+  if (command_text.empty()) return StepResult::kDone;
   state.caption = command_text;
 
   const char first = command_text.front();
@@ -30,7 +40,7 @@ void ReadCommandLineSettings(SettingsState& state) {
   if (FindFile(command_text) != command_text) {
     PrintText(command_text + " not found");
     EndLine();
-    EndRefused();
+    return StepResult::kRefused;
   }
   File ini = OpenTextInput(command_text);
   state.caption = ReadTextItem(ini);
@@ -38,6 +48,7 @@ void ReadCommandLineSettings(SettingsState& state) {
     *field = ReadNumberItem(ini);
   }
   CloseFile(ini);
+  return StepResult::kDone;
 }
 
 }  // namespace lumafix

@@ -7,14 +7,26 @@
 // settings' order, separated by commas or line ends.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/run_error.h"
+
 namespace lumafix {
 
 struct SettingsState;
 
-// Applies the command line to `state`; an empty one changes nothing. An INI
-// file that the directory search does not find gives "<NAME> not found" and
-// ends the program (exit code 1); fewer than eight items end it with
-// "Input past end of file".
-void ReadCommandLineSettings(SettingsState& state);
+// The command line as the program reads it: the arguments after the
+// program's name joined by single blanks, without leading blanks, a to z in
+// upper case.
+std::string CommandLineText(const std::vector<std::string>& arguments);
+
+// Applies `command_text` (CommandLineText) to `state`; an empty one changes
+// nothing. An INI file that the directory search does not find gives
+// "<NAME> not found" and kRefused; fewer than eight items raise "Input past
+// end of file".
+StepResult ReadCommandLineSettings(std::string_view command_text,
+                                   SettingsState& state);
 
 }  // namespace lumafix

@@ -27,15 +27,27 @@ Outcome RunWith(const std::vector<std::string>& arguments) {
   outcome.state.settings.game = 9;  // what the data file had
   outcome.state.caption = "before";
   ScriptedConsole console;
-  SetCommandLine(arguments);
-  try {
-    ReadCommandLineSettings(outcome.state);
-  } catch (const ProgramEnd& end) {
-    outcome.refused = end.exit_code == ExitCode::kRefused;
-  }
-  SetCommandLine({});
+  outcome.refused =
+      ReadCommandLineSettings(CommandLineText(arguments), outcome.state) ==
+      StepResult::kRefused;
   outcome.output = console.output();
   return outcome;
+}
+
+TEST(CommandLineTest, CommandLineText) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* text;
+  } cases[] = {
+      {{}, ""},
+      {{"   "}, ""},
+      {{"  #bright", "q1,1,0"}, "#BRIGHT Q1,1,0"},
+      {{"q2.ini "}, "Q2.INI "},
+      {{"\tab\xe9"}, "\tAB\xe9"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CommandLineText(c.arguments), c.text) << c.text;
+  }
 }
 
 TEST(CommandLineTest, EmptyOrBlankChangesNothing) {
@@ -134,11 +146,9 @@ TEST(CommandLineTest, TooFewItemsIsInputPastEndOfFile) {
   for (const char* line : {"#", "[", "#2,1,2,2,.8,1,1"}) {
     TempDir dir;
     SettingsState state;
-    SetCommandLine({line});
-    EXPECT_EQ(ErrorOf([&] { ReadCommandLineSettings(state); }),
+    EXPECT_EQ(ErrorOf([&] { ReadCommandLineSettings(line, state); }),
               "Input past end of file")
         << line;
-    SetCommandLine({});
   }
 }
 
@@ -147,10 +157,9 @@ TEST(CommandLineTest, ReadOnlyIniCannotBeReplaced) {
   WriteFile("LUMAFIX.INI", "old");
   testing::MakeReadOnly("LUMAFIX.INI");
   SettingsState state;
-  SetCommandLine({"#a,1,1,1,1,1,1,1"});
-  EXPECT_EQ(ErrorOf([&] { ReadCommandLineSettings(state); }),
-            "Path/File access error");
-  SetCommandLine({});
+  EXPECT_EQ(
+      ErrorOf([&] { ReadCommandLineSettings("#A,1,1,1,1,1,1,1", state); }),
+      "Path/File access error");
   EXPECT_EQ(ReadFile("LUMAFIX.INI"), "old");
 }
 

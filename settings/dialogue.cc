@@ -3,18 +3,15 @@
 #include <string>
 
 #include "driver/console.h"
-#include "driver/main_sequence.h"
+#include "driver/dos_name.h"
 #include "driver/number.h"
+#include "settings/game.h"
 #include "settings/renderer_patch.h"
 #include "settings/settings.h"
 
 namespace lumafix {
 
 namespace {
-
-constexpr int kWhite = 15;
-constexpr int kYellow = 14;
-constexpr int kBlue = 1;
 
 void PrintLine(std::string_view text) {
   PrintText(text);
@@ -24,7 +21,7 @@ void PrintLine(std::string_view text) {
 // A value question: the label and current value in bright white, then the
 // answer in yellow. An answer of 0 keeps the value.
 void AskValue(std::string_view label, double& value) {
-  SetTextColour(kWhite, kBlue);
+  SetTextColour(kBrightWhite, kBlue);
   PrintText(label);
   PrintNumber(value);
   SetTextColour(kYellow, kBlue);
@@ -32,10 +29,16 @@ void AskValue(std::string_view label, double& value) {
   if (answer != 0) value = answer;
 }
 
+// Any number other than 2 and 3 is shown as Quake 1.
 const char* GameName(double game) {
-  if (game == 2) return "(Quake 2)";
-  if (game == 3) return "(Hexen 2)";
-  return "(Quake 1)";
+  switch (GameOf(game)) {
+    case Game::kQuake2:
+      return "(Quake 2)";
+    case Game::kHexen2:
+      return "(Hexen 2)";
+    default:
+      return "(Quake 1)";
+  }
 }
 
 const char* SaturationWord(double allowsat) {
@@ -61,7 +64,7 @@ void RunDialogue(SettingsState& state) {
     double game = 0;
     do {
       PrintLine("Enter Game, (Quake1=1, Quake2=2, Hexen2=3)");
-      SetTextColour(kWhite, kBlue);
+      SetTextColour(kBrightWhite, kBlue);
       PrintText("Game");
       PrintNumber(settings.game);
       SetTextColour(kYellow, kBlue);
@@ -86,7 +89,7 @@ char ShowSettingsSummary(const SettingsState& state) {
   PrintNumber(s.game);
   PrintText(GameName(s.game));
   EndLine();
-  if (s.game == 2) {
+  if (GameOf(s.game) == Game::kQuake2) {
     PrintText("   Ref_gl Intensity =");
     if (s.ref_gl_intensity == 0) {
       PrintText(" (Leave Ref_gl.dll Alone)");
@@ -113,23 +116,20 @@ char ShowSettingsSummary(const SettingsState& state) {
 
 char AskYesNo(std::string_view question) {
   char answer = 0;
-  SetTextColour(kWhite, kBlue);
+  SetTextColour(kBrightWhite, kBlue);
   do {
     PrintText(question);
     SetTextColour(kYellow, kBlue);
     const std::string text = AskText();
     EndLine();
     const std::size_t first = text.find_first_not_of(" \t");
-    if (first != std::string::npos) {
-      const char c = text[first];
-      answer = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-    }
+    if (first != std::string::npos) answer = UpperAscii(text[first]);
   } while (answer != 'Y' && answer != 'N');
   return answer;
 }
 
 void EnterManualSettings(Settings& settings) {
-  if (settings.game == 2) {
+  if (GameOf(settings.game) == Game::kQuake2) {
     AskRendererIntensity(settings);
     EndLine();
     PrintLine("Enter gl_modulate, (1 = original, 2.5 is brighter)");
@@ -150,14 +150,13 @@ void EnterManualSettings(Settings& settings) {
   AskValue("Allow Saturation", settings.allowsat);
   EndLine();
   PrintLine("Some Fullbrights are used for explosions and fire");
-  SetTextColour(kWhite, kBlue);
+  SetTextColour(kBrightWhite, kBlue);
   PrintText("Leave fullbrights Alone? (y/n) (");
   PrintText(settings.fullbright == 0 ? "y)" : "n)");
   SetTextColour(kYellow, kBlue);
   const std::string text = AskText();
   if (!text.empty() && settings.game < 4) {
-    const char first = text.front();
-    settings.fullbright = (first == 'y' || first == 'Y') ? 0 : 1;
+    settings.fullbright = LowerAscii(text.front()) == 'y' ? 0 : 1;
   }
 }
 

@@ -62,9 +62,9 @@ void AskRendererIntensity(Settings& settings) {
     PrintText(line);
     EndLine();
   }
-  SetTextColour(15, 1);
+  SetTextColour(kBrightWhite, kBlue);
   PrintText("Default Intensity");
-  SetTextColour(14, 1);
+  SetTextColour(kYellow, kBlue);
   double answer = AskNumber();
   if (answer == 0) return;
   if (answer < 0 || answer > 10) answer = 1;

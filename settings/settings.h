@@ -1,22 +1,17 @@
-// The settings record that every colour decision comes from, the "Default
-// Ideal Settings", and the settings step: load the record from LUMAFIX.DAT,
-// take the command line or INI file, ask the user unless in batch mode, and
-// save the record back.
+// The settings record that every colour decision comes from, and the
+// "Default Ideal Settings". Where the record is stored is the data file's
+// business (palette/data_file.h).
 #pragma once
 
 #include <array>
-#include <cstdint>
-#include <span>
 #include <string>
 
 namespace lumafix {
 
-struct GameProfile;
-
 // Seven doubles, in this order in the data file and in INI files. Nothing is
 // range-checked; the record starts from what the previous run saved.
 struct Settings {
-  double game = 0;              // 1 Quake 1, 2 Quake 2, 3 Hexen 2
+  double game = 0;              // 1 Quake 1, 2 Quake 2, 3 Hexen 2 (game.h)
   double ref_gl_intensity = 0;  // 0 leaves ..\REF_GL.DLL alone
   double gl_modulate = 0;       // Quake 2's "set gl_modulate"; 1 no change
   double intensity = 0;         // brightness multiplier; 1 no change
@@ -25,8 +20,10 @@ struct Settings {
   double fullbright = 0;        // 0 leaves the fullbright colours alone
 };
 
+inline constexpr std::size_t kSettingsFieldCount = 7;
+
 // The seven fields in their stored order.
-std::array<double*, 7> FieldsInOrder(Settings& settings);
+std::array<double*, kSettingsFieldCount> FieldsInOrder(Settings& settings);
 
 // The settings step's working state.
 struct SettingsState {
@@ -37,24 +34,15 @@ struct SettingsState {
   bool batch_mode = false;
 };
 
-// The "Default Ideal Settings" for the state's game; prints nothing.
+enum class Game;
+
+// The values of the "Default Ideal Settings" for `preset_game`: Quake 2's,
+// or the other games'. The fields these presets leave alone (game, and for
+// the other games ref_gl_intensity and gl_modulate) keep their values.
+void ApplyPresetValues(Settings& settings, Game preset_game);
+
+// The "Default Ideal Settings" for the state's game, with the caption
+// "Default Ideal Settings"; prints nothing.
 void ApplyIdealPresets(SettingsState& state);
-
-// Loads the settings block of LUMAFIX.DAT, applies the command line or INI
-// file, runs the dialogue unless in batch mode, saves the block and sets the
-// profile's fullbright_start. Without LUMAFIX.DAT prints
-// "Cannot find LUmafix.dat" and ends (exit code 1).
-void RunSettingsStep(SettingsState& state, GameProfile& profile);
-
-}  // namespace lumafix
-
-namespace lumafix {
-
-// The 56-byte settings block: the seven fields in order, 8 bytes each,
-// little-endian IEEE 754, taken and given byte for byte.
-inline constexpr std::size_t kSettingsBlockSize = 56;
-std::array<std::uint8_t, kSettingsBlockSize> EncodeSettingsBlock(
-    const Settings& settings);
-Settings DecodeSettingsBlock(std::span<const std::uint8_t> block);
 
 }  // namespace lumafix

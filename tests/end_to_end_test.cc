@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "palette/data_file.h"
 #include "palette/game_profile.h"
 #include "palette/palette_io.h"
 #include "palette/transform.h"
@@ -59,7 +60,7 @@ std::string ExpectedArchive(const std::string& data, const Settings& settings) {
 
 std::string SettingsBlockOf(const std::string& path) {
   return ReadFile(path).substr(static_cast<std::size_t>(kSettingsBlockPos) - 1,
-                               56);
+                               kSettingsBlockSize);
 }
 
 TEST(EndToEndTest, EmptyDirectoryIsRefused) {
@@ -105,8 +106,8 @@ TEST(EndToEndTest, Quake1BatchRunInALowerCaseDirectory) {
   EXPECT_EQ(ReadFile("config.cfg"), "bind x vid_gamma\r\n");
   EXPECT_EQ(ReadFile("lumafix.ini"), "BRIGHT Q1,1,0,1,1.5,.95,3,1\r\n");
   std::string saved = data;
-  saved.replace(static_cast<std::size_t>(kSettingsBlockPos) - 1, 56,
-                testing::SettingsBytes(Quake1Presets()));
+  saved.replace(static_cast<std::size_t>(kSettingsBlockPos) - 1,
+                kSettingsBlockSize, testing::SettingsBytes(Quake1Presets()));
   EXPECT_EQ(ReadFile("LUMAFIX.DAT"), saved);
 
   // The next run with other values finds its own archive again by length.
@@ -229,20 +230,67 @@ TEST(EndToEndTest, Quake2ManualEntryThroughPipedInput) {
   const auto result =
       RunLumafix(dir.path() + "/baseq2", {}, "n\n2\nn\n2.34\n3\n\n\n\ny\ny\n");
   EXPECT_EQ(result.exit_code, 0) << result.output;
-  const std::string question =
-      "Enter Quake2 Default intensity (See Lumafix.txt for details)\r\n"
-      "Recommend Default intensity set to 1\r\n"
-      "Press enter to leave REF_GL.DLL alone\r\n"
-      "Default Intensity? 2.34\r\n"
-      "\r\n"
-      "Enter gl_modulate, (1 = original, 2.5 is brighter)\r\n"
-      "glmodulate 1 ? 3\r\n";
-  EXPECT_NE(result.output.find(question), std::string::npos) << result.output;
-  EXPECT_NE(result.output.find("   Ref_gl Intensity = 2.3 \r\n"),
-            std::string::npos);
-  EXPECT_NE(result.output.find(
-                "         fullbright = Y (Leave Fullbrights Alone)\r\n"),
-            std::string::npos);
+  EXPECT_EQ(
+      result.output,
+      std::string(kBanner) +
+          "\r\n"
+          "\r\n"
+          "               Game = 1 (Quake 1)\r\n"
+          "        gl_modulate = 1 \r\n"
+          "          Intensity = 1.5 \r\n"
+          "              Gamma = .95 \r\n"
+          "           Allowsat = 3 (Allow Some Saturation)\r\n"
+          "         fullbright = N (Don't Leave Fullbrights Alone)\r\n"
+          "\r\n"
+          "Use these Values? (Y/N)? n\r\n"
+          "\r\n" +
+          kBanner +
+          "Enter Game, (Quake1=1, Quake2=2, Hexen2=3)\r\n"
+          "Game 1 ? 2\r\n"
+          "\r\n"
+          "Use Preselected Ideal Settings? (Y/N)? n\r\n"
+          "\r\n"
+          "\r\n"
+          "Enter Quake2 Default intensity (See Lumafix.txt for details)\r\n"
+          "Recommend Default intensity set to 1\r\n"
+          "Press enter to leave REF_GL.DLL alone\r\n"
+          "Default Intensity? 2.34\r\n"
+          "\r\n"
+          "Enter gl_modulate, (1 = original, 2.5 is brighter)\r\n"
+          "glmodulate 1 ? 3\r\n"
+          "\r\n"
+          "Enter Intensity, (1 = original, 2.5 is brighter)\r\n"
+          "Intensity 1.5 ? \r\n"
+          "\r\n"
+          "Enter Gamma, (1 = original, .8 is lighter)\r\n"
+          "for quake2 use console vid_gamma instead\r\n"
+          "Gamma .95 ? \r\n"
+          "\r\n"
+          "\r\n"
+          "Saturation is when brighter colors are replaced with white.\r\n"
+          "   / 1 = No     Saturation  3 = Some  Saturation  \\\r\n"
+          "   \\ 2 = Little Saturation  4 = Allow Saturation /\r\n"
+          "Allow Saturation 3 ? \r\n"
+          "\r\n"
+          "Some Fullbrights are used for explosions and fire\r\n"
+          "Leave fullbrights Alone? (y/n) (n)? y\r\n" +
+          kBanner +
+          "\r\n"
+          "\r\n"
+          "               Game = 2 (Quake 2)\r\n"
+          "   Ref_gl Intensity = 2.3 \r\n"
+          "        gl_modulate = 3 \r\n"
+          "          Intensity = 1.5 \r\n"
+          "              Gamma = .95 \r\n"
+          "           Allowsat = 3 (Allow Some Saturation)\r\n"
+          "         fullbright = Y (Leave Fullbrights Alone)\r\n"
+          "\r\n"
+          "Use these Values? (Y/N)? y\r\n"
+          "\r\n"
+          "\r\n"
+          "CONFIG.CFG and AUTOEXEC.CFG updated.\r\n"
+          "\r\n"
+          "PAK1.PAK created.\r\n");
   library.replace(161519, 5,
                   std::string("\0"
                               "2.3\0",
@@ -296,7 +344,8 @@ TEST(EndToEndTest, ZeroIntensityStopsBeforeThePaletteIsWritten) {
   EXPECT_EQ(result.exit_code, 255);
   // The archive keeps the template's own palette block.
   EXPECT_EQ(ReadFile("PAK1.PAK"),
-            data.substr(static_cast<std::size_t>(kSmallTemplatePos) - 1, 844));
+            data.substr(static_cast<std::size_t>(kSmallTemplatePos) - 1,
+                        static_cast<std::size_t>(kSmallTemplateSize)));
 }
 
 TEST(EndToEndTest, EndOfPipedInputInTheDialogueSavesNothing) {
@@ -306,10 +355,24 @@ TEST(EndToEndTest, EndOfPipedInputInTheDialogueSavesNothing) {
   WriteFile("PAK0.PAK", "0");
   const auto result = RunLumafix(dir.path(), {}, "n\n");
   EXPECT_EQ(result.exit_code, 255);
-  EXPECT_NE(result.output.find("\r\nInput past end of file in module LUMAFIX  "
-                               "at address 0002:003E\r\n"),
-            std::string::npos)
-      << result.output;
+  EXPECT_EQ(result.output,
+            std::string(kBanner) +
+                "\r\n"
+                "\r\n"
+                "               Game = 1 (Quake 1)\r\n"
+                "        gl_modulate = 1 \r\n"
+                "          Intensity = 1.5 \r\n"
+                "              Gamma = .95 \r\n"
+                "           Allowsat = 3 (Allow Some Saturation)\r\n"
+                "         fullbright = N (Don't Leave Fullbrights Alone)\r\n"
+                "\r\n"
+                "Use these Values? (Y/N)? n\r\n"
+                "\r\n" +
+                kBanner +
+                "Enter Game, (Quake1=1, Quake2=2, Hexen2=3)\r\n"
+                "Game 1 ? \r\n"
+                "Input past end of file in module LUMAFIX  at address "
+                "0002:003E\r\n");
   EXPECT_EQ(ReadFile("LUMAFIX.DAT"), data);
   EXPECT_EQ(ListDirectory(dir.path()), (Names{"LUMAFIX.DAT", "PAK0.PAK"}));
 }

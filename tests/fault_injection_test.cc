@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <set>
 
-#include "palette/game_profile.h"
+#include "palette/data_file.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
 
@@ -64,7 +64,8 @@ bool IsArchiveName(const std::string& path) {
 }
 
 std::string Block(const std::string& data) {
-  return data.substr(static_cast<std::size_t>(kSettingsBlockPos) - 1, 56);
+  return data.substr(static_cast<std::size_t>(kSettingsBlockPos) - 1,
+                     kSettingsBlockSize);
 }
 
 void ExpectNothingLost(const Files& before, const Files& after,
@@ -94,8 +95,8 @@ void ExpectNothingLost(const Files& before, const Files& after,
               block == testing::SettingsBytes(NewSettings()))
       << what << ": the settings block is a mix";
   std::string rest = data;
-  rest.replace(static_cast<std::size_t>(kSettingsBlockPos) - 1, 56,
-               Block(before.at("baseq2/LUMAFIX.DAT")));
+  rest.replace(static_cast<std::size_t>(kSettingsBlockPos) - 1,
+               kSettingsBlockSize, Block(before.at("baseq2/LUMAFIX.DAT")));
   EXPECT_EQ(rest, before.at("baseq2/LUMAFIX.DAT")) << what;
 }
 

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "palette/game_profile.h"
+#include "palette/data_file.h"
 
 namespace lumafix::testing {
 
@@ -128,7 +128,8 @@ std::string SyntheticDataFile(const Settings& settings) {
   put(kQuake2PalettePos, SyntheticPalette(2));
   std::string small(static_cast<std::size_t>(kSmallTemplateSize), '\0');
   small.replace(0, 4, "PACK");
-  small.replace(780, 17, "gfx/palette.lmp\0\0");
+  small.replace(static_cast<std::size_t>(kSmallTemplateEntryOffset), 17,
+                "gfx/palette.lmp\0\0");
   put(kSmallTemplatePos, small);
   put(kHexen2PalettePos, SyntheticPalette(3));
   put(kSettingsBlockPos, SettingsBytes(settings));

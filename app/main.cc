@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/main_sequence.h"
+#include "app/main_sequence.h"
 
 int main(int argc, char** argv) {
   return lumafix::RunProgram(std::vector<std::string>(argv + 1, argv + argc));

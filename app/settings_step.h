@@ -1,0 +1,21 @@
+// The settings step, the first step of every run that gets past the
+// directory check: the settings saved in LUMAFIX.DAT, replaced by the
+// command line or an INI file, confirmed or changed in the dialogue unless
+// in batch mode, and saved back before any game file is touched.
+#pragma once
+
+#include <string_view>
+
+#include "driver/run_error.h"
+
+namespace lumafix {
+
+struct SettingsState;
+
+// Loads the settings block into `state`, applies `command_text`
+// (CommandLineText), runs the dialogue unless in batch mode and saves the
+// block. kRefused after "Cannot find LUmafix.dat" (the data file missing) or
+// "<NAME> not found" (the INI file missing); nothing is saved then.
+StepResult RunSettingsStep(std::string_view command_text, SettingsState& state);
+
+}  // namespace lumafix

@@ -1,0 +1,63 @@
+#include "app/settings_step.h"
+
+#include <gtest/gtest.h>
+
+#include "palette/data_file.h"
+#include "settings/settings.h"
+#include "tests/test_helpers.h"
+
+namespace lumafix {
+namespace {
+
+using testing::ReadFile;
+using testing::ScriptedConsole;
+using testing::TempDir;
+using testing::WriteFile;
+
+Settings Sample() {
+  Settings s{1, 0, 1, 1.5, 0.95, 3, 1};
+  return s;
+}
+
+TEST(SettingsStepTest, BatchModeSavesTheCommandLineValues) {
+  TempDir dir;
+  const std::string data = testing::SyntheticDataFile(Sample());
+  WriteFile("LUMAFIX.DAT", data);
+  ScriptedConsole console;
+  SettingsState state;
+  EXPECT_EQ(RunSettingsStep("#X,2,1,2,2,.8,1,5", state), StepResult::kDone);
+  EXPECT_EQ(console.output(), "");
+  EXPECT_TRUE(state.batch_mode);
+  EXPECT_EQ(state.caption, "X");
+  Settings expected{2, 1, 2, 2, 0.8, 1, 0};
+  expected.fullbright = 5;  // the flag is saved, never fullbright_start
+  std::string saved = data;
+  saved.replace(static_cast<std::size_t>(kSettingsBlockPos - 1),
+                kSettingsBlockSize, testing::SettingsBytes(expected));
+  EXPECT_EQ(ReadFile("LUMAFIX.DAT"), saved);
+}
+
+TEST(SettingsStepTest, MissingIniFileIsRefusedAndNothingSaved) {
+  TempDir dir;
+  const std::string data = testing::SyntheticDataFile(Sample());
+  WriteFile("LUMAFIX.DAT", data);
+  ScriptedConsole console;
+  SettingsState state;
+  EXPECT_EQ(RunSettingsStep("Q2.INI", state), StepResult::kRefused);
+  EXPECT_EQ(console.output(), "Q2.INI not found\r\n");
+  EXPECT_EQ(ReadFile("LUMAFIX.DAT"), data);
+}
+
+TEST(SettingsStepTest, MissingDataFileIsRefused) {
+  TempDir dir;
+  WriteFile("CONFIG.CFG", "");
+  ScriptedConsole console;
+  SettingsState state;
+  EXPECT_EQ(RunSettingsStep("", state), StepResult::kRefused);
+  EXPECT_EQ(console.output(), "Cannot find LUmafix.dat\r\n");
+  EXPECT_EQ(testing::ListDirectory("."),
+            std::vector<std::string>{"CONFIG.CFG"});
+}
+
+}  // namespace
+}  // namespace lumafix

@@ -1,0 +1,103 @@
+#include "driver/dos_name.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace lumafix {
+
+namespace {
+
+bool MatchPart(std::string_view pattern, std::string_view part) {
+  std::size_t i = 0;
+  for (; i < pattern.size(); ++i) {
+    if (pattern[i] == '*') return true;
+    if (i >= part.size()) return false;
+    if (pattern[i] != '?' && UpperAscii(pattern[i]) != UpperAscii(part[i])) {
+      return false;
+    }
+  }
+  return i == part.size();
+}
+
+std::pair<std::string_view, std::string_view> SplitExtension(
+    std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {name, ""};
+  return {name.substr(0, dot), name.substr(dot + 1)};
+}
+
+}  // namespace
+
+char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string UpperAscii(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = UpperAscii(c);
+  return result;
+}
+
+std::string LowerAscii(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = LowerAscii(c);
+  return result;
+}
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return UpperAscii(x) == UpperAscii(y);
+         });
+}
+
+bool HasWildcard(std::string_view name) {
+  return name.find_first_of("?*") != std::string_view::npos;
+}
+
+bool MatchesPattern(std::string_view pattern, std::string_view name) {
+  const auto [pattern_name, pattern_extension] = SplitExtension(pattern);
+  const auto [file_name, file_extension] = SplitExtension(name);
+  return MatchPart(pattern_name, file_name) &&
+         MatchPart(pattern_extension, file_extension);
+}
+
+DosName SplitDosName(std::string_view dos_name) {
+  std::string path(dos_name);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {"", path};
+  std::string directory = path.substr(0, slash);
+  if (directory.empty()) directory.assign(1, '/');
+  return {directory, path.substr(slash + 1)};
+}
+
+std::string JoinPath(const DosName& parts, std::string_view name) {
+  std::string path = parts.directory;
+  if (!path.empty() && path != "/") path.append("/");
+  path.append(name);
+  return path;
+}
+
+NameCase CreatedNameCase(const std::vector<std::string>& names) {
+  bool any = false;
+  for (const std::string& name : names) {
+    if (!MatchesPattern("PAK?.PAK", name) &&
+        !MatchesPattern("CONFIG.CFG", name)) {
+      continue;
+    }
+    any = true;
+    if (name != LowerAscii(name)) return NameCase::kUpper;
+  }
+  return any ? NameCase::kLower : NameCase::kUpper;
+}
+
+std::string SpelledIn(std::string_view name, NameCase name_case) {
+  return name_case == NameCase::kLower ? LowerAscii(name) : std::string(name);
+}
+
+}  // namespace lumafix

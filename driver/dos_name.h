@@ -1,0 +1,49 @@
+// DOS file names: a name of up to eight characters with an optional dot and
+// extension, behind an optional directory part ("..\" for the parent). Names
+// match without regard to letter case; "?" matches one character and "*" the
+// rest of the name or of the extension. Nothing here touches the disk.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumafix {
+
+// a to z in upper case (A to Z in lower case); every other byte unchanged.
+char UpperAscii(char c);
+char LowerAscii(char c);
+std::string UpperAscii(std::string_view text);
+std::string LowerAscii(std::string_view text);
+
+// True when the two names are the same without regard to letter case.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
+bool HasWildcard(std::string_view name);
+
+// True when `name` matches the DOS `pattern`, without regard to case.
+bool MatchesPattern(std::string_view pattern, std::string_view name);
+
+// A DOS name split into its directory, in the system's form with "/" ("" for
+// the current one), and the file name itself.
+struct DosName {
+  std::string directory;
+  std::string name;
+};
+DosName SplitDosName(std::string_view dos_name);
+
+// The system path of `name` in the directory of `parts`.
+std::string JoinPath(const DosName& parts, std::string_view name);
+
+// How the names of files the program creates are spelled.
+enum class NameCase { kUpper, kLower };
+
+// The letter case for names created among `names` (a directory's files):
+// lower case when some match PAK?.PAK or CONFIG.CFG and all of those are
+// named in lower case, upper case otherwise.
+NameCase CreatedNameCase(const std::vector<std::string>& names);
+
+// `name` spelled in `name_case`.
+std::string SpelledIn(std::string_view name, NameCase name_case);
+
+}  // namespace lumafix

@@ -1,0 +1,62 @@
+#include "driver/dos_name.h"
+
+#include <gtest/gtest.h>
+
+namespace lumafix {
+namespace {
+
+TEST(DosNameTest, PatternMatching) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  } cases[] = {
+      {"PAK?.PAK", "pak0.pak", true},
+      {"PAK?.PAK", "PAK.PAK", false},  // "?" is exactly one character
+      {"PAK?.PAK", "PAK10.PAK", false},
+      {"PAK?.PAK", "PAK1.PAKX", false},
+      {"*.CFG", "config.cfg", true},
+      {"*.CFG", "config.cfg.bak", false},
+      {"C*.*", "CONFIG", true},
+      {"CONFIG", "CONFIG.CFG", false},
+      {"CONFIG.", "CONFIG", true},
+      {"*.*", ".hidden", true},
+      {"LUMAFIX.DAT", "lumafix.dat", true},
+      {"LUMAFIX.DAT", "LUMAFIX.DA", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches)
+        << c.pattern << " " << c.name;
+  }
+}
+
+TEST(DosNameTest, CaseHelpersChangeOnlyAsciiLetters) {
+  EXPECT_EQ(UpperAscii("az@[`{AZ\xe9"), "AZ@[`{AZ\xe9");
+  EXPECT_EQ(LowerAscii("AZ@[`{az\xc9"), "az@[`{az\xc9");
+  EXPECT_TRUE(SameNameIgnoringCase("Pak0.PAK", "pAK0.pak"));
+  EXPECT_FALSE(SameNameIgnoringCase("PAK0.PAK", "PAK0.PA"));
+  EXPECT_FALSE(SameNameIgnoringCase("\xe9", "\xc9"));
+}
+
+TEST(DosNameTest, Splitting) {
+  struct Case {
+    const char* dos_name;
+    const char* directory;
+    const char* name;
+    const char* joined;
+  } cases[] = {
+      {"CONFIG.CFG", "", "CONFIG.CFG", "CONFIG.CFG"},
+      {"..\\REF_GL.DLL", "..", "REF_GL.DLL", "../REF_GL.DLL"},
+      {"\\ROOT.TXT", "/", "ROOT.TXT", "/ROOT.TXT"},
+      {"a/b\\c.d", "a/b", "c.d", "a/b/c.d"},
+  };
+  for (const Case& c : cases) {
+    const DosName parts = SplitDosName(c.dos_name);
+    EXPECT_EQ(parts.directory, c.directory) << c.dos_name;
+    EXPECT_EQ(parts.name, c.name) << c.dos_name;
+    EXPECT_EQ(JoinPath(parts, parts.name), c.joined) << c.dos_name;
+  }
+}
+
+}  // namespace
+}  // namespace lumafix

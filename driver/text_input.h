@@ -1,0 +1,27 @@
+// Text input from a file opened with OpenTextInput: the line reader and file
+// items. Both keep their place in the file between calls; nothing left to
+// read raises "Input past end of file".
+#pragma once
+
+#include <string>
+
+#include "driver/files.h"
+
+namespace lumafix {
+
+// Line reader: the next line without its line end. CR LF, a lone CR and a
+// lone LF each end a line; NUL bytes are dropped; a Ctrl-Z byte ends the file.
+std::string ReadLine(File& file);
+// The same into `line`, whose storage is reused.
+void ReadLine(File& file, std::string& line);
+// How the line ReadLine returned last ended.
+LineEnd LastLineEnd(File& file);
+
+// File items: items separated by commas or line ends; a text item may be
+// quoted.
+std::string ReadTextItem(File& file);
+// The item's leading number in the number syntax (0 when there is none);
+// a value too large for a double raises "Overflow".
+double ReadNumberItem(File& file);
+
+}  // namespace lumafix

@@ -1,0 +1,82 @@
+#include "palette/data_file.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "driver/number.h"
+#include "driver/run_error.h"
+#include "palette/game_profile.h"
+
+namespace lumafix {
+
+SettingsBlock EncodeSettingsBlock(const Settings& settings) {
+  Settings copy = settings;
+  SettingsBlock block{};
+  std::size_t at = 0;
+  for (const double* field : FieldsInOrder(copy)) {
+    const auto bits = std::bit_cast<std::uint64_t>(*field);
+    for (int i = 0; i < 8; ++i) {
+      block[at++] = static_cast<std::uint8_t>(bits >> (8 * i));
+    }
+  }
+  return block;
+}
+
+Settings DecodeSettingsBlock(
+    std::span<const std::uint8_t, kSettingsBlockSize> block) {
+  Settings settings;
+  std::size_t at = 0;
+  for (double* field : FieldsInOrder(settings)) {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) {
+      bits |= static_cast<std::uint64_t>(block[at++]) << (8 * i);
+    }
+    *field = std::bit_cast<double>(bits);
+  }
+  return settings;
+}
+
+SettingsBlock ReadSettingsBlock(File& data) {
+  SettingsBlock block{};
+  for (std::size_t field = 0; field < kSettingsFieldCount; ++field) {
+    const std::vector<std::uint8_t> bytes =
+        field == 0 ? ReadBytes(data, kSettingsBlockPos, 8)
+                   : ReadBytes(data, std::nullopt, 8);
+    std::copy(bytes.begin(), bytes.end(), block.begin() + 8 * field);
+  }
+  return block;
+}
+
+void SaveSettingsBlock(File& data, const Settings& settings,
+                       const SettingsBlock& saved) {
+  try {
+    WriteBytes(data, kSettingsBlockPos, EncodeSettingsBlock(settings));
+  } catch (const RunError&) {
+    try {
+      CloseFile(data);
+      File again = OpenBinary(kDataFileName);
+      WriteBytes(again, kSettingsBlockPos, saved);
+      CloseFile(again);
+    } catch (const RunError&) {
+      // Whatever could be put back is back; the first failure is reported.
+    }
+    throw;
+  }
+}
+
+bool DataFileHoldsGame(const Settings& settings) {
+  GameProfile profile;
+  SelectGameProfile(settings, profile);
+  File data = OpenBinaryReadOnly(kDataFileName);
+  const std::vector<std::uint8_t> header =
+      ReadBytes(data, ToInt32(profile.template_pos), 4);
+  const std::vector<std::uint8_t> palette =
+      ReadBytes(data, ToInt32(profile.palette_pos), kPaletteSize);
+  CloseFile(data);
+  const std::uint8_t pack[] = {'P', 'A', 'C', 'K'};
+  return std::equal(header.begin(), header.end(), std::begin(pack)) &&
+         std::any_of(palette.begin(), palette.end(),
+                     [](std::uint8_t b) { return b != 0; });
+}
+
+}  // namespace lumafix

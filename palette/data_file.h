@@ -1,0 +1,89 @@
+// LUMAFIX.DAT, the tool's one data file, and its layout. It has no header;
+// everything lies at fixed 1-based positions:
+//   1..768        Quake 1 stock palette
+//   769..97772    Quake 2 patch archive template (97004 bytes); Quake 2's
+//                 stock palette at 96940..97707
+//   97773..98616  the 844-byte template for Quake 1 and Hexen 2: a 12-byte
+//                 archive header, the 768-byte palette lump (Hexen 2's stock
+//                 palette, at 97785) and one 64-byte directory entry
+//   98617..98694  not used
+//   98695..98750  settings block: the seven settings fields in order, each a
+//                 little-endian IEEE 754 double
+// A palette block is 256 entries of red, green, blue bytes. lumafix-mkdat
+// writes the file; lumafix reads the palettes and templates and reads and
+// writes the settings block.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "driver/files.h"
+#include "settings/settings.h"
+
+namespace lumafix {
+
+inline constexpr const char* kDataFileName = "LUMAFIX.DAT";
+
+inline constexpr std::size_t kPaletteSize = 768;
+
+inline constexpr Position kQuake1PalettePos = 1;
+inline constexpr Position kQuake2TemplatePos = 769;
+inline constexpr Position kQuake2TemplateSize = 97004;
+inline constexpr Position kQuake2PalettePos = 96940;
+// The same 768 bytes counted inside the Quake 2 patch archive.
+inline constexpr Position kQuake2ArchivePalettePos =
+    kQuake2PalettePos - kQuake2TemplatePos + 1;
+inline constexpr Position kSmallTemplatePos =
+    kQuake2TemplatePos + kQuake2TemplateSize;
+
+// The games' archive frame, which both templates follow: a header of
+// "PACK" and the directory's offset and length, and 64-byte directory
+// entries (a NUL-padded 56-byte name, the lump's offset and length).
+inline constexpr Position kArchiveHeaderSize = 12;
+inline constexpr Position kArchiveEntrySize = 64;
+
+// The small template: header, palette lump, one directory entry.
+inline constexpr Position kSmallArchivePalettePos = kArchiveHeaderSize + 1;
+inline constexpr Position kSmallTemplateEntryOffset =
+    kArchiveHeaderSize + static_cast<Position>(kPaletteSize);
+inline constexpr Position kSmallTemplateSize =
+    kSmallTemplateEntryOffset + kArchiveEntrySize;
+inline constexpr Position kHexen2PalettePos =
+    kSmallTemplatePos + kSmallArchivePalettePos - 1;
+
+inline constexpr Position kSettingsBlockPos = 98695;
+inline constexpr std::size_t kSettingsBlockSize = 8 * kSettingsFieldCount;
+inline constexpr Position kDataFileLength =
+    kSettingsBlockPos + static_cast<Position>(kSettingsBlockSize) - 1;
+
+static_assert(kSmallTemplatePos == 97773 && kSmallTemplateSize == 844 &&
+              kHexen2PalettePos == 97785 && kQuake2ArchivePalettePos == 96172 &&
+              kDataFileLength == 98750);
+
+// The settings block's bytes.
+using SettingsBlock = std::array<std::uint8_t, kSettingsBlockSize>;
+
+// The block for the record, and the record of a block, byte for byte.
+SettingsBlock EncodeSettingsBlock(const Settings& settings);
+Settings DecodeSettingsBlock(
+    std::span<const std::uint8_t, kSettingsBlockSize> block);
+
+// Reads the block from the open data file: 8 bytes at its position, then
+// each following field at the current position.
+SettingsBlock ReadSettingsBlock(File& data);
+
+// Writes the record into the block in one write. A write that fails
+// part-way (a full disk) is undone by writing `saved`, the block as it was
+// read, back; the failure is then raised, so that the file holds the old
+// settings or the new ones, never a mix.
+void SaveSettingsBlock(File& data, const Settings& settings,
+                       const SettingsBlock& saved);
+
+// True when LUMAFIX.DAT holds the template (beginning with "PACK") and a
+// stock palette that is not all zero bytes for the settings' game: a file
+// built without that game (lumafix-mkdat leaves its sections zero) would
+// install an empty archive that the game refuses.
+bool DataFileHoldsGame(const Settings& settings);
+
+}  // namespace lumafix
