@@ -1,6 +1,7 @@
 #include "app/main_sequence.h"
 
 #include <new>
+#include <optional>
 
 #include "app/settings_step.h"
 #include "driver/console.h"
@@ -41,6 +42,14 @@ void RefuseMissingGameData(const Settings& settings) {
 
 ExitCode RunMainSequence(std::string_view command_text, Step& step) {
   step = Step::kDirectoryCheck;
+  // Two runs at once in one directory would share the temporary names and
+  // undo each other's renames: the second one waits for nothing, it stops.
+  const std::optional<DirectoryLock> lock = DirectoryLock::TryTake();
+  if (!lock) {
+    PrintText("Lumafix is already running in this directory");
+    EndLine();
+    return ExitCode::kRefused;
+  }
   ArchiveSlot slot;  // archive_name "PAK?.PAK", slot_flag 0
   SetCreatedNameCase(DecideCreatedNameCase());
   if (FindFile(slot.archive_name).empty() && FindFile("CONFIG.CFG").empty()) {
@@ -76,9 +85,12 @@ ExitCode RunMainSequence(std::string_view command_text, Step& step) {
 
   step = Step::kArchiveSlot;
   FindArchiveSlot(profile, slot);
-  if (slot.slot_flag != -1) {
+  // A run that ends with an error leaves no new archive behind.
+  TemporaryFile new_archive(kNewArchiveName);
+  const bool reused = slot.slot_flag == -1;
+  if (!reused) {
     step = Step::kPatchArchive;
-    CreatePatchArchive(profile, slot);
+    CreatePatchArchive(profile, new_archive.name());
   }
 
   step = Step::kReadPalette;
@@ -88,7 +100,9 @@ ExitCode RunMainSequence(std::string_view command_text, Step& step) {
   step = Step::kTransformPalette;
   TransformPalette(palette, settings, profile);
   step = Step::kWritePalette;
-  WritePalette(palette, palette_bytes, profile, slot.archive_name);
+  WritePalette(palette, palette_bytes, profile,
+               reused ? slot.archive_name : new_archive.name());
+  InstallPatchArchive(slot, new_archive);
   step = Step::kEnd;
   return ExitCode::kNormal;
 }
@@ -110,6 +124,7 @@ int RunProgram(const std::vector<std::string>& arguments) {
   } catch (const RunError& error) {
     ShowErrorReport(error.what(), static_cast<unsigned>(step),
                     static_cast<unsigned>(error.code()));
+    if (!error.file().empty()) ShowErrorDetail(error.detail());
     HitAnyKeyStep();
     exit_code = ExitCode::kRunTimeError;
   } catch (const std::bad_alloc&) {

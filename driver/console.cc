@@ -179,6 +179,10 @@ void ShowErrorReport(std::string_view message, unsigned segment,
   column = 0;
 }
 
+void ShowErrorDetail(std::string_view detail) {
+  Device().WriteDiagnostic("lumafix: " + std::string(detail));
+}
+
 void HitAnyKeyStep() {
   if (!Device().IsInteractive()) return;
   Device().Write("\r\nHit any key to return to system");

@@ -39,6 +39,8 @@ class ConsoleDevice {
   virtual void WaitForKey() = 0;
   // Leaves the terminal usable for the shell; the text stays on screen.
   virtual void Finish() = 0;
+  // Writes one line of its own on standard error, beside the screen.
+  virtual void WriteDiagnostic(std::string_view line) = 0;
 };
 
 // The device in use; the first call makes the system's own.
@@ -90,6 +92,10 @@ std::string AskText();
 // address SSSS:OOOO", CR LF, as plain text.
 void ShowErrorReport(std::string_view message, unsigned segment,
                      unsigned offset);
+
+// The line "lumafix: <detail>" on standard error, for a run-time error that
+// concerns a file: which one, and the system's reason.
+void ShowErrorDetail(std::string_view detail);
 
 // When standard input and output are both the console: CR LF,
 // "Hit any key to return to system", a pause, one key, CR LF.

@@ -109,6 +109,10 @@ class PosixConsoleDevice : public ConsoleDevice {
     if (out_terminal_ && coloured_) Write("\x1b[0m");
   }
 
+  void WriteDiagnostic(std::string_view line) override {
+    WriteAll(STDERR_FILENO, std::string(line) + "\n");
+  }
+
  private:
   // Returns false at the end of the input.
   bool ReadByte(int& byte) {
@@ -123,21 +127,29 @@ class PosixConsoleDevice : public ConsoleDevice {
   }
 
   // Redirected input: a line ends at LF, and a CR before it is dropped. The
-  // answer is echoed so that the transcript shows what a screen would.
+  // answer is echoed so that the transcript shows what a screen would. What
+  // a line holds beyond the longest answer is dropped as it is read, so that
+  // endless input without a line end cannot fill the memory.
   TypedLine ReadPipedLine(std::size_t max_chars) {
     TypedLine line;
     int byte = 0;
     bool any = false;
+    bool carriage_return = false;  // dropped past the limit, still ends it
     while (ReadByte(byte)) {
       any = true;
       if (byte == '\n') break;
-      line.text.push_back(static_cast<char>(byte));
+      carriage_return = byte == '\r';
+      if (line.text.size() <= max_chars) {
+        line.text.push_back(static_cast<char>(byte));
+      }
     }
     if (!any) {
       line.status = TypedLine::Status::kEndOfInput;
       return line;
     }
-    if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
+    if (carriage_return && !line.text.empty() && line.text.back() == '\r') {
+      line.text.pop_back();
+    }
     if (line.text.size() > max_chars) line.text.resize(max_chars);
     Write(line.text);
     return line;

@@ -9,6 +9,7 @@
 
 #include "driver/files.h"
 #include "driver/files_platform.h"
+#include "driver/run_error.h"
 
 namespace lumafix {
 
@@ -16,6 +17,10 @@ enum class FileKind { kTextInput, kTextOutput, kBinary, kBinaryReadOnly };
 
 struct File::State {
   platform::Handle handle = -1;
+  // The system path, for the error report's detail.
+  std::string path;
+  // Why write access was refused, for a file opened for reading only.
+  std::string write_refusal;
   bool open = false;
   FileKind kind = FileKind::kBinary;
   platform::Access access = platform::Access::kRead;
@@ -49,6 +54,16 @@ struct File::State {
   // after the handle is closed.
   void Close();
 };
+
+// Runs a system call on the file's handle, naming the file in a failure.
+template <typename Call>
+auto OnHandle(File::State& state, Call&& call) {
+  try {
+    return call();
+  } catch (const RunError& error) {
+    FailNaming(error, state.path);
+  }
+}
 
 // The state of an open file; a closed one raises "Bad file name".
 File::State& Open(File& file);

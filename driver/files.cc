@@ -14,21 +14,44 @@ constexpr std::size_t kWriteBuffer = 8192;
 
 NameCase created_name_case = NameCase::kUpper;
 
+constexpr char kReadOnlyReason[] = "Permission denied";
+
 std::string FindOnDisk(const DosName& parts) {
   return FindCaseBlind(parts.directory, parts.name);
 }
 
-// The path for a file that may have to be created under `dos_name`.
-std::string PathForWriting(std::string_view dos_name) {
+// The file `dos_name` names on disk, or the path it is created under.
+struct Target {
+  std::string path;
+  bool exists = false;
+};
+
+Target TargetFor(std::string_view dos_name) {
   const DosName parts = SplitDosName(dos_name);
-  const std::string existing = FindOnDisk(parts);
-  if (!existing.empty()) return existing;
-  return JoinPath(parts, SpelledIn(parts.name, created_name_case));
+  std::string existing = FindOnDisk(parts);
+  if (!existing.empty()) return {std::move(existing), true};
+  return {JoinPath(parts, SpelledIn(parts.name, created_name_case)), false};
+}
+
+// The path for a file that may have to be created under `dos_name`. A name
+// held by something other than a regular file (a FIFO, a device, a dangling
+// link, a directory) is refused rather than opened or created over.
+Target TargetForWriting(std::string_view dos_name) {
+  Target target = TargetFor(dos_name);
+  if (!target.exists && platform::EntryExists(target.path)) {
+    FailWith(ErrorCode::kPathFileAccessError, target.path,
+             "not a regular file");
+  }
+  return target;
 }
 
 std::string PathForReading(std::string_view dos_name) {
-  const std::string existing = FindOnDisk(SplitDosName(dos_name));
-  if (existing.empty()) FailWith(ErrorCode::kFileNotFound);
+  const DosName parts = SplitDosName(dos_name);
+  std::string existing = FindOnDisk(parts);
+  if (existing.empty()) {
+    FailWith(ErrorCode::kFileNotFound, JoinPath(parts, parts.name),
+             "No such file");
+  }
   return existing;
 }
 
@@ -39,8 +62,9 @@ int File::State::Peek() {
     if (reached_end) return -1;
     if (next == ahead.size()) {
       ahead.resize(kReadAhead);
-      const std::size_t got =
-          platform::ReadAt(handle, offset, ahead.data(), kReadAhead);
+      const std::size_t got = OnHandle(*this, [&] {
+        return platform::ReadAt(handle, offset, ahead.data(), kReadAhead);
+      });
       ahead.resize(got);
       offset += static_cast<std::int64_t>(got);
       next = 0;
@@ -76,7 +100,9 @@ LineEnd File::State::TakeLineEnd() {
 
 void File::State::Flush() {
   if (pending.empty()) return;
-  platform::WriteAt(handle, offset, pending.data(), pending.size());
+  OnHandle(*this, [&] {
+    platform::WriteAt(handle, offset, pending.data(), pending.size());
+  });
   offset += static_cast<std::int64_t>(pending.size());
   pending.clear();
 }
@@ -93,7 +119,7 @@ void File::State::Close() {
     }
     throw;
   }
-  platform::CloseFile(handle);
+  OnHandle(*this, [&] { platform::CloseFile(handle); });
 }
 
 File::File() = default;
@@ -146,6 +172,7 @@ File OpenWith(const std::string& path, FileKind kind, platform::Access access,
               platform::Creation creation) {
   auto state = std::make_unique<File::State>();
   state->handle = platform::OpenFile(path, access, creation);
+  state->path = path;
   state->open = true;
   state->kind = kind;
   state->access = access;
@@ -155,7 +182,8 @@ File OpenWith(const std::string& path, FileKind kind, platform::Access access,
 // Writes at the current position; a full disk closes the file first.
 void WriteDirect(File::State& state, const void* bytes, std::size_t count) {
   try {
-    platform::WriteAt(state.handle, state.offset, bytes, count);
+    OnHandle(state,
+             [&] { platform::WriteAt(state.handle, state.offset, bytes, count); });
   } catch (const RunError& error) {
     if (error.code() == ErrorCode::kDiskFull) state.Close();
     throw;
@@ -180,41 +208,53 @@ File::State& OpenBytes(File& file, std::optional<Position> at) {
 
 File OpenTextInput(std::string_view name) {
   return OpenWith(PathForReading(name), FileKind::kTextInput,
-                  platform::Access::kRead, platform::Creation::kMustExist);
+                  platform::Access::kRead, platform::Creation::kExisting);
 }
 
 File OpenTextOutput(std::string_view name) {
-  const std::string path = PathForWriting(name);
-  if (platform::IsReadOnly(path)) FailWith(ErrorCode::kPathFileAccessError);
-  return OpenWith(path, FileKind::kTextOutput, platform::Access::kWrite,
-                  platform::Creation::kTruncate);
+  const Target target = TargetForWriting(name);
+  if (!target.exists) {
+    return OpenWith(target.path, FileKind::kTextOutput,
+                    platform::Access::kWrite, platform::Creation::kCreateNew);
+  }
+  if (platform::IsReadOnly(target.path)) {
+    FailWith(ErrorCode::kPathFileAccessError, target.path, kReadOnlyReason);
+  }
+  return OpenWith(target.path, FileKind::kTextOutput, platform::Access::kWrite,
+                  platform::Creation::kTruncateExisting);
 }
 
 File OpenBinary(std::string_view name) {
-  const std::string path = PathForWriting(name);
+  const Target target = TargetForWriting(name);
+  if (!target.exists) {
+    return OpenWith(target.path, FileKind::kBinary,
+                    platform::Access::kReadWrite,
+                    platform::Creation::kCreateNew);
+  }
   // The read-only mark is honoured here, so that the program behaves the
   // same for a user the system would let write anything.
-  if (!platform::IsReadOnly(path)) {
-    try {
-      return OpenWith(path, FileKind::kBinary, platform::Access::kReadWrite,
-                      platform::Creation::kCreateIfMissing);
-    } catch (const RunError& error) {
-      if (error.code() != ErrorCode::kPathFileAccessError) throw;
-    }
-    try {
-      return OpenWith(path, FileKind::kBinary, platform::Access::kWrite,
-                      platform::Creation::kCreateIfMissing);
-    } catch (const RunError& error) {
-      if (error.code() != ErrorCode::kPathFileAccessError) throw;
+  std::string refusal = kReadOnlyReason;
+  if (!platform::IsReadOnly(target.path)) {
+    for (const platform::Access access :
+         {platform::Access::kReadWrite, platform::Access::kWrite}) {
+      try {
+        return OpenWith(target.path, FileKind::kBinary, access,
+                        platform::Creation::kExisting);
+      } catch (const RunError& error) {
+        if (error.code() != ErrorCode::kPathFileAccessError) throw;
+        refusal = error.reason();
+      }
     }
   }
-  return OpenWith(path, FileKind::kBinary, platform::Access::kRead,
-                  platform::Creation::kMustExist);
+  File file = OpenWith(target.path, FileKind::kBinary,
+                       platform::Access::kRead, platform::Creation::kExisting);
+  StateOf(file)->write_refusal = refusal;
+  return file;
 }
 
 File OpenBinaryReadOnly(std::string_view name) {
   return OpenWith(PathForReading(name), FileKind::kBinaryReadOnly,
-                  platform::Access::kRead, platform::Creation::kMustExist);
+                  platform::Access::kRead, platform::Creation::kExisting);
 }
 
 void CloseFile(File& file) {
@@ -258,18 +298,23 @@ bool AtEndOfFile(File& file) {
   File::State& state = Open(file);
   if (state.kind == FileKind::kTextInput) return state.Peek() < 0;
   if (state.kind == FileKind::kTextOutput) return true;
-  return state.reached_end || state.offset >= platform::Length(state.handle);
+  return state.reached_end ||
+         state.offset >= OnHandle(state, [&] {
+           return platform::Length(state.handle);
+         });
 }
 
 std::vector<std::uint8_t> ReadBytes(File& file, std::optional<Position> at,
                                     std::size_t count) {
   File::State& state = OpenBytes(file, at);
   if (state.access == platform::Access::kWrite) {
-    FailWith(ErrorCode::kPathFileAccessError);
+    FailWith(ErrorCode::kPathFileAccessError, state.path,
+             "opened for writing only");
   }
   std::vector<std::uint8_t> bytes(count, 0);
-  const std::size_t got =
-      platform::ReadAt(state.handle, state.offset, bytes.data(), count);
+  const std::size_t got = OnHandle(state, [&] {
+    return platform::ReadAt(state.handle, state.offset, bytes.data(), count);
+  });
   state.reached_end = got < count;
   state.offset += static_cast<std::int64_t>(count);
   return bytes;
@@ -279,7 +324,9 @@ void WriteBytes(File& file, std::optional<Position> at,
                 std::span<const std::uint8_t> bytes) {
   File::State& state = OpenBytes(file, at);
   if (state.access == platform::Access::kRead) {
-    FailWith(ErrorCode::kPathFileAccessError);
+    FailWith(ErrorCode::kPathFileAccessError, state.path,
+             state.write_refusal.empty() ? "opened for reading only"
+                                         : state.write_refusal);
   }
   WriteDirect(state, bytes.data(), bytes.size());
   state.reached_end = false;
@@ -301,7 +348,7 @@ Position NextPosition(File& file) {
 
 Position FileLength(File& file) {
   File::State& state = Open(file);
-  return platform::Length(state.handle) +
+  return OnHandle(state, [&] { return platform::Length(state.handle); }) +
          static_cast<Position>(state.pending.size());
 }
 
@@ -329,10 +376,13 @@ void RenameFile(std::string_view old_name, std::string_view new_name) {
     FailWith(ErrorCode::kBadFileName);
   }
   const std::string old_path = PathForReading(old_name);
-  if (!FindOnDisk(SplitDosName(new_name)).empty()) {
-    FailWith(ErrorCode::kFileAlreadyExists);
+  const Target target = TargetFor(new_name);
+  if (target.exists) {
+    FailWith(ErrorCode::kFileAlreadyExists, target.path, "File exists");
   }
-  platform::Rename(old_path, PathForWriting(new_name));
+  // Anything else of the new name (a hidden file, a FIFO) makes the rename
+  // fail with "File already exists" too: nothing is ever replaced.
+  platform::Rename(old_path, target.path);
 }
 
 void DeleteFiles(std::string_view pattern) {
@@ -342,7 +392,9 @@ void DeleteFiles(std::string_view pattern) {
     if (!MatchesPattern(parts.name, name)) continue;
     any = true;
     const std::string path = JoinPath(parts, name);
-    if (platform::IsReadOnly(path)) FailWith(ErrorCode::kPathFileAccessError);
+    if (platform::IsReadOnly(path)) {
+      FailWith(ErrorCode::kPathFileAccessError, path, kReadOnlyReason);
+    }
     platform::Remove(path);
   }
   if (!any) FailWith(ErrorCode::kFileNotFound);
@@ -365,6 +417,57 @@ std::string FindCaseBlind(std::string_view directory, std::string_view name) {
   }
   return "";
 }
+
+TemporaryFile::~TemporaryFile() {
+  if (released_) return;
+  try {
+    DeleteIfPresent(name_);
+  } catch (const RunError&) {
+    // The next run removes it.
+  }
+}
+
+void DeleteIfPresent(std::string_view name) {
+  if (!FindFile(name).empty()) DeleteFiles(name);
+}
+
+std::optional<DirectoryLock> DirectoryLock::TryTake() {
+  const platform::Handle handle = platform::TryLockDirectory();
+  if (handle == -1) return std::nullopt;
+  return DirectoryLock(handle);
+}
+
+DirectoryLock::~DirectoryLock() {
+  if (handle_ >= 0) platform::Unlock(handle_);
+}
+
+void PrepareProcess() { platform::PrepareProcess(); }
+
+PathKind KindOfPath(const std::string& path) {
+  if (!platform::EntryExists(path)) return PathKind::kMissing;
+  if (platform::EntryIsLink(path)) return PathKind::kLink;
+  return platform::IsRegularFile(path) ? PathKind::kRegular : PathKind::kOther;
+}
+
+bool IsReadOnlyPath(const std::string& path) {
+  return platform::IsReadOnly(path);
+}
+
+File OpenPathReadOnly(const std::string& path) {
+  return OpenWith(path, FileKind::kBinaryReadOnly, platform::Access::kRead,
+                  platform::Creation::kExisting);
+}
+
+File CreatePath(const std::string& path) {
+  return OpenWith(path, FileKind::kBinary, platform::Access::kReadWrite,
+                  platform::Creation::kCreateNew);
+}
+
+void ReplacePath(const std::string& path, const std::string& target) {
+  platform::Replace(path, target);
+}
+
+void RemovePath(const std::string& path) { platform::Remove(path); }
 
 NameCase DecideCreatedNameCase() {
   return CreatedNameCase(platform::ListRegularFiles(""));

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "driver/dos_name.h"
@@ -98,6 +99,63 @@ void MakeWritable(std::string_view name);
 // for the current one) whose name is `name` without regard to letter case:
 // the exact spelling first, else the first in bytewise order; "" for none.
 std::string FindCaseBlind(std::string_view directory, std::string_view name);
+
+// A file written under a temporary name before it takes its place: it is
+// deleted when the object goes out of scope (a failure on the way), unless
+// Release was called once it took its place.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string name) : name_(std::move(name)) {}
+  ~TemporaryFile();
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  const std::string& name() const { return name_; }
+  void Release() { released_ = true; }
+
+ private:
+  std::string name_;
+  bool released_ = false;
+};
+
+// Deletes the file if it is there.
+void DeleteIfPresent(std::string_view name);
+
+// The lock that keeps a second run out of the current directory while this
+// one goes on. The system gives it up when the process ends, however.
+class DirectoryLock {
+ public:
+  // The lock, or nothing when another process holds it. Where the file
+  // system has no locks, the run goes on unlocked.
+  static std::optional<DirectoryLock> TryTake();
+  DirectoryLock(DirectoryLock&& other) noexcept : handle_(other.handle_) {
+    other.handle_ = -1;
+  }
+  DirectoryLock& operator=(DirectoryLock&&) = delete;
+  ~DirectoryLock();
+
+ private:
+  explicit DirectoryLock(std::intptr_t handle) : handle_(handle) {}
+  std::intptr_t handle_;
+};
+
+// Called first in every program: closed standard streams are opened on the
+// null device (no file the program opens can take their place, and a closed
+// input is the end of the input), and a write to a closed pipe fails as a
+// write instead of ending the program.
+void PrepareProcess();
+
+// System paths, as lumafix-mkdat takes them from its command line: no DOS
+// name rules, no letter-case lookup.
+enum class PathKind { kMissing, kRegular, kLink, kOther };
+PathKind KindOfPath(const std::string& path);
+bool IsReadOnlyPath(const std::string& path);
+// Opens an existing regular file for reading bytes.
+File OpenPathReadOnly(const std::string& path);
+// Creates a new file for writing bytes; anything of that name is refused.
+File CreatePath(const std::string& path);
+// Renames `path` over the regular file `target`.
+void ReplacePath(const std::string& path, const std::string& target);
+void RemovePath(const std::string& path);
 
 // The rule of CreatedNameCase applied to the current directory's files.
 NameCase DecideCreatedNameCase();

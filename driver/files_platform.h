@@ -1,6 +1,11 @@
 // What the file layer needs from the operating system, one implementation
 // file per system. Paths use "/" and are relative to the current directory.
-// Every failure throws a RunError translated from the system's error.
+// Every failure throws a RunError translated from the system's error, naming
+// the path and the system's reason where there is a path.
+//
+// Only regular files are opened, and a file is written only under its own
+// name: never through a link, never by creating over something that is
+// there already.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +18,15 @@ namespace lumafix::platform {
 using Handle = std::intptr_t;
 
 enum class Access { kRead, kWrite, kReadWrite };
-enum class Creation { kMustExist, kCreateIfMissing, kTruncate };
+enum class Creation {
+  kExisting,          // the file must be there
+  kTruncateExisting,  // the file must be there; it is emptied
+  kCreateNew,         // the file must not be there (nothing of that name)
+};
 
+// Opens without blocking (a FIFO or device never holds the program up),
+// refuses anything but a regular file with "Path/File access error", and
+// for write access refuses a link.
 Handle OpenFile(const std::string& path, Access access, Creation creation);
 // Closes the handle; a failure to write out raises "Disk full".
 void CloseFile(Handle handle);
@@ -31,10 +43,32 @@ std::int64_t Length(Handle handle);
 std::vector<std::string> ListRegularFiles(const std::string& directory);
 // True for a regular file, or a link to one.
 bool IsRegularFile(const std::string& path);
+// True when anything at all has this name (a dangling link included).
+bool EntryExists(const std::string& path);
+// True for a link (to anything, or to nothing).
+bool EntryIsLink(const std::string& path);
+// True for a regular file without write permission; a link is never
+// read-only itself.
 bool IsReadOnly(const std::string& path);
+// Gives a regular file write permission; does nothing for a link, whose
+// target is not the program's to change.
 void MakeWritable(const std::string& path);
-// Renames without ever replacing an existing file.
+// Renames without ever replacing anything of the new name.
 void Rename(const std::string& old_path, const std::string& new_path);
+// Renames over a regular file of the new name (for lumafix-mkdat's output).
+void Replace(const std::string& old_path, const std::string& new_path);
+// Removes the name (a link, not its target).
 void Remove(const std::string& path);
+
+// A lock on the current directory held until Unlock or the end of the
+// process, however it ends. TryLockDirectory returns -1 when another
+// process holds it, and -2 when the file system offers no lock.
+Handle TryLockDirectory();
+void Unlock(Handle lock);
+
+// At start: standard input, output and error that are closed are opened on
+// the null device, so that no file the program opens takes their place; a
+// write to a closed pipe fails like any write instead of ending the program.
+void PrepareProcess();
 
 }  // namespace lumafix::platform

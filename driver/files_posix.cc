@@ -1,12 +1,15 @@
 // The file layer's system calls on POSIX.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "driver/files_platform.h"
 #include "driver/run_error.h"
@@ -15,77 +18,101 @@ namespace lumafix::platform {
 
 namespace {
 
+constexpr char kLinkReason[] = "a link, which lumafix does not write through";
+constexpr char kNotRegularReason[] = "not a regular file";
+
 // The one place where a system error becomes the program's error.
-[[noreturn]] void FailWithErrno(int error, ErrorCode missing) {
+ErrorCode CodeFor(int error, ErrorCode missing) {
   switch (error) {
     case ENOENT:
-      FailWith(missing);
+      return missing;
     case ENOTDIR:
-      FailWith(ErrorCode::kPathNotFound);
+      return ErrorCode::kPathNotFound;
     case EEXIST:
-      FailWith(ErrorCode::kFileAlreadyExists);
+    case ENOTEMPTY:
+      return ErrorCode::kFileAlreadyExists;
     case EXDEV:
-      FailWith(ErrorCode::kRenameAcrossDisks);
+      return ErrorCode::kRenameAcrossDisks;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-      FailWith(ErrorCode::kPathFileAccessError);
+    case ELOOP:
+    case ENXIO:
+    case ENODEV:
+      return ErrorCode::kPathFileAccessError;
     case EBUSY:
     case ETXTBSY:
     case EAGAIN:
-      FailWith(ErrorCode::kPermissionDenied);
+      return ErrorCode::kPermissionDenied;
     case EMFILE:
     case ENFILE:
-      FailWith(ErrorCode::kTooManyFiles);
+      return ErrorCode::kTooManyFiles;
     case ENOSPC:
     case EFBIG:
     case EDQUOT:
-      FailWith(ErrorCode::kDiskFull);
+      return ErrorCode::kDiskFull;
     case ENAMETOOLONG:
     case EINVAL:
-      FailWith(ErrorCode::kBadFileName);
+      return ErrorCode::kBadFileName;
     case ENOMEM:
-      FailWith(ErrorCode::kOutOfMemory);
+      return ErrorCode::kOutOfMemory;
     default:
-      FailWith(ErrorCode::kDeviceIoError);
+      return ErrorCode::kDeviceIoError;
   }
+}
+
+[[noreturn]] void FailWithErrno(int error, ErrorCode missing,
+                                const std::string& path = {}) {
+  FailWith(CodeFor(error, missing), path, std::strerror(error));
 }
 
 int Fd(Handle handle) { return static_cast<int>(handle); }
 
+ErrorCode MissingFor(const std::string& path) {
+  return path.find('/') == std::string::npos ? ErrorCode::kFileNotFound
+                                             : ErrorCode::kPathNotFound;
+}
+
 }  // namespace
 
 Handle OpenFile(const std::string& path, Access access, Creation creation) {
-  int flags = O_CLOEXEC;
+  int flags = O_CLOEXEC | O_NONBLOCK;
   switch (access) {
     case Access::kRead:
       flags |= O_RDONLY;
       break;
     case Access::kWrite:
-      flags |= O_WRONLY;
+      flags |= O_WRONLY | O_NOFOLLOW;
       break;
     case Access::kReadWrite:
-      flags |= O_RDWR;
+      flags |= O_RDWR | O_NOFOLLOW;
       break;
   }
-  if (creation == Creation::kCreateIfMissing) flags |= O_CREAT;
-  if (creation == Creation::kTruncate) flags |= O_CREAT | O_TRUNC;
-  for (;;) {
-    const int fd = ::open(path.c_str(), flags, 0666);
-    if (fd >= 0) {
-      struct stat info;
-      if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        FailWith(ErrorCode::kPathFileAccessError);
-      }
-      return fd;
+  if (creation == Creation::kCreateNew) flags |= O_CREAT | O_EXCL;
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    if (errno == ELOOP && (flags & O_NOFOLLOW) != 0) {
+      FailWith(ErrorCode::kPathFileAccessError, path, kLinkReason);
     }
-    if (errno == EINTR) continue;
-    FailWithErrno(errno, path.find('/') == std::string::npos
-                             ? ErrorCode::kFileNotFound
-                             : ErrorCode::kPathNotFound);
+    FailWithErrno(errno, MissingFor(path), path);
   }
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    FailWith(ErrorCode::kPathFileAccessError, path, kNotRegularReason);
+  }
+  // Emptied only now that it is known to be a regular file of its own.
+  if (creation == Creation::kTruncateExisting && ::ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    ::close(fd);
+    FailWithErrno(error, ErrorCode::kDiskFull, path);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 void CloseFile(Handle handle) {
@@ -120,7 +147,7 @@ void WriteAt(Handle handle, std::int64_t offset, const void* bytes,
                  static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) FailWithErrno(errno, ErrorCode::kDiskFull);
-    if (put == 0) FailWith(ErrorCode::kDiskFull);
+    if (put == 0) FailWith(ErrorCode::kDiskFull, "", std::strerror(ENOSPC));
     done += static_cast<std::size_t>(put);
   }
 }
@@ -136,7 +163,7 @@ std::int64_t Length(Handle handle) {
 std::vector<std::string> ListRegularFiles(const std::string& directory) {
   const std::string path = directory.empty() ? "." : directory;
   DIR* dir = ::opendir(path.c_str());
-  if (dir == nullptr) FailWithErrno(errno, ErrorCode::kPathNotFound);
+  if (dir == nullptr) FailWithErrno(errno, ErrorCode::kPathNotFound, path);
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
@@ -145,8 +172,7 @@ std::vector<std::string> ListRegularFiles(const std::string& directory) {
     // lead to a regular file) and file systems that do not give it.
     bool regular = entry->d_type == DT_REG;
     if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-      regular =
-          IsRegularFile(directory.empty() ? name : directory + "/" + name);
+      regular = IsRegularFile(directory.empty() ? name : directory + "/" + name);
     }
     if (regular) names.push_back(name);
   }
@@ -160,19 +186,32 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool EntryExists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool EntryIsLink(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 bool IsReadOnly(const std::string& path) {
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0) return false;
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return false;
+  }
   return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 void MakeWritable(const std::string& path) {
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0) {
-    FailWithErrno(errno, ErrorCode::kFileNotFound);
+  if (::lstat(path.c_str(), &info) != 0) {
+    FailWithErrno(errno, ErrorCode::kFileNotFound, path);
   }
+  if (!S_ISREG(info.st_mode)) return;
   if (::chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR) != 0) {
-    FailWithErrno(errno, ErrorCode::kFileNotFound);
+    FailWithErrno(errno, ErrorCode::kFileNotFound, path);
   }
 }
 
@@ -183,24 +222,61 @@ void Rename(const std::string& old_path, const std::string& new_path) {
     return;
   }
   if (errno != EINVAL && errno != ENOSYS) {
-    FailWithErrno(errno, ErrorCode::kFileNotFound);
+    FailWithErrno(errno, ErrorCode::kFileNotFound,
+                  errno == EEXIST ? new_path : old_path);
   }
 #endif
   // Where there is no rename that refuses to replace (other systems, and
   // Linux file systems without it): a hard link cannot replace an existing
   // name either.
   if (::link(old_path.c_str(), new_path.c_str()) != 0) {
-    FailWithErrno(errno, ErrorCode::kFileNotFound);
+    FailWithErrno(errno, ErrorCode::kFileNotFound,
+                  errno == EEXIST ? new_path : old_path);
   }
   if (::unlink(old_path.c_str()) != 0) {
-    FailWithErrno(errno, ErrorCode::kFileNotFound);
+    FailWithErrno(errno, ErrorCode::kFileNotFound, old_path);
+  }
+}
+
+void Replace(const std::string& old_path, const std::string& new_path) {
+  if (::rename(old_path.c_str(), new_path.c_str()) != 0) {
+    FailWithErrno(errno, ErrorCode::kFileNotFound, new_path);
   }
 }
 
 void Remove(const std::string& path) {
   if (::unlink(path.c_str()) != 0) {
-    FailWithErrno(errno, ErrorCode::kFileNotFound);
+    FailWithErrno(errno, ErrorCode::kFileNotFound, path);
   }
+}
+
+Handle TryLockDirectory() {
+  const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -2;
+  int result = 0;
+  do {
+    result = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return fd;
+  const int error = errno;
+  ::close(fd);
+  return error == EWOULDBLOCK ? -1 : -2;
+}
+
+void Unlock(Handle lock) {
+  if (lock >= 0) ::close(Fd(lock));
+}
+
+void PrepareProcess() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
+  ::signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace lumafix::platform

@@ -44,6 +44,20 @@ const char* ErrorMessage(ErrorCode code) {
   return "Illegal function call";
 }
 
+std::string RunError::detail() const {
+  if (file_.empty()) return reason_;
+  return reason_.empty() ? file_ : file_ + ": " + reason_;
+}
+
 void FailWith(ErrorCode code) { throw RunError(code); }
+
+void FailWith(ErrorCode code, std::string file, std::string reason) {
+  throw RunError(code, std::move(file), std::move(reason));
+}
+
+void FailNaming(const RunError& error, const std::string& file) {
+  if (!error.file().empty()) throw error;
+  throw RunError(error.code(), file, error.reason());
+}
 
 }  // namespace lumafix

@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace lumafix {
 
@@ -36,18 +37,36 @@ enum class ErrorCode {
 // The report's message for `code`, exactly as the user sees it.
 const char* ErrorMessage(ErrorCode code);
 
+// A run-time error: the message the report shows, and where known the file
+// it concerns and the system's reason, which the program adds on standard
+// error ("../REF_GL.DLL: Permission denied").
 class RunError : public std::runtime_error {
  public:
-  explicit RunError(ErrorCode code)
-      : std::runtime_error(ErrorMessage(code)), code_(code) {}
+  explicit RunError(ErrorCode code, std::string file = {},
+                    std::string reason = {})
+      : std::runtime_error(ErrorMessage(code)),
+        code_(code),
+        file_(std::move(file)),
+        reason_(std::move(reason)) {}
   ErrorCode code() const { return code_; }
+  const std::string& file() const { return file_; }
+  const std::string& reason() const { return reason_; }
+  // "<file>: <reason>", or "" when the error concerns no file.
+  std::string detail() const;
 
  private:
   ErrorCode code_;
+  std::string file_;
+  std::string reason_;
 };
 
 // Throws RunError(code). Every run-time error of the program goes through here.
 [[noreturn]] void FailWith(ErrorCode code);
+// The same for a failure concerning `file`, for the system's `reason`.
+[[noreturn]] void FailWith(ErrorCode code, std::string file,
+                           std::string reason);
+// Rethrows `error` naming `file`, unless it names one already.
+[[noreturn]] void FailNaming(const RunError& error, const std::string& file);
 
 // The program's exit codes.
 enum class ExitCode {

@@ -32,6 +32,7 @@ class SilentConsole : public ConsoleDevice {
   bool IsInteractive() const override { return false; }
   void WaitForKey() override {}
   void Finish() override {}
+  void WriteDiagnostic(std::string_view) override {}
 };
 
 }  // namespace

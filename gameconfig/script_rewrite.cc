@@ -88,43 +88,52 @@ void WriteFilteredScript(const std::string& source, const std::string& target,
 
 }  // namespace
 
+namespace {
+
+bool Present(const std::string& name) { return !FindFile(name).empty(); }
+
+// A run killed while it rewrote a script leaves its traces: its new script,
+// and, between its two renames, the backup without its script. The
+// interrupted run is undone before this run's own work: its new script goes
+// and the backup, the old script itself, takes the script's name again.
+void RecoverInterruptedRun(const std::string& script_name,
+                           const std::string& backup_name,
+                           const std::string& new_name) {
+  if (Present(new_name)) DeleteFiles(new_name);
+  if (!Present(script_name) && Present(backup_name)) {
+    RenameFile(backup_name, script_name);
+  }
+}
+
+}  // namespace
+
 void RewriteScript(std::string_view base, const Settings& settings) {
   const std::string script_name = std::string(base) + ".CFG";
   const std::string backup_name = std::string(base) + ".LMF";
   // The new script is written under this name first and takes the script's
   // name only once it is complete, so that a failure at any point (a full
-  // disk, say) leaves the old text in the script or in its backup, and a
+  // disk, a kill) leaves the old text in the script or in its backup, and a
   // run after such a failure cannot back up a half-written script over it.
   const std::string new_name = std::string(base) + ".LM$";
-  const bool exists = !FindFile(script_name).empty();
+  RecoverInterruptedRun(script_name, backup_name, new_name);
+  const bool exists = Present(script_name);
   const bool appends = base == "CONFIG";
   if (!exists && !appends) return;
 
-  if (!exists) {
-    WriteFilteredScript("", script_name, appends, settings);
-    return;
-  }
-  try {
-    WriteFilteredScript(script_name, new_name, appends, settings);
-    if (!FindFile(backup_name).empty()) {
+  // A new script that did not take its place is not left behind.
+  TemporaryFile new_script(new_name);
+  WriteFilteredScript(exists ? script_name : "", new_name, appends, settings);
+  if (exists) {
+    if (Present(backup_name)) {
       // The backup of an earlier run may carry the read-only mark; it has
       // to go before the script can take its name.
       MakeWritable(backup_name);
       DeleteFiles(backup_name);
     }
     RenameFile(script_name, backup_name);
-    RenameFile(new_name, script_name);
-  } catch (const RunError&) {
-    // The old text is in the script or in the backup; a new script that did
-    // not take its place is not left behind.
-    if (!FindFile(new_name).empty()) {
-      try {
-        DeleteFiles(new_name);
-      } catch (const RunError&) {
-      }
-    }
-    throw;
   }
+  RenameFile(new_name, script_name);
+  new_script.Release();
 }
 
 void RewriteConfigScripts(const Settings& settings) {

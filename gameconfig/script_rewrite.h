@@ -18,7 +18,9 @@ bool KeepsLine(std::string_view line, double gl_modulate);
 
 // Rewrites the script base + ".CFG" through its backup base + ".LMF"; for
 // "CONFIG" appends "set vid_gamma" and "set gl_modulate", creating the script
-// if it is missing. The old text is always in the script or in the backup.
+// if it is missing. The old text is always in the script or in the backup;
+// a backup without its script (left by a run that was killed) is first put
+// back as the script.
 void RewriteScript(std::string_view base, const Settings& settings);
 
 // RewriteScript for CONFIG and AUTOEXEC, then the report

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "driver/files.h"
 #include "settings/settings.h"
@@ -19,6 +20,7 @@ using testing::ScriptedConsole;
 using testing::TempDir;
 using testing::WriteFile;
 using Names = std::vector<std::string>;
+using Files = std::map<std::string, std::string>;
 
 Settings WithValues(double gamma, double gl_modulate) {
   Settings s;
@@ -118,24 +120,64 @@ TEST(RewriteScriptsTest, MissingScripts) {
   {
     TempDir dir;
     WriteFile("AUTOEXEC.CFG", "set vid_gamma 2\r\nbind a b\r\n");
-    WriteFile("CONFIG.LMF", "an old backup stays");
     ScriptedConsole console;
     RewriteConfigScripts(WithValues(1.5, 2));
     EXPECT_EQ(ReadFile("CONFIG.CFG"),
               "set vid_gamma 1.5 \r\nset gl_modulate 2 \r\n");
-    EXPECT_EQ(ReadFile("CONFIG.LMF"), "an old backup stays");
     EXPECT_EQ(ReadFile("AUTOEXEC.CFG"), "bind a b\r\n");
     EXPECT_EQ(ReadFile("AUTOEXEC.LMF"), "set vid_gamma 2\r\nbind a b\r\n");
+    EXPECT_EQ(ListDirectory("."), (Names{"AUTOEXEC.CFG", "AUTOEXEC.LMF",
+                                         "CONFIG.CFG"}));
   }
   {
     TempDir dir;
-    WriteFile("AUTOEXEC.LMF", "left alone");
     ScriptedConsole console;
     RewriteConfigScripts(WithValues(1, 0));
-    EXPECT_EQ(ListDirectory("."), (Names{"AUTOEXEC.LMF", "CONFIG.CFG"}));
+    EXPECT_EQ(ListDirectory("."), (Names{"CONFIG.CFG"}));
     EXPECT_EQ(ReadFile("CONFIG.CFG"), "set vid_gamma 1 \r\n");
     EXPECT_EQ(console.output(),
               "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\n");
+  }
+}
+
+// The traces a killed run leaves, and what the next run makes of them before
+// its own work: the player's old text ends up in the script, filtered, and
+// in the backup.
+TEST(RewriteScriptsTest, TracesOfAnInterruptedRun) {
+  struct Case {
+    const char* what;
+    Files before;
+    Files after;
+  } cases[] = {
+      {"killed between the two renames: that run is undone",
+       {{"CONFIG.LMF", "bind a b\r\nset vid_gamma 1\r\n"},
+        {"CONFIG.LM$", "bind a b\r\nset vid_gamma .7 \r\n"}},
+       {{"CONFIG.LMF", "bind a b\r\nset vid_gamma 1\r\n"},
+        {"CONFIG.CFG", "bind a b\r\nset vid_gamma .5 \r\n"}}},
+      {"killed while the new script was written: it goes",
+       {{"CONFIG.CFG", "bind a b\r\n"}, {"CONFIG.LM$", "bind"}},
+       {{"CONFIG.LMF", "bind a b\r\n"},
+        {"CONFIG.CFG", "bind a b\r\nset vid_gamma .5 \r\n"}}},
+      {"a backup without its script is the script",
+       {{"CONFIG.LMF", "name me"}, {"AUTOEXEC.LMF", "set intensity 2\r\n"}},
+       {{"CONFIG.LMF", "name me"},
+        {"CONFIG.CFG", "name me\r\nset vid_gamma .5 \r\n"},
+        {"AUTOEXEC.LMF", "set intensity 2\r\n"},
+        {"AUTOEXEC.CFG", ""}}},
+      {"a new script without anything else was never complete",
+       {{"CONFIG.LM$", "set vid_ga"}},
+       {{"CONFIG.CFG", "set vid_gamma .5 \r\n"}}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    for (const auto& [name, bytes] : c.before) WriteFile(name, bytes);
+    ScriptedConsole console;
+    RewriteConfigScripts(WithValues(0.5, 0));
+    Files after;
+    for (const std::string& name : ListDirectory(".")) {
+      after[name] = ReadFile(name);
+    }
+    EXPECT_EQ(after, c.after) << c.what;
   }
 }
 

@@ -1,10 +1,9 @@
 #include "mkdat/mkdat.h"
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <ostream>
-#include <sstream>
+#include <span>
 #include <utility>
 
 #include "driver/dos_name.h"
@@ -160,34 +159,69 @@ bool LooksLikeShareware(const std::string& archive) {
   return true;
 }
 
-std::string ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw MkdatError(path.string() + ": cannot read the data file");
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+// The existing data file that `target` names, to be updated in place, or ""
+// when there is none. Only a regular, writable file with the data file's
+// layout is ever replaced: anything else (the game's own archive, a text, a
+// link, a FIFO or device) is refused and left as it is.
+std::string ExistingDataFile(const std::string& target) {
+  switch (KindOfPath(target)) {
+    case PathKind::kMissing:
+      return "";
+    case PathKind::kLink:
+      throw MkdatError(target +
+                       ": a link, which lumafix-mkdat does not write through");
+    case PathKind::kOther:
+      throw MkdatError(target + ": not a regular file");
+    case PathKind::kRegular:
+      break;
+  }
+  if (IsReadOnlyPath(target)) throw MkdatError(target + ": read-only");
+  try {
+    File file = OpenPathReadOnly(target);
+    const Position length = FileLength(file);
+    if (length == kDataFileLength) {
+      const std::vector<std::uint8_t> bytes =
+          ReadBytes(file, 1, static_cast<std::size_t>(length));
+      std::string data(bytes.begin(), bytes.end());
+      if (HasDataFileLayout(data)) return data;
+    }
+  } catch (const RunError& error) {
+    throw MkdatError(target + ": cannot read it (" + error.reason() + ")");
+  }
+  throw MkdatError(target +
+                   ": not a data file; it is left as it is (name another "
+                   "file with -o)");
 }
 
 // Writes beside the target and renames over it, so that a failure leaves
 // the old file as it was.
-void WriteWhole(const fs::path& path, const std::string& bytes) {
-  fs::path temporary = path;
-  temporary += ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      throw MkdatError(path.string() + ": cannot write the data file");
+void WriteDataFile(const std::string& target, const std::string& bytes) {
+  const std::string temporary = target + ".new";
+  try {
+    // What a killed run left under the temporary name goes first; a link
+    // there is removed, never written through.
+    const PathKind kind = KindOfPath(temporary);
+    if (kind == PathKind::kRegular || kind == PathKind::kLink) {
+      RemovePath(temporary);
     }
-  }
-  std::error_code error;
-  fs::rename(temporary, path, error);
-  if (error) {
-    fs::remove(temporary, error);
-    throw MkdatError(path.string() + ": cannot write the data file");
+    File file = CreatePath(temporary);
+    try {
+      WriteBytes(file, 1,
+                 std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                           bytes.size()));
+      CloseFile(file);
+      ReplacePath(temporary, target);
+    } catch (const RunError&) {
+      try {
+        CloseFile(file);
+        RemovePath(temporary);
+      } catch (const RunError&) {
+      }
+      throw;
+    }
+  } catch (const RunError& error) {
+    throw MkdatError(target + ": cannot write the data file (" +
+                     error.detail() + ")");
   }
 }
 
@@ -210,22 +244,19 @@ void Build(const Request& request, std::ostream& out, std::ostream& err) {
       lumps.quake2_colormap = colormap;
     }
   }
-  fs::path target = fs::path(request.output.value_or(kDataFileName));
+  std::string target = request.output.value_or(kDataFileName);
   if (!request.output) {
     if (const auto existing = FindInDirectory("", kDataFileName)) {
       target = *existing;
     }
   }
-  std::error_code error;
-  const std::string existing =
-      fs::exists(target, error) ? ReadWhole(target) : "";
-  WriteWhole(target, BuildDataFile(existing, lumps));
+  WriteDataFile(target, BuildDataFile(ExistingDataFile(target), lumps));
   if (shareware) {
     err << "lumafix-mkdat: warning: the Quake 1 archives hold no "
            "gfx/pop.lmp; the shareware game will not start while a patch "
            "archive is installed\n";
   }
-  out << "lumafix-mkdat: wrote " << target.string() << "\n";
+  out << "lumafix-mkdat: wrote " << target << "\n";
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #include "mkdat/pak_archive.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "driver/dos_name.h"
+#include "driver/files.h"
+#include "driver/run_error.h"
 
 namespace lumafix::mkdat {
 
@@ -25,36 +26,52 @@ void AppendU32(std::string& bytes, std::uint32_t value) {
   }
 }
 
-// Reads `count` bytes at `offset`, or throws naming the archive.
-std::string ReadAt(std::ifstream& in, const std::string& path,
-                   std::uint64_t offset, std::size_t count) {
-  std::string bytes(count, '\0');
-  in.seekg(static_cast<std::streamoff>(offset));
-  in.read(bytes.data(), static_cast<std::streamsize>(count));
-  if (!in || static_cast<std::size_t>(in.gcount()) != count) {
-    throw MkdatError(path +
-                     ": not a game archive (it ends inside its own directory)");
+// An archive opened for reading; only a regular file is opened, so that a
+// FIFO or device named as an archive cannot hold the program up.
+class Archive {
+ public:
+  explicit Archive(const std::string& path) : path_(path) {
+    try {
+      file_ = OpenPathReadOnly(path);
+      size_ = static_cast<std::uint64_t>(FileLength(file_));
+    } catch (const RunError& error) {
+      const bool missing = error.code() == ErrorCode::kFileNotFound ||
+                           error.code() == ErrorCode::kPathNotFound;
+      throw MkdatError(path + ": cannot open the archive" +
+                       (missing ? "" : " (" + error.reason() + ")"));
+    }
   }
-  return bytes;
-}
+  std::uint64_t size() const { return size_; }
 
-std::ifstream OpenArchive(const std::string& path, std::uint64_t& size) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw MkdatError(path + ": cannot open the archive");
-  in.seekg(0, std::ios::end);
-  size = static_cast<std::uint64_t>(in.tellg());
-  in.seekg(0);
-  return in;
-}
+  // Reads `count` bytes at `offset`, or throws naming the archive.
+  std::string ReadAt(std::uint64_t offset, std::size_t count) {
+    if (offset + count > size_) {
+      throw MkdatError(
+          path_ + ": not a game archive (it ends inside its own directory)");
+    }
+    try {
+      const std::vector<std::uint8_t> bytes =
+          ReadBytes(file_, static_cast<Position>(offset) + 1, count);
+      return std::string(bytes.begin(), bytes.end());
+    } catch (const RunError& error) {
+      throw MkdatError(path_ + ": " + error.reason());
+    }
+  }
+
+ private:
+  std::string path_;
+  File file_;
+  std::uint64_t size_ = 0;
+};
 
 }  // namespace
 
 std::vector<PakEntry> ReadPakDirectory(const std::string& path) {
-  std::uint64_t size = 0;
-  std::ifstream in = OpenArchive(path, size);
+  Archive archive(path);
+  const std::uint64_t size = archive.size();
   if (size < kHeaderSize)
     throw MkdatError(path + ": not a game archive (too short)");
-  const std::string header = ReadAt(in, path, 0, kHeaderSize);
+  const std::string header = archive.ReadAt(0, kHeaderSize);
   if (header.compare(0, 4, "PACK") != 0) {
     throw MkdatError(path + ": not a game archive (no PACK header)");
   }
@@ -65,7 +82,7 @@ std::vector<PakEntry> ReadPakDirectory(const std::string& path) {
     throw MkdatError(path + ": not a game archive (bad directory)");
   }
   const std::string directory =
-      ReadAt(in, path, directory_offset, directory_length);
+      archive.ReadAt(directory_offset, directory_length);
   std::vector<PakEntry> entries;
   for (std::size_t at = 0; at < directory.size(); at += kEntrySize) {
     PakEntry entry;
@@ -85,9 +102,8 @@ std::vector<PakEntry> ReadPakDirectory(const std::string& path) {
 std::string ReadLump(const std::string& path, const std::string& name) {
   for (const PakEntry& entry : ReadPakDirectory(path)) {
     if (!SameNameIgnoringCase(entry.name, name)) continue;
-    std::uint64_t size = 0;
-    std::ifstream in = OpenArchive(path, size);
-    return ReadAt(in, path, entry.offset, entry.length);
+    Archive archive(path);
+    return archive.ReadAt(entry.offset, entry.length);
   }
   throw MkdatError(path + ": has no " + name);
 }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "driver/console.h"
 #include "driver/files.h"
 #include "driver/number.h"
 #include "driver/run_error.h"
@@ -33,9 +34,32 @@ Position LengthOf(const std::string& name) {
   return length;
 }
 
+// What a killed run left: its new archive, and an archive of template
+// length in the middle of an exchange, under the swap name of slot s with
+// slot s or slot s + 1 free.
+void RecoverInterruptedRun(Position template_size) {
+  DeleteIfPresent(kNewArchiveName);
+  for (char s = '1'; s <= '8'; ++s) {
+    const std::string swap_name = SwapName(s);
+    if (FindFile(swap_name).empty() || LengthOf(swap_name) != template_size) {
+      continue;
+    }
+    for (const std::string& free_name :
+         {SlotName(s), SlotName(static_cast<char>(s + 1))}) {
+      if (FindFile(free_name).empty()) {
+        RenameFile(swap_name, free_name);
+        break;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void FindArchiveSlot(const GameProfile& profile, ArchiveSlot& slot) {
+  const Position template_size = ToInt32(profile.template_size);
+  RecoverInterruptedRun(template_size);
+
   // Phase 1: the archives found in slots 1..9 move down to fill the gaps,
   // keeping their order.
   slot.archive_name = "PAK?.PAK";
@@ -57,7 +81,6 @@ void FindArchiveSlot(const GameProfile& profile, ArchiveSlot& slot) {
   // Phase 2: the first free slot, unless an archive of template length is
   // met on the way up; that one climbs to the top and is reused there.
   slot.slot_flag = 0;
-  const Position template_size = ToInt32(profile.template_size);
   for (char s = '1'; s <= '9'; ++s) {
     slot.archive_name[3] = s;
     if (FindFile(slot.archive_name).empty()) return;
@@ -75,38 +98,35 @@ void FindArchiveSlot(const GameProfile& profile, ArchiveSlot& slot) {
   FailWith(ErrorCode::kTooManyFiles);
 }
 
-void CreatePatchArchive(const GameProfile& profile, const ArchiveSlot& slot) {
+void CreatePatchArchive(const GameProfile& profile,
+                        const std::string& archive_name) {
   File data = OpenBinary(kDataFileName);
-  File archive = OpenTextOutput(slot.archive_name);
-  try {
-    SetPosition(data, ToInt32(profile.template_pos));
-    const Position template_size = ToInt32(profile.template_size);
-    auto append = [&](std::size_t count) {
-      const std::vector<std::uint8_t> piece =
-          ReadBytes(data, std::nullopt, count);
-      WriteText(archive,
-                std::string_view(reinterpret_cast<const char*>(piece.data()),
-                                 piece.size()));
-    };
-    const Position full = template_size / static_cast<Position>(kPieceSize);
-    for (Position i = 0; i < full; ++i) append(kPieceSize);
-    const Position rest = template_size - (NextPosition(archive) - 1);
-    if (rest > 0) append(static_cast<std::size_t>(rest));
-    CloseFile(archive);
-  } catch (const RunError&) {
-    // A half-written archive in the game's sequence would stop the game
-    // from starting: it goes.
-    try {
-      CloseFile(archive);
-    } catch (const RunError&) {
-    }
-    try {
-      DeleteFiles(slot.archive_name);
-    } catch (const RunError&) {
-    }
-    throw;
-  }
+  File archive = OpenTextOutput(archive_name);
+  SetPosition(data, ToInt32(profile.template_pos));
+  const Position template_size = ToInt32(profile.template_size);
+  auto append = [&](std::size_t count) {
+    const std::vector<std::uint8_t> piece =
+        ReadBytes(data, std::nullopt, count);
+    WriteText(archive,
+              std::string_view(reinterpret_cast<const char*>(piece.data()),
+                               piece.size()));
+  };
+  const Position full = template_size / static_cast<Position>(kPieceSize);
+  for (Position i = 0; i < full; ++i) append(kPieceSize);
+  const Position rest = template_size - (NextPosition(archive) - 1);
+  if (rest > 0) append(static_cast<std::size_t>(rest));
+  CloseFile(archive);
   CloseFile(data);
+}
+
+void InstallPatchArchive(const ArchiveSlot& slot, TemporaryFile& new_archive) {
+  if (slot.slot_flag != -1) {
+    RenameFile(new_archive.name(), slot.archive_name);
+    new_archive.Release();
+  }
+  PrintText(slot.archive_name);
+  PrintText(" created.");
+  EndLine();
 }
 
 }  // namespace lumafix

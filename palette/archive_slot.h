@@ -1,8 +1,11 @@
 // Puts the patch archive into the game's archive sequence: closes the gaps
 // among PAK1.PAK..PAK9.PAK, finds the slot for the patch archive (the first
 // free one, or the top one for a patch archive from an earlier run, which is
-// recognised by its length alone), and copies the template into it.
-// PAK0.PAK is never examined, renamed or chosen.
+// recognised by its length alone), and copies the template into a new one.
+// A new archive is built under kNewArchiveName, which no PAK?.PAK search
+// matches, and takes its slot only once its palette is in it, so that the
+// game never meets a half-made archive. PAK0.PAK is never examined, renamed
+// or chosen.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +14,9 @@
 namespace lumafix {
 
 struct GameProfile;
+class TemporaryFile;
+
+inline constexpr const char* kNewArchiveName = "PAKNEW.LM$";
 
 struct ArchiveSlot {
   // "PAK" + slot character + ".PAK".
@@ -19,15 +25,23 @@ struct ArchiveSlot {
   std::int16_t slot_flag = 0;
 };
 
-// Renumbers the archives in slots 1..9 to close gaps, then moves an archive
-// of the profile's template_size up to the top slot by exchanges through the
-// swap names PAKB.PAK..PAKI.PAK and reuses it, or chooses the first free
-// slot. With all nine slots taken by other archives raises "Too many files";
-// a rename onto a present name raises "File already exists".
+// First finishes what a run that was killed left: a new archive that did not
+// take its slot is deleted, and an archive of template_size left under a
+// swap name goes back to the free slot of its exchange. Then renumbers the
+// archives in slots 1..9 to close gaps, moves an archive of the profile's
+// template_size up to the top slot by exchanges through the swap names
+// PAKB.PAK..PAKI.PAK and reuses it, or chooses the first free slot. With
+// all nine slots taken by other archives raises "Too many files"; a rename
+// onto a present name raises "File already exists".
 void FindArchiveSlot(const GameProfile& profile, ArchiveSlot& slot);
 
-// Creates the archive named by the slot as a copy of the template_size bytes
-// at template_pos of LUMAFIX.DAT, in pieces of at most 8192 bytes.
-void CreatePatchArchive(const GameProfile& profile, const ArchiveSlot& slot);
+// Creates `archive_name` as a copy of the template_size bytes at
+// template_pos of LUMAFIX.DAT, in pieces of at most 8192 bytes.
+void CreatePatchArchive(const GameProfile& profile,
+                        const std::string& archive_name);
+
+// Renames a new archive, complete with its palette, into the slot (a reused
+// one is there already) and prints "<archive_name> created.".
+void InstallPatchArchive(const ArchiveSlot& slot, TemporaryFile& new_archive);
 
 }  // namespace lumafix

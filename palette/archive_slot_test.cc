@@ -179,7 +179,7 @@ TEST(CreatePatchArchiveTest, CopiesTheTemplateExactly) {
     ArchiveSlot slot;
     slot.archive_name = "PAK1.PAK";
     WriteFile("PAK1.PAK", "old contents are replaced");
-    CreatePatchArchive(profile, slot);
+    CreatePatchArchive(profile, slot.archive_name);
     const auto size = static_cast<std::size_t>(profile.template_size);
     EXPECT_EQ(
         ReadFile("PAK1.PAK"),
@@ -200,13 +200,13 @@ TEST(CreatePatchArchiveTest, WholePiecesAndAShortDataFile) {
   profile.template_size = 16384;  // two whole pieces, no last piece
   ArchiveSlot slot;
   slot.archive_name = "PAK1.PAK";
-  CreatePatchArchive(profile, slot);
+  CreatePatchArchive(profile, slot.archive_name);
   EXPECT_EQ(ReadFile("PAK1.PAK"), data.substr(100, 16384));
 
   // The data file ends before the template does: zeros make up the rest.
   profile.template_pos = 19001;
   profile.template_size = 8192 + 100;
-  CreatePatchArchive(profile, slot);
+  CreatePatchArchive(profile, slot.archive_name);
   EXPECT_EQ(ReadFile("PAK1.PAK"), data.substr(19000) + std::string(7292, '\0'));
 }
 

@@ -64,6 +64,14 @@ void SaveSettingsBlock(File& data, const Settings& settings,
   }
 }
 
+bool HasDataFileLayout(std::string_view bytes) {
+  const auto header_at = [&](Position position) {
+    return bytes.substr(static_cast<std::size_t>(position) - 1, 4) == "PACK";
+  };
+  return bytes.size() == static_cast<std::size_t>(kDataFileLength) &&
+         (header_at(kQuake2TemplatePos) || header_at(kSmallTemplatePos));
+}
+
 bool DataFileHoldsGame(const Settings& settings) {
   GameProfile profile;
   SelectGameProfile(settings, profile);

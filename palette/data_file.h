@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "driver/files.h"
 #include "settings/settings.h"
@@ -79,6 +80,11 @@ SettingsBlock ReadSettingsBlock(File& data);
 // settings or the new ones, never a mix.
 void SaveSettingsBlock(File& data, const Settings& settings,
                        const SettingsBlock& saved);
+
+// True when `bytes` have the data file's layout: its exact length, and a
+// template's archive header at 769 or at 97773 (lumafix-mkdat writes one or
+// both). Anything else is not taken for a data file.
+bool HasDataFileLayout(std::string_view bytes);
 
 // True when LUMAFIX.DAT holds the template (beginning with "PACK") and a
 // stock palette that is not all zero bytes for the settings' game: a file

@@ -1,6 +1,5 @@
 #include "palette/palette_io.h"
 
-#include "driver/console.h"
 #include "driver/files.h"
 #include "driver/number.h"
 #include "palette/data_file.h"
@@ -32,9 +31,6 @@ void WritePalette(const Palette& palette, PaletteBytes& bytes,
   File archive = OpenBinary(archive_name);
   WriteBytes(archive, ToInt32(profile.archive_palette_pos), bytes);
   CloseFile(archive);
-  PrintText(archive_name);
-  PrintText(" created.");
-  EndLine();
 }
 
 }  // namespace lumafix

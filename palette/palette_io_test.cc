@@ -51,7 +51,7 @@ TEST(PaletteIoTest, ReadsEntriesUpTo254AndWritesTheBlockBack) {
     WriteFile("PAK1.PAK", archive);
     ScriptedConsole console;
     WritePalette(palette, bytes, profile, "PAK1.PAK");
-    EXPECT_EQ(console.output(), "PAK1.PAK created.\r\n");
+    EXPECT_EQ(console.output(), "");
 
     std::string expected = archive;
     for (std::size_t i = 0; i < 255; ++i) {

@@ -84,7 +84,16 @@ void PatchRendererLibrary(const Settings& settings) {
     return;
   }
   File library = OpenBinary(kRendererLibrary);
-  WriteBytes(library, probe_position + 11, *field);
+  const Position field_position = probe_position + 11;
+  // A write past the end would make the library longer.
+  if (FileLength(library) <
+      field_position + static_cast<Position>(field->size()) - 1) {
+    CloseFile(library);
+    PrintText("REF_GL.DLL left alone: it ends inside its default intensity");
+    EndLine();
+    return;
+  }
+  WriteBytes(library, field_position, *field);
   CloseFile(library);
 }
 

@@ -32,8 +32,9 @@ void AskRendererIntensity(Settings& settings);
 
 // Writes ref_gl_intensity into a recognised library, changing only the five
 // bytes at the probe position + 11; a missing or unknown library is left
-// alone without a word. A value too long for the field leaves the library
-// unchanged and says so in one line.
+// alone without a word. A value too long for the field, or a library that
+// ends inside the field, leaves the library unchanged and says so in one
+// line.
 void PatchRendererLibrary(const Settings& settings);
 
 }  // namespace lumafix

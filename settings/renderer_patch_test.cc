@@ -183,5 +183,28 @@ TEST(RendererIntensityTest, ValueTooLongForTheFieldLeavesTheLibraryAlone) {
   EXPECT_EQ(ReadFile("../REF_GL.DLL"), library);
 }
 
+TEST(RendererIntensityTest, FieldMustLieWhollyInsideTheLibrary) {
+  // "inten" at 160165: the field is positions 160176 to 160180.
+  for (const std::size_t length : {160179u, 160180u}) {
+    Quake2Install install;
+    const std::string library = install.WriteLibrary(160165, length);
+    ScriptedConsole console;
+    Settings settings;
+    settings.ref_gl_intensity = 2;
+    PatchRendererLibrary(settings);
+    const std::string after = ReadFile("../REF_GL.DLL");
+    if (length == 160179u) {
+      EXPECT_EQ(console.output(),
+                "REF_GL.DLL left alone: it ends inside its default "
+                "intensity\r\n");
+      EXPECT_EQ(after, library);
+    } else {
+      EXPECT_EQ(console.output(), "");
+      EXPECT_EQ(after.size(), length);
+      EXPECT_EQ(after.substr(160175), std::string("\0" "2\0\0\0", 5));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lumafix

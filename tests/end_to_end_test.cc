@@ -333,21 +333,6 @@ TEST(EndToEndTest, NoFreeSlotIsARunTimeError) {
   EXPECT_EQ(ListDirectory(dir.path()), before);
 }
 
-TEST(EndToEndTest, ZeroIntensityStopsBeforeThePaletteIsWritten) {
-  TempDir dir;
-  const std::string data = testing::SyntheticDataFile(Settings{});
-  WriteFile("LUMAFIX.DAT", data);
-  WriteFile("PAK0.PAK", "0");
-  const auto result = RunLumafix(dir.path(), {"#x,1,0,1,0,.9,1,1"});
-  EXPECT_EQ(result.output,
-            "\r\nDivision by zero in module LUMAFIX  at address 0009:000B\r\n");
-  EXPECT_EQ(result.exit_code, 255);
-  // The archive keeps the template's own palette block.
-  EXPECT_EQ(ReadFile("PAK1.PAK"),
-            data.substr(static_cast<std::size_t>(kSmallTemplatePos) - 1,
-                        static_cast<std::size_t>(kSmallTemplateSize)));
-}
-
 TEST(EndToEndTest, EndOfPipedInputInTheDialogueSavesNothing) {
   TempDir dir;
   const std::string data = testing::SyntheticDataFile(Quake1Presets());

@@ -136,6 +136,30 @@ std::string SyntheticDataFile(const Settings& settings) {
   return data;
 }
 
+std::string LumafixBinary() { return LUMAFIX_BINARY; }
+std::string MkdatBinary() { return LUMAFIX_MKDAT_BINARY; }
+
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = fs::relative(entry.path(), root).string();
+    const fs::file_status status = entry.symlink_status();
+    if (fs::is_symlink(status)) {
+      entries[name] = "link:" + fs::read_symlink(entry.path()).string();
+    } else if (fs::is_regular_file(status)) {
+      const bool read_only =
+          (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+      entries[name] = std::string("file") + (read_only ? "(read-only)" : "") +
+                      ":" + ReadFile(entry.path().string());
+    } else if (fs::is_directory(status)) {
+      entries[name] = "dir";
+    } else {
+      entries[name] = "other";
+    }
+  }
+  return entries;
+}
+
 RunResult RunLumafix(const std::string& directory,
                      const std::vector<std::string>& arguments,
                      const std::string& input, RunOptions options) {
@@ -145,13 +169,28 @@ RunResult RunLumafix(const std::string& directory,
   if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) {
     throw std::runtime_error("pipe");
   }
+  // Standard error goes to a file, so that a long report cannot block the
+  // child while the parent reads standard output.
+  char error_path[] = "/tmp/lumafix-stderr-XXXXXX";
+  const int error_fd = ::mkstemp(error_path);
+  if (error_fd < 0) throw std::runtime_error("mkstemp");
+  const std::string program =
+      options.program.empty() ? LumafixBinary() : options.program;
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(to_child[0], STDIN_FILENO);
     ::dup2(from_child[1], STDOUT_FILENO);
-    ::dup2(from_child[1], STDERR_FILENO);
+    ::dup2(error_fd, STDERR_FILENO);
+    ::close(to_child[0]);
     ::close(to_child[1]);
     ::close(from_child[0]);
+    ::close(from_child[1]);
+    ::close(error_fd);
+    // The test itself ignores SIGPIPE; the program starts as a shell would
+    // start it.
+    ::signal(SIGPIPE, SIG_DFL);
+    if (options.close_input) ::close(STDIN_FILENO);
+    if (options.close_output) ::close(STDOUT_FILENO);
     if (options.file_size_limit >= 0) {
       ::signal(SIGXFSZ, SIG_IGN);
       const rlim_t limit = static_cast<rlim_t>(options.file_size_limit);
@@ -163,17 +202,23 @@ RunResult RunLumafix(const std::string& directory,
       ::_exit(126);
     }
     if (::chdir(directory.c_str()) != 0) ::_exit(127);
+    for (std::string& setting : options.environment) {
+      ::putenv(setting.data());
+    }
     std::vector<char*> argv;
-    std::string program = LUMAFIX_BINARY;
-    argv.push_back(program.data());
+    std::string program_copy = program;
+    argv.push_back(program_copy.data());
     std::vector<std::string> copies = arguments;
     for (std::string& argument : copies) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
+    ::alarm(options.timeout_seconds);
+    ::execv(program_copy.c_str(), argv.data());
     ::_exit(127);
   }
   ::close(to_child[0]);
   ::close(from_child[1]);
+  ::close(error_fd);
+  if (options.output_reader_gone) ::close(from_child[0]);
   // The input is small enough for the pipe, so it is written before reading.
   std::size_t written = 0;
   while (written < input.size()) {
@@ -185,15 +230,18 @@ RunResult RunLumafix(const std::string& directory,
   ::close(to_child[1]);
   RunResult result;
   char buffer[4096];
-  for (;;) {
+  while (!options.output_reader_gone) {
     const ssize_t got = ::read(from_child[0], buffer, sizeof buffer);
     if (got <= 0) break;
     result.output.append(buffer, static_cast<std::size_t>(got));
   }
-  ::close(from_child[0]);
+  if (!options.output_reader_gone) ::close(from_child[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  result.error = ReadFile(error_path);
+  ::unlink(error_path);
   return result;
 }
 

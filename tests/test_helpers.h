@@ -49,10 +49,15 @@ class ScriptedConsole : public ConsoleDevice {
   bool IsInteractive() const override { return false; }
   void WaitForKey() override {}
   void Finish() override {}
+  void WriteDiagnostic(std::string_view line) override {
+    diagnostics_.append(line).append("\n");
+  }
 
   // Everything written, with colour changes shown as <15> and so on when
   // `show_colours` was set.
   const std::string& output() const { return output_; }
+  // The lines written to standard error.
+  const std::string& diagnostics() const { return diagnostics_; }
   void set_show_colours(bool show) { show_colours_ = show; }
   // Answers not yet taken.
   std::size_t answers_left() const { return answers_.size() - next_; }
@@ -64,6 +69,7 @@ class ScriptedConsole : public ConsoleDevice {
   std::size_t next_ = 0;
   std::size_t break_at_ = static_cast<std::size_t>(-1);
   std::string output_;
+  std::string diagnostics_;
   bool show_colours_ = false;
 };
 
@@ -88,17 +94,32 @@ std::string ErrorOf(Operation&& operation) {
 }
 
 struct RunResult {
+  // The exit code, or -1 when a signal ended the program.
   int exit_code = -1;
-  std::string output;
+  // The signal that ended the program, or 0.
+  int signal = 0;
+  std::string output;  // standard output
+  std::string error;   // standard error
 };
 
 // How the program is started.
 struct RunOptions {
+  // The program to run instead of the built lumafix.
+  std::string program;
   // Run as the unprivileged user nobody (only possible for root).
   bool as_nobody = false;
   // A file size limit (RLIMIT_FSIZE) in bytes with SIGXFSZ ignored, so that
   // writes past it fail as on a full disk; negative for none.
   long file_size_limit = -1;
+  // Standard streams started closed, as a shell's "<&-" and ">&-" do.
+  bool close_input = false;
+  bool close_output = false;
+  // Standard output a pipe whose reader has gone, as in "lumafix | true".
+  bool output_reader_gone = false;
+  // The run is ended with SIGALRM after this many seconds (a hang).
+  unsigned timeout_seconds = 20;
+  // NAME=value settings added to the environment.
+  std::vector<std::string> environment;
 };
 
 // Runs the built program in `directory` with the arguments, feeding
@@ -106,6 +127,15 @@ struct RunOptions {
 RunResult RunLumafix(const std::string& directory,
                      const std::vector<std::string>& arguments,
                      const std::string& input = "", RunOptions options = {});
+
+// The built programs' paths.
+std::string LumafixBinary();
+std::string MkdatBinary();
+
+// Every entry below `root` (links not followed) by path relative to it:
+// "file:" and the bytes, with "(read-only)" for a file without write
+// permission, "link:" and the target, "dir", or "other" (a FIFO, a device).
+std::map<std::string, std::string> Snapshot(const std::string& root);
 
 // All regular files below `directory`, by path relative to it.
 std::map<std::string, std::string> ReadTree(const std::string& directory);

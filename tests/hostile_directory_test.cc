@@ -1,0 +1,465 @@
+// Whole-program runs in directories and with streams that a careful user
+// can meet: closed standard streams, links leading out of the game
+// directory, FIFOs where files are expected, a run that fails late, a second
+// run in the same directory, lumafix-mkdat told to write over files that are
+// not data files. For each the whole tree is compared before and after, the
+// game directory's parent included: only the named entries may change.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <map>
+#include <set>
+
+#include "driver/dos_name.h"
+#include "palette/data_file.h"
+#include "settings/settings.h"
+#include "tests/test_helpers.h"
+
+namespace lumafix {
+namespace {
+
+using testing::RunLumafix;
+using testing::RunOptions;
+using testing::RunResult;
+using testing::Snapshot;
+using testing::TempDir;
+using testing::WriteFile;
+using Entries = std::map<std::string, std::string>;
+namespace fs = std::filesystem;
+
+const Settings kSaved{1, 0, 1, 1.5, 0.95, 3, 1};
+
+// Below the temporary root: "game" (the current directory of the run, with
+// the data file and pak0.pak) and "outside" beside it.
+void MakeGame() {
+  fs::create_directories("game");
+  fs::create_directories("outside");
+  WriteFile("game/LUMAFIX.DAT", testing::SyntheticDataFile(kSaved));
+  WriteFile("game/pak0.pak", "the game's own archive");
+}
+
+std::string TemplateArchive(char fill) {
+  return std::string(static_cast<std::size_t>(kSmallTemplateSize), fill);
+}
+
+void MakeFifo(const std::string& path) {
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+}
+
+// `after` equals `before` except for the entries named in `changes`, which
+// must have the value given there ("" for an entry that must be gone).
+void ExpectTree(const Entries& before, const Entries& after,
+                const Entries& changes, const std::string& what) {
+  Entries expected = before;
+  for (const auto& [name, value] : changes) {
+    if (value.empty()) {
+      expected.erase(name);
+    } else {
+      expected[name] = value;
+    }
+  }
+  EXPECT_EQ(after, expected) << what;
+}
+
+std::string FileEntry(const std::string& bytes) { return "file:" + bytes; }
+
+// The data file after a run that saved `settings`.
+std::string SavedDataFile(const Settings& settings) {
+  return FileEntry(testing::SyntheticDataFile(settings));
+}
+
+struct Case {
+  const char* what;
+  std::function<void()> setup;
+  std::vector<std::string> arguments;
+  std::string input;
+  RunOptions options;
+  int exit_code;
+  std::string output;
+  std::string error;
+  Entries changes;
+};
+
+void RunCases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    TempDir dir;
+    MakeGame();
+    c.setup();
+    const Entries before = Snapshot(dir.path());
+    const RunResult result =
+        RunLumafix(dir.path() + "/game", c.arguments, c.input, c.options);
+    EXPECT_EQ(result.signal, 0) << c.what;
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.what;
+    EXPECT_EQ(result.output, c.output) << c.what;
+    EXPECT_EQ(result.error, c.error) << c.what;
+    ExpectTree(before, Snapshot(dir.path()), c.changes, c.what);
+  }
+}
+
+RunOptions With(std::function<void(RunOptions&)> change) {
+  RunOptions options;
+  change(options);
+  return options;
+}
+
+const std::string kIni = FileEntry("X,1,0,1,1.5,.95,3,1\r\n");
+
+// A run that completes leaves pak1.pak, whose bytes other tests check; here
+// it only has to be there, of the template's length.
+TEST(HostileDirectoryTest, StandardStreams) {
+  const std::vector<Case> cases = {
+      {"closed output, refused: the refusal does not land in a file",
+       [] {},
+       {"nosuch.ini"},
+       "",
+       With([](RunOptions& o) { o.close_output = true; }),
+       1,
+       "",
+       "",
+       {}},
+      {"closed input: the end of the input, nothing saved",
+       [] {},
+       {},
+       "",
+       With([](RunOptions& o) { o.close_input = true; }),
+       255,
+       "Lumafix Version 1.2d\r\n\r\n\r\n\r\n"
+       "               Game = 1 (Quake 1)\r\n"
+       "        gl_modulate = 1 \r\n"
+       "          Intensity = 1.5 \r\n"
+       "              Gamma = .95 \r\n"
+       "           Allowsat = 3 (Allow Some Saturation)\r\n"
+       "         fullbright = N (Don't Leave Fullbrights Alone)\r\n"
+       "\r\n"
+       "Use these Values? (Y/N)? \r\n"
+       "Input past end of file in module LUMAFIX  at address 0002:003E\r\n",
+       "",
+       {}},
+      {"closed output, dialogue accepted: the run is whole",
+       [] {},
+       {},
+       "y\n",
+       With([](RunOptions& o) { o.close_output = true; }),
+       0,
+       "",
+       "",
+       {}},
+      {"the reader of the output gone: the run still completes",
+       [] {},
+       {"#x,1,0,1,1.5,.95,3,1"},
+       "",
+       With([](RunOptions& o) { o.output_reader_gone = true; }),
+       0,
+       "",
+       "",
+       {{"game/lumafix.ini", kIni}}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    MakeGame();
+    const Entries before = Snapshot(dir.path());
+    const RunResult result =
+        RunLumafix(dir.path() + "/game", c.arguments, c.input, c.options);
+    EXPECT_EQ(result.signal, 0) << c.what;
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.what;
+    EXPECT_EQ(result.output, c.output) << c.what;
+    Entries after = Snapshot(dir.path());
+    const bool archive_expected = c.exit_code == 0;
+    ASSERT_EQ(after.count("game/pak1.pak"), archive_expected ? 1u : 0u)
+        << c.what;
+    if (archive_expected) {
+      EXPECT_EQ(after["game/pak1.pak"].size(),
+                FileEntry(TemplateArchive('?')).size())
+          << c.what;
+      after.erase("game/pak1.pak");
+    }
+    ExpectTree(before, after, c.changes, c.what);
+  }
+}
+
+TEST(HostileDirectoryTest, LinksAndSpecialFiles) {
+  const std::string patch = TemplateArchive('P');
+  RunCases({
+      {"a dangling link in the free slot: nothing is created outside",
+       [] { fs::create_symlink("../outside/new", "game/pak1.pak"); },
+       {"#x,1,0,1,1.5,.95,3,1"},
+       "",
+       {},
+       255,
+       "\r\nFile already exists in module LUMAFIX  at address 000A:003A\r\n",
+       "lumafix: pak1.pak: File exists\n",
+       {{"game/lumafix.ini", kIni}}},
+      {"a link to a patch archive outside is not written through",
+       [&] {
+         WriteFile("outside/patch.pak", patch);
+         fs::create_symlink("../outside/patch.pak", "game/pak1.pak");
+       },
+       {"#x,1,0,1,1.5,.95,3,1"},
+       "",
+       {},
+       255,
+       "\r\nPath/File access error in module LUMAFIX  at address "
+       "000A:004B\r\n",
+       "lumafix: pak1.pak: a link, which lumafix does not write through\n",
+       {{"game/lumafix.ini", kIni}}},
+      {"a FIFO in the free slot holds nothing up",
+       [] { MakeFifo("game/pak1.pak"); },
+       {"#x,1,0,1,1.5,.95,3,1"},
+       "",
+       {},
+       255,
+       "\r\nFile already exists in module LUMAFIX  at address 000A:003A\r\n",
+       "lumafix: pak1.pak: File exists\n",
+       {{"game/lumafix.ini", kIni}}},
+      {"a FIFO where LUMAFIX.INI is written",
+       [] { MakeFifo("game/lumafix.ini"); },
+       {"#x,1,0,1,1.5,.95,3,1"},
+       "",
+       {},
+       255,
+       "\r\nPath/File access error in module LUMAFIX  at address "
+       "0002:004B\r\n",
+       "lumafix: lumafix.ini: not a regular file\n",
+       {}},
+      {"a FIFO named as the INI file is not found",
+       [] { MakeFifo("game/q1.ini"); },
+       {"q1.ini"},
+       "",
+       {},
+       1,
+       "Q1.INI not found\r\n",
+       "",
+       {}},
+      {"a FIFO as the data file is not found",
+       [] {
+         fs::remove("game/LUMAFIX.DAT");
+         MakeFifo("game/LUMAFIX.DAT");
+       },
+       {"#x,1,0,1,1.5,.95,3,1"},
+       "",
+       {},
+       1,
+       "Cannot find LUmafix.dat\r\n",
+       "",
+       {}},
+  });
+}
+
+TEST(HostileDirectoryTest, Quake2LinksAndFifos) {
+  // The renderer library outside the game directory and the old backup are
+  // links; the backup's target is read-only and stays so.
+  TempDir dir;
+  MakeGame();
+  Settings q2 = kSaved;
+  q2.game = 2;
+  WriteFile("game/LUMAFIX.DAT", testing::SyntheticDataFile(q2));
+  std::string library(170000, '\x90');
+  library.replace(160676, 5, "inten");
+  WriteFile("outside/ref_gl.dll", library);
+  fs::create_symlink("outside/ref_gl.dll", "ref_gl.dll");
+  WriteFile("game/config.cfg", "bind a b\n");
+  WriteFile("outside/backup", "a backup kept elsewhere\n");
+  testing::MakeReadOnly("outside/backup");
+  fs::create_symlink("../outside/backup", "game/config.lmf");
+  const Entries before = Snapshot(dir.path());
+  const RunResult result =
+      RunLumafix(dir.path() + "/game", {"#q2,2,0,2,2,.8,1,1"});
+  EXPECT_EQ(result.exit_code, 0) << result.output << result.error;
+  Entries after = Snapshot(dir.path());
+  after.erase("game/pak1.pak");
+  ExpectTree(before, after,
+             {{"game/config.cfg",
+               FileEntry("bind a b\nset vid_gamma .8 \nset gl_modulate 2 \n")},
+              {"game/config.lmf", FileEntry("bind a b\n")},
+              {"game/lumafix.ini", FileEntry("Q2,2,0,2,2,.8,1,1\r\n")},
+              {"game/LUMAFIX.DAT", SavedDataFile({2, 0, 2, 2, 0.8, 1, 1})}},
+             "links in a Quake 2 directory");
+
+  // The library a link: refused, and the scripts are not reached.
+  const Entries second_before = Snapshot(dir.path());
+  const RunResult second =
+      RunLumafix(dir.path() + "/game", {"#q2,2,1.5,2,2,.8,1,1"});
+  EXPECT_EQ(second.exit_code, 255);
+  EXPECT_EQ(second.output,
+            "\r\nPath/File access error in module LUMAFIX  at address "
+            "0003:004B\r\n");
+  EXPECT_EQ(second.error,
+            "lumafix: ../ref_gl.dll: a link, which lumafix does not write "
+            "through\n");
+  ExpectTree(second_before, Snapshot(dir.path()),
+             {{"game/lumafix.ini", FileEntry("Q2,2,1.5,2,2,.8,1,1\r\n")},
+              {"game/LUMAFIX.DAT", SavedDataFile({2, 1.5, 2, 2, 0.8, 1, 1})}},
+             "the library a link");
+
+  // A FIFO as the script: no hang, one report, the FIFO left as it is.
+  fs::remove("game/config.cfg");
+  MakeFifo("game/config.cfg");
+  fs::remove("game/config.lmf");
+  const Entries third_before = Snapshot(dir.path());
+  const RunResult third =
+      RunLumafix(dir.path() + "/game", {"#q2,2,0,2,2,.8,1,1"});
+  EXPECT_EQ(third.signal, 0);
+  EXPECT_EQ(third.exit_code, 255);
+  EXPECT_EQ(third.output,
+            "\r\nFile already exists in module LUMAFIX  at address "
+            "0004:003A\r\n");
+  EXPECT_EQ(third.error, "lumafix: config.cfg: File exists\n");
+  ExpectTree(third_before, Snapshot(dir.path()),
+             {{"game/lumafix.ini", FileEntry("Q2,2,0,2,2,.8,1,1\r\n")},
+              {"game/LUMAFIX.DAT", SavedDataFile({2, 0, 2, 2, 0.8, 1, 1})}},
+             "a FIFO as the script");
+}
+
+TEST(HostileDirectoryTest, ALateFailureLeavesNoNewArchive) {
+  std::string nan_block = testing::SyntheticDataFile(
+      {1, 0, 1, std::numeric_limits<double>::quiet_NaN(), 0.9, 3, 1});
+  const std::string earlier = TemplateArchive('E');
+  struct Late {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string input;
+    const char* report;
+    std::string saved;  // the data file afterwards
+  } lates[] = {
+      {"intensity 0",
+       {"#x,1,0,1,0,.9,1,1"},
+       "",
+       "Division by zero in module LUMAFIX  at address 0009:000B",
+       testing::SyntheticDataFile({1, 0, 1, 0, 0.9, 1, 1})},
+      {"intensity -2",
+       {"#x,1,0,1,-2,.9,1,1"},
+       "",
+       "Division by zero in module LUMAFIX  at address 0009:000B",
+       testing::SyntheticDataFile({1, 0, 1, -2, 0.9, 1, 1})},
+      {"intensity 1e308",
+       {"#x,1,0,1,1e308,.9,1,1"},
+       "",
+       "Overflow in module LUMAFIX  at address 0009:0006",
+       testing::SyntheticDataFile({1, 0, 1, 1e308, 0.9, 1, 1})},
+      {"a NaN in the saved block", {}, "y\n",
+       "Overflow in module LUMAFIX  at address 0009:0006", nan_block},
+  };
+  for (const Late& late : lates) {
+    for (const bool reused : {false, true}) {
+      TempDir dir;
+      MakeGame();
+      if (late.input == "y\n") WriteFile("game/LUMAFIX.DAT", nan_block);
+      if (reused) WriteFile("game/pak1.pak", earlier);
+      const Entries before = Snapshot(dir.path());
+      const RunResult result =
+          RunLumafix(dir.path() + "/game", late.arguments, late.input);
+      const std::string what =
+          std::string(late.what) + (reused ? ", earlier archive" : "");
+      EXPECT_EQ(result.exit_code, 255) << what;
+      EXPECT_NE(result.output.find("\r\n" + std::string(late.report) + "\r\n"),
+                std::string::npos)
+          << what << "\n"
+          << result.output;
+      Entries changes = {{"game/LUMAFIX.DAT", FileEntry(late.saved)}};
+      if (!late.arguments.empty()) {
+        changes["game/lumafix.ini"] =
+            FileEntry(UpperAscii(late.arguments[0].substr(1)) + "\r\n");
+      }
+      ExpectTree(before, Snapshot(dir.path()), changes, what);
+    }
+  }
+}
+
+TEST(HostileDirectoryTest, ASecondRunInTheDirectoryIsRefused) {
+  TempDir dir;
+  MakeGame();
+  // This process holds the directory's lock as a running lumafix would.
+  const int lock = ::open("game", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  const Entries before = Snapshot(dir.path());
+  const RunResult result =
+      RunLumafix(dir.path() + "/game", {"#x,1,0,1,1.5,.95,3,1"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.output, "Lumafix is already running in this directory\r\n");
+  EXPECT_EQ(Snapshot(dir.path()), before);
+  ::close(lock);
+  const RunResult after = RunLumafix(dir.path() + "/game", {"#x,1,0,1,1.5,.95,3,1"});
+  EXPECT_EQ(after.output, "PAK1.PAK created.\r\n");
+}
+
+// lumafix-mkdat's -o: only a regular, writable file with the data file's
+// layout is replaced.
+TEST(HostileDirectoryTest, MkdatTargets) {
+  TempDir dir;
+  fs::create_directories("id1");
+  fs::create_directories("outside");
+  WriteFile("id1/pak0.pak", "PACK");  // replaced below by a real archive
+  const auto mkdat = [&](const std::vector<std::string>& arguments,
+                         RunOptions options = {}) {
+    options.program = testing::MkdatBinary();
+    return RunLumafix(dir.path(), arguments, "", options);
+  };
+  // A real archive to build from: the demo's generator is not linked here,
+  // so the archive is made by hand: header, palette lump, directory.
+  std::string palette = testing::SyntheticPalette(5);
+  std::string archive = "PACK";
+  const auto u32 = [](std::uint32_t v) {
+    std::string b;
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(v >> (8 * i)));
+    return b;
+  };
+  archive += u32(12 + 768) + u32(64) + palette;
+  std::string entry = "gfx/palette.lmp";
+  entry.resize(56, '\0');
+  archive += entry + u32(12) + u32(768);
+  WriteFile("id1/pak0.pak", archive);
+  ASSERT_EQ(mkdat({"--quake", "id1", "-o", "good.dat"}).exit_code, 0);
+  const std::string good = testing::ReadFile("good.dat");
+  WriteFile("notes.txt", "my notes");
+  WriteFile("readonly.dat", good);
+  testing::MakeReadOnly("readonly.dat");
+  fs::create_symlink("outside/target.dat", "link.dat");
+  WriteFile("outside/target.dat", good);
+  MakeFifo("fifo.dat");
+  MakeFifo("id1/fifo.pak");
+  struct Target {
+    std::vector<std::string> arguments;
+    std::string error;
+  } targets[] = {
+      {{"--quake", "id1", "-o", "id1/pak0.pak"},
+       "id1/pak0.pak: not a data file; it is left as it is (name another "
+       "file with -o)"},
+      {{"--quake", "id1", "-o", "notes.txt"},
+       "notes.txt: not a data file; it is left as it is (name another file "
+       "with -o)"},
+      {{"--quake", "id1", "-o", "readonly.dat"}, "readonly.dat: read-only"},
+      {{"--quake", "id1", "-o", "link.dat"},
+       "link.dat: a link, which lumafix-mkdat does not write through"},
+      {{"--quake", "id1", "-o", "fifo.dat"}, "fifo.dat: not a regular file"},
+      {{"--quake", "id1", "-o", "/dev/null"}, "/dev/null: not a regular file"},
+      {{"--quake", "id1/fifo.pak", "-o", "new.dat"},
+       "id1/fifo.pak: cannot open the archive (not a regular file)"},
+  };
+  for (const Target& target : targets) {
+    const Entries before = Snapshot(dir.path());
+    const RunResult result = mkdat(target.arguments);
+    EXPECT_EQ(result.signal, 0) << target.error;
+    EXPECT_EQ(result.exit_code, 1) << target.error;
+    EXPECT_EQ(result.error, "lumafix-mkdat: " + target.error + "\n");
+    EXPECT_EQ(Snapshot(dir.path()), before) << target.error;
+  }
+  // A data file is updated in place; with the output closed its bytes are
+  // still only the data file's.
+  const Entries before = Snapshot(dir.path());
+  RunOptions closed;
+  closed.close_output = true;
+  EXPECT_EQ(mkdat({"--quake", "id1", "-o", "good.dat"}, closed).exit_code, 0);
+  EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+}  // namespace
+}  // namespace lumafix
