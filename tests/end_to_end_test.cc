@@ -34,27 +34,11 @@ Settings Quake1Presets() {
 std::string ExpectedArchive(const std::string& data, const Settings& settings) {
   GameProfile profile;
   SelectGameProfile(settings, profile);
-  SetFullbrightStart(settings, profile);
   std::string archive =
       data.substr(static_cast<std::size_t>(profile.template_pos) - 1,
                   static_cast<std::size_t>(profile.template_size));
-  const std::string stock = data.substr(
-      static_cast<std::size_t>(profile.palette_pos) - 1, kPaletteSize);
-  Palette palette;
-  for (std::size_t i = 0; i < 255; ++i) {
-    palette.red[i] = static_cast<std::uint8_t>(stock[3 * i]);
-    palette.green[i] = static_cast<std::uint8_t>(stock[3 * i + 1]);
-    palette.blue[i] = static_cast<std::uint8_t>(stock[3 * i + 2]);
-  }
-  TransformPalette(palette, settings, profile);
-  std::string block = stock;
-  for (std::size_t i = 0; i < 255; ++i) {
-    block[3 * i] = static_cast<char>(palette.red[i]);
-    block[3 * i + 1] = static_cast<char>(palette.green[i]);
-    block[3 * i + 2] = static_cast<char>(palette.blue[i]);
-  }
   archive.replace(static_cast<std::size_t>(profile.archive_palette_pos) - 1,
-                  kPaletteSize, block);
+                  kPaletteSize, testing::TransformedPalette(data, settings));
   return archive;
 }
 

@@ -16,6 +16,9 @@
 #include <stdexcept>
 
 #include "palette/data_file.h"
+#include "palette/game_profile.h"
+#include "palette/palette_io.h"
+#include "palette/transform.h"
 
 namespace lumafix::testing {
 
@@ -111,6 +114,28 @@ std::string SyntheticPalette(int seed) {
 std::string SettingsBytes(const Settings& settings) {
   const auto block = EncodeSettingsBlock(settings);
   return std::string(block.begin(), block.end());
+}
+
+std::string TransformedPalette(const std::string& data,
+                               const Settings& settings) {
+  GameProfile profile;
+  SelectGameProfile(settings, profile);
+  SetFullbrightStart(settings, profile);
+  std::string block = data.substr(
+      static_cast<std::size_t>(profile.palette_pos) - 1, kPaletteSize);
+  Palette palette;
+  for (std::size_t i = 0; i < 255; ++i) {
+    palette.red[i] = static_cast<std::uint8_t>(block[3 * i]);
+    palette.green[i] = static_cast<std::uint8_t>(block[3 * i + 1]);
+    palette.blue[i] = static_cast<std::uint8_t>(block[3 * i + 2]);
+  }
+  TransformPalette(palette, settings, profile);
+  for (std::size_t i = 0; i < 255; ++i) {
+    block[3 * i] = static_cast<char>(palette.red[i]);
+    block[3 * i + 1] = static_cast<char>(palette.green[i]);
+    block[3 * i + 2] = static_cast<char>(palette.blue[i]);
+  }
+  return block;
 }
 
 std::string SyntheticDataFile(const Settings& settings) {

@@ -81,6 +81,10 @@ std::string SyntheticPalette(int seed);
 // 97773 holding a palette at 97785, and the settings block at 98695.
 std::string SyntheticDataFile(const Settings& settings);
 std::string SettingsBytes(const Settings& settings);
+// The 768-byte palette block the program writes for `settings` from the data
+// file `data`: the game's stock palette transformed, entry 255 as stock.
+std::string TransformedPalette(const std::string& data,
+                               const Settings& settings);
 
 // The message of the RunError that `operation` raises, or "no error".
 template <typename Operation>

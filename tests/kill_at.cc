@@ -1,0 +1,95 @@
+// Preloaded into the program by the kill test: ends the process with SIGKILL
+// just before its n-th file operation that can change the disk (n from the
+// environment variable LUMAFIX_TEST_KILL_AT), as a power cut or a kill -9
+// would at that point. Without the variable it changes nothing.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+long operations = 0;
+
+void Count() {
+  static const long kill_at = [] {
+    const char* text = getenv("LUMAFIX_TEST_KILL_AT");
+    return text == nullptr ? 0L : atol(text);
+  }();
+  if (kill_at > 0 && ++operations == kill_at) raise(SIGKILL);
+}
+
+template <typename Function>
+Function Next(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if ((flags & O_CREAT) != 0) {
+    va_list arguments;
+    va_start(arguments, flags);
+    mode = static_cast<mode_t>(va_arg(arguments, int));
+    va_end(arguments);
+  }
+  if ((flags & (O_CREAT | O_TRUNC | O_WRONLY | O_RDWR)) != 0) Count();
+  static const auto next = Next<int (*)(const char*, int, ...)>("open");
+  return next(path, flags, mode);
+}
+
+ssize_t pwrite(int fd, const void* bytes, size_t count, off_t offset) {
+  Count();
+  static const auto next =
+      Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+  return next(fd, bytes, count, offset);
+}
+
+int ftruncate(int fd, off_t length) {
+  Count();
+  static const auto next = Next<int (*)(int, off_t)>("ftruncate");
+  return next(fd, length);
+}
+
+int rename(const char* from, const char* to) {
+  Count();
+  static const auto next = Next<int (*)(const char*, const char*)>("rename");
+  return next(from, to);
+}
+
+int renameat2(int from_dir, const char* from, int to_dir, const char* to,
+              unsigned int flags) {
+  Count();
+  static const auto next =
+      Next<int (*)(int, const char*, int, const char*, unsigned int)>(
+          "renameat2");
+  return next(from_dir, from, to_dir, to, flags);
+}
+
+int link(const char* from, const char* to) {
+  Count();
+  static const auto next = Next<int (*)(const char*, const char*)>("link");
+  return next(from, to);
+}
+
+int unlink(const char* path) {
+  Count();
+  static const auto next = Next<int (*)(const char*)>("unlink");
+  return next(path);
+}
+
+int chmod(const char* path, mode_t mode) {
+  Count();
+  static const auto next = Next<int (*)(const char*, mode_t)>("chmod");
+  return next(path, mode);
+}
+
+}  // extern "C"

@@ -1,0 +1,286 @@
+// A run killed at each of its file operations in turn, then run normally
+// twice: after each normal run nothing of the player's may be lost and the
+// directory must be as one whole run leaves it. Also two runs started at
+// once in one directory.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <future>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "driver/dos_name.h"
+#include "gameconfig/script_rewrite.h"
+#include "palette/data_file.h"
+#include "palette/game_profile.h"
+#include "settings/settings.h"
+#include "tests/test_helpers.h"
+
+namespace lumafix {
+namespace {
+
+using testing::ReadTree;
+using testing::RunLumafix;
+using testing::RunOptions;
+using testing::TempDir;
+using testing::WriteFile;
+using Files = std::map<std::string, std::string>;
+namespace fs = std::filesystem;
+
+// A game directory below the temporary root, and what a whole run with
+// `settings` must leave in it.
+struct Install {
+  std::string game_dir;  // relative to the root
+  Settings settings;     // given on the command line
+  std::string arguments;
+  std::string library;          // the library's path, or ""
+  std::string patched_library;  // its bytes once patched
+  int patch_slot = 0;           // where the patch archive ends up
+};
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+const std::vector<std::string> kConfig = {
+    "bind a +attack", "set vid_gamma 1", "name me", "", "   ",
+    "// my notes", "set gl_modulate 3", "unbindall"};
+const std::vector<std::string> kAutoexec = {"exec my.cfg", "set intensity 2",
+                                            "bind x vid_gamma 2"};
+
+// Quake 2: the library, both scripts and an old backup, archives with a
+// gap to close, and a new patch archive to make.
+Install MakeQuake2(const std::string& root) {
+  Install install;
+  install.game_dir = "baseq2";
+  install.settings = {2, 2, 2, 2, 0.8, 1, 1};
+  install.arguments = "#kill,2,2,2,2,.8,1,1";
+  fs::create_directories(root + "/baseq2");
+  std::string library(170000, '\x90');
+  library.replace(160676, 5, "inten");
+  WriteFile(root + "/REF_GL.DLL", library);
+  install.library = "REF_GL.DLL";
+  install.patched_library = library;
+  install.patched_library.replace(160687, 5, std::string("\0" "2\0\0\0", 5));
+  const std::string game = root + "/baseq2/";
+  WriteFile(game + "LUMAFIX.DAT",
+            testing::SyntheticDataFile({2, 1, 1.5, 1.5, 0.9, 3, 0}));
+  WriteFile(game + "PAK0.PAK", std::string(3000, '0'));
+  WriteFile(game + "PAK1.PAK", std::string(2000, '1'));
+  WriteFile(game + "PAK3.PAK", std::string(1000, '3'));
+  WriteFile(game + "CONFIG.CFG", Lines(kConfig));
+  WriteFile(game + "AUTOEXEC.CFG", Lines(kAutoexec));
+  WriteFile(game + "CONFIG.LMF", "an older backup\r\n");
+  install.patch_slot = 3;
+  return install;
+}
+
+// Quake 1: an earlier patch archive below a game archive, which has to
+// climb through an exchange and is reused at the top.
+Install MakeQuake1(const std::string& root) {
+  Install install;
+  install.game_dir = "id1";
+  install.settings = {1, 0, 1, 1.5, 0.95, 3, 1};
+  install.arguments = "#kill,1,0,1,1.5,.95,3,1";
+  fs::create_directories(root + "/id1");
+  const std::string game = root + "/id1/";
+  WriteFile(game + "LUMAFIX.DAT",
+            testing::SyntheticDataFile({1, 0, 1, 2, 0.8, 1, 0}));
+  WriteFile(game + "pak0.pak", "archive 0");
+  WriteFile(game + "pak1.pak",
+            std::string(static_cast<std::size_t>(kSmallTemplateSize), 'E'));
+  WriteFile(game + "pak3.pak", "archive 3");
+  WriteFile(game + "config.cfg", Lines(kConfig));
+  install.patch_slot = 2;
+  return install;
+}
+
+bool IsSlotName(const std::string& name) {
+  return MatchesPattern("PAK?.PAK", name) && name[3] >= '0' && name[3] <= '9';
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// What must hold after a whole run, whatever came before it.
+void ExpectWhole(const Install& install, const Files& before,
+                 const Files& after, const std::string& what) {
+  const std::string dir = install.game_dir + "/";
+  const auto template_size =
+      static_cast<std::size_t>(install.settings.game == 2
+                                   ? kQuake2TemplateSize
+                                   : kSmallTemplateSize);
+  // Every game archive is still there, under a slot name.
+  std::multiset<std::string> archives;
+  std::vector<std::string> patch_archives;
+  for (const auto& [path, bytes] : after) {
+    const std::string name = fs::path(path).filename().string();
+    if (!IsSlotName(name)) continue;
+    archives.insert(bytes);
+    if (bytes.size() == template_size) patch_archives.push_back(name);
+  }
+  for (const auto& [path, bytes] : before) {
+    if (IsSlotName(fs::path(path).filename().string()) &&
+        bytes.size() != template_size) {
+      EXPECT_EQ(archives.count(bytes), 1u) << what << ": " << path << " lost";
+    }
+  }
+  // Exactly one patch archive, in its slot, with the new palette.
+  ASSERT_EQ(patch_archives.size(), 1u) << what;
+  EXPECT_EQ(patch_archives[0][3], static_cast<char>('0' + install.patch_slot))
+      << what;
+  GameProfile profile;
+  SelectGameProfile(install.settings, profile);
+  const std::string data = before.at(dir + "LUMAFIX.DAT");
+  const std::string& archive = after.at(dir + patch_archives[0]);
+  EXPECT_EQ(archive.substr(
+                static_cast<std::size_t>(profile.archive_palette_pos) - 1,
+                kPaletteSize),
+            testing::TransformedPalette(data, install.settings))
+      << what;
+  // Every line the filter keeps is still in the script.
+  const std::pair<const char*, const std::vector<std::string>*> scripts[] = {
+      {"CONFIG.CFG", &kConfig}, {"AUTOEXEC.CFG", &kAutoexec}};
+  for (const auto& [name, old_lines] : scripts) {
+    std::string found;
+    for (const auto& [path, bytes] : after) {
+      if (SameNameIgnoringCase(path, dir + name)) found = path;
+    }
+    if (install.settings.game != 2) {
+      if (!found.empty()) {
+        EXPECT_EQ(after.at(found), before.at(found)) << what;
+      }
+      continue;
+    }
+    ASSERT_FALSE(found.empty()) << what << ": " << name << " lost";
+    const std::vector<std::string> lines = LinesOf(after.at(found));
+    for (const std::string& line : *old_lines) {
+      if (!KeepsLine(line, install.settings.gl_modulate)) continue;
+      EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+          << what << ": \"" << line << "\" lost from " << name;
+    }
+  }
+  // No temporary is left, nothing under a swap name.
+  for (const auto& [path, bytes] : after) {
+    const std::string name = UpperAscii(fs::path(path).filename().string());
+    EXPECT_FALSE(MatchesPattern("*.LM$", name)) << what << ": " << path;
+    EXPECT_FALSE(MatchesPattern("PAK?.PAK", name) && !IsSlotName(name))
+        << what << ": " << path;
+    EXPECT_FALSE(MatchesPattern("*.NEW", name)) << what << ": " << path;
+  }
+  // The data file holds the new settings and nothing else changed; the
+  // library is as it was or patched.
+  std::string expected_data = data;
+  expected_data.replace(static_cast<std::size_t>(kSettingsBlockPos) - 1,
+                        kSettingsBlockSize,
+                        testing::SettingsBytes(install.settings));
+  EXPECT_EQ(after.at(dir + "LUMAFIX.DAT"), expected_data) << what;
+  if (!install.library.empty()) {
+    EXPECT_EQ(after.at(install.library), install.patched_library) << what;
+  }
+}
+
+RunOptions KillAt(long operation) {
+  RunOptions options;
+  options.environment = {
+      std::string("LD_PRELOAD=") + LUMAFIX_KILL_AT_LIBRARY,
+      "LUMAFIX_TEST_KILL_AT=" + std::to_string(operation),
+      // A sanitizer runtime need not come first for the preloaded library.
+      "ASAN_OPTIONS=verify_asan_link_order=0"};
+  return options;
+}
+
+// Kills a run at operation 1, 2, ... until one runs through; returns the
+// number of kill points.
+long KillEverywhere(Install (*make)(const std::string&)) {
+  long operation = 1;
+  for (;; ++operation) {
+    TempDir dir;
+    const Install install = make(dir.path());
+    const std::string game = dir.path() + "/" + install.game_dir;
+    const Files before = ReadTree(dir.path());
+    const auto killed =
+        RunLumafix(game, {install.arguments}, "", KillAt(operation));
+    if (killed.signal != SIGKILL) {
+      EXPECT_EQ(killed.exit_code, 0) << killed.output << killed.error;
+      ExpectWhole(install, before, ReadTree(dir.path()), "unkilled run");
+      break;
+    }
+    for (int run = 1; run <= 2; ++run) {
+      const auto result = RunLumafix(game, {install.arguments});
+      const std::string what = "killed at operation " +
+                               std::to_string(operation) + ", run " +
+                               std::to_string(run);
+      EXPECT_EQ(result.exit_code, 0) << what << "\n"
+                                     << result.output << result.error;
+      ExpectWhole(install, before, ReadTree(dir.path()), what);
+    }
+    if (::testing::Test::HasFailure()) break;
+  }
+  return operation - 1;
+}
+
+TEST(KillTest, Quake2RunKilledAtEveryFileOperation) {
+  const long points = KillEverywhere(MakeQuake2);
+  std::cout << "Quake 2: " << points << " kill points\n";
+  // The renames and writes of a Quake 2 run; fewer means the hook is broken.
+  EXPECT_GE(points, 20);
+}
+
+TEST(KillTest, Quake1RunKilledAtEveryFileOperation) {
+  const long points = KillEverywhere(MakeQuake1);
+  std::cout << "Quake 1: " << points << " kill points\n";
+  EXPECT_GE(points, 8);
+}
+
+TEST(KillTest, TwoRunsAtOnceLoseNothing) {
+  TempDir dir;
+  Install install = MakeQuake2(dir.path());
+  // A config long enough that the first run is still at it when the second
+  // one starts.
+  std::vector<std::string> long_config = kConfig;
+  for (int i = 0; i < 200000; ++i) {
+    long_config.push_back("bind k" + std::to_string(i) + " +forward");
+  }
+  WriteFile("baseq2/CONFIG.CFG", Lines(long_config));
+  const Files before = ReadTree(dir.path());
+  const std::string game = dir.path() + "/baseq2";
+  auto first = std::async(std::launch::async,
+                          [&] { return RunLumafix(game, {install.arguments}); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  auto second = std::async(std::launch::async, [&] {
+    return RunLumafix(game, {install.arguments});
+  });
+  for (auto* run : {&first, &second}) {
+    const auto result = run->get();
+    EXPECT_TRUE(result.exit_code == 0 ||
+                (result.exit_code == 1 &&
+                 result.output ==
+                     "Lumafix is already running in this directory\r\n"))
+        << result.exit_code << result.output;
+  }
+  ASSERT_EQ(RunLumafix(game, {install.arguments}).exit_code, 0);
+  const Files after = ReadTree(dir.path());
+  const std::vector<std::string> lines = LinesOf(after.at("baseq2/CONFIG.CFG"));
+  std::set<std::string> kept(lines.begin(), lines.end());
+  for (const std::string& line : long_config) {
+    if (KeepsLine(line, install.settings.gl_modulate)) {
+      ASSERT_TRUE(kept.count(line)) << "\"" << line << "\" lost";
+    }
+  }
+  EXPECT_EQ(after.count("baseq2/CONFIG.LM$"), 0u);
+}
+
+}  // namespace
+}  // namespace lumafix
