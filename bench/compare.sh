@@ -3,7 +3,8 @@
 #   1. a whole Quake 2 batch run against cp of the same LUMAFIX.DAT;
 #   2. the rewrite of a generated 50 MB CONFIG.CFG against grep -v of it;
 #   3. the peak resident memory of both runs, and of a 5 MB config beside the
-#      50 MB one to show it stays flat.
+#      50 MB one to show it stays flat;
+#   4. the peak resident memory of a dialogue fed one endless line.
 # Then runs the micro-benchmarks. Nothing here is a test: it only reports.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -82,6 +83,12 @@ rss_big=$(cd "$game" && peak_kb "$build/lumafix" "$args")
 printf 'set intensity 2\r\n' > "$game/CONFIG.CFG"; rm -f "$game/CONFIG.LMF"
 rss_batch=$(cd "$game" && peak_kb "$build/lumafix" "$args")
 echo "3. peak resident memory: batch run ${rss_batch} KB; with a 5 MB config ${rss_small} KB, with a 50 MB config ${rss_big} KB (target < 8192 KB, flat)"
+
+# The dialogue fed an endless line: 100 MB of zero bytes without a line end,
+# then the answer. The line beyond the longest answer is dropped as read.
+endless() { (cd "$game" && { head -c 104857600 /dev/zero; printf '\ny\n'; } | peak_kb "$build/lumafix"); }
+rss_endless=$(endless)
+echo "4. peak resident memory with 100 MB of input on one line: ${rss_endless} KB (flat: as the batch run)"
 
 echo
 "$build/lumafix_bench" --benchmark_min_time=0.2

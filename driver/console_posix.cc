@@ -126,6 +126,23 @@ class PosixConsoleDevice : public ConsoleDevice {
     }
   }
 
+  // Redirected input is read ahead in blocks; this program is its only
+  // reader. Returns false at the end of the input.
+  bool ReadPipedByte(int& byte) {
+    if (piped_next_ == piped_.size()) {
+      piped_.resize(4096);
+      ssize_t got = 0;
+      do {
+        got = ::read(STDIN_FILENO, piped_.data(), piped_.size());
+      } while (got < 0 && errno == EINTR);
+      piped_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+      piped_next_ = 0;
+      if (piped_.empty()) return false;
+    }
+    byte = static_cast<unsigned char>(piped_[piped_next_++]);
+    return true;
+  }
+
   // Redirected input: a line ends at LF, and a CR before it is dropped. The
   // answer is echoed so that the transcript shows what a screen would. What
   // a line holds beyond the longest answer is dropped as it is read, so that
@@ -135,7 +152,7 @@ class PosixConsoleDevice : public ConsoleDevice {
     int byte = 0;
     bool any = false;
     bool carriage_return = false;  // dropped past the limit, still ends it
-    while (ReadByte(byte)) {
+    while (ReadPipedByte(byte)) {
       any = true;
       if (byte == '\n') break;
       carriage_return = byte == '\r';
@@ -231,6 +248,8 @@ class PosixConsoleDevice : public ConsoleDevice {
   const bool in_terminal_;
   const bool out_terminal_;
   bool coloured_ = false;
+  std::string piped_;
+  std::size_t piped_next_ = 0;
 };
 
 }  // namespace

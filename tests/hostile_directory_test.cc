@@ -185,6 +185,25 @@ TEST(HostileDirectoryTest, StandardStreams) {
   }
 }
 
+// An answer is at most 255 characters: what a line holds beyond that is
+// dropped as it is read (memory stays flat however long the line; the
+// benchmark script measures it).
+TEST(HostileDirectoryTest, AnswerBeyond255CharactersIsDropped) {
+  TempDir dir;
+  MakeGame();
+  const std::string input = std::string(1 << 16, '\0') + "\ny\n";
+  const RunResult result = RunLumafix(dir.path() + "/game", {}, input);
+  EXPECT_EQ(result.exit_code, 0);
+  const std::string question = "Use these Values? (Y/N)? ";
+  const std::size_t first = result.output.find(question);
+  ASSERT_NE(first, std::string::npos) << result.output;
+  const std::size_t answer = first + question.size();
+  EXPECT_EQ(result.output.substr(answer, 255), std::string(255, '\0'));
+  EXPECT_EQ(result.output.substr(answer + 255, 4), "\r\n\r\n");
+  EXPECT_EQ(result.output.substr(result.output.size() - 26),
+            "? y\r\n\r\nPAK1.PAK created.\r\n");
+}
+
 TEST(HostileDirectoryTest, LinksAndSpecialFiles) {
   const std::string patch = TemplateArchive('P');
   RunCases({
