@@ -84,7 +84,10 @@ ExitCode RunMainSequence(std::string_view command_text, Step& step) {
   SetFullbrightStart(settings, profile);
 
   step = Step::kArchiveSlot;
-  FindArchiveSlot(profile, slot);
+  FindArchiveSlot(profile,
+                  GameOf(settings.game) == Game::kHexen2 ? SlotRule::kKeepSlots
+                                                         : SlotRule::kCloseGaps,
+                  slot);
   // A run that ends with an error leaves no new archive behind.
   TemporaryFile new_archive(kNewArchiveName);
   const bool reused = slot.slot_flag == -1;

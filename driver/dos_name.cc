@@ -84,20 +84,41 @@ std::string JoinPath(const DosName& parts, std::string_view name) {
 }
 
 NameCase CreatedNameCase(const std::vector<std::string>& names) {
-  bool any = false;
+  const auto lower = [](const std::string& name) {
+    return name == LowerAscii(name);
+  };
+  bool archives = false;
   for (const std::string& name : names) {
-    if (!MatchesPattern("PAK?.PAK", name) &&
-        !MatchesPattern("CONFIG.CFG", name)) {
-      continue;
-    }
-    any = true;
-    if (name != LowerAscii(name)) return NameCase::kUpper;
+    if (!MatchesPattern("PAK?.PAK", name)) continue;
+    if (lower(name)) return NameCase::kLower;
+    archives = true;
   }
-  return any ? NameCase::kLower : NameCase::kUpper;
+  if (archives) return NameCase::kUpper;
+  for (const std::string& name : names) {
+    if (MatchesPattern("CONFIG.CFG", name)) {
+      return lower(name) ? NameCase::kLower : NameCase::kUpper;
+    }
+  }
+  return NameCase::kUpper;
 }
 
 std::string SpelledIn(std::string_view name, NameCase name_case) {
-  return name_case == NameCase::kLower ? LowerAscii(name) : std::string(name);
+  return name_case == NameCase::kLower ? LowerAscii(name) : UpperAscii(name);
+}
+
+std::string WithEndingSpelledLike(std::string_view name,
+                                  std::string_view ending) {
+  std::string result(name);
+  const std::size_t start =
+      result.size() >= ending.size() ? result.size() - ending.size() : 0;
+  for (std::size_t i = 0; i < ending.size() && start + i < result.size();
+       ++i) {
+    const char old = result[start + i];
+    result[start + i] = old == LowerAscii(old) && old != UpperAscii(old)
+                            ? LowerAscii(ending[i])
+                            : UpperAscii(ending[i]);
+  }
+  return result;
 }
 
 }  // namespace lumafix

@@ -38,12 +38,20 @@ std::string JoinPath(const DosName& parts, std::string_view name);
 // How the names of files the program creates are spelled.
 enum class NameCase { kUpper, kLower };
 
-// The letter case for names created among `names` (a directory's files):
-// lower case when some match PAK?.PAK or CONFIG.CFG and all of those are
-// named in lower case, upper case otherwise.
+// The letter case for names created among `names` (a directory's files),
+// so that the game finds what the program writes: the engines on Linux open
+// exactly "pak<n>.pak", so lower case when any of the PAK?.PAK archives is
+// named in lower case, upper case when there are archives but none is;
+// without archives, the case of CONFIG.CFG's name (upper case when there is
+// none).
 NameCase CreatedNameCase(const std::vector<std::string>& names);
 
 // `name` spelled in `name_case`.
 std::string SpelledIn(std::string_view name, NameCase name_case);
+
+// `name` with its last characters replaced by `ending`, each in the letter
+// case of the character it replaces: ("config.cfg", "LMF") is "config.lmf".
+std::string WithEndingSpelledLike(std::string_view name,
+                                  std::string_view ending);
 
 }  // namespace lumafix

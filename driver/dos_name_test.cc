@@ -58,5 +58,13 @@ TEST(DosNameTest, Splitting) {
   }
 }
 
+TEST(DosNameTest, EndingSpelledLikeTheName) {
+  EXPECT_EQ(WithEndingSpelledLike("config.cfg", "LMF"), "config.lmf");
+  EXPECT_EQ(WithEndingSpelledLike("CONFIG.CFG", "LMF"), "CONFIG.LMF");
+  EXPECT_EQ(WithEndingSpelledLike("Config.Cfg", "LM$"), "Config.Lm$");
+  EXPECT_EQ(WithEndingSpelledLike("autoexec.lmf", "CFG"), "autoexec.cfg");
+  EXPECT_EQ(WithEndingSpelledLike("x.c1g", "LMF"), "x.lMf");
+}
+
 }  // namespace
 }  // namespace lumafix

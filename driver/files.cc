@@ -26,18 +26,22 @@ struct Target {
   bool exists = false;
 };
 
-Target TargetFor(std::string_view dos_name) {
+Target TargetFor(std::string_view dos_name,
+                 Spelling spelling = Spelling::kDirectoryRule) {
   const DosName parts = SplitDosName(dos_name);
   std::string existing = FindOnDisk(parts);
   if (!existing.empty()) return {std::move(existing), true};
-  return {JoinPath(parts, SpelledIn(parts.name, created_name_case)), false};
+  return {JoinPath(parts, spelling == Spelling::kAsGiven
+                              ? parts.name
+                              : SpelledIn(parts.name, created_name_case)),
+          false};
 }
 
 // The path for a file that may have to be created under `dos_name`. A name
 // held by something other than a regular file (a FIFO, a device, a dangling
 // link, a directory) is refused rather than opened or created over.
-Target TargetForWriting(std::string_view dos_name) {
-  Target target = TargetFor(dos_name);
+Target TargetForWriting(std::string_view dos_name, Spelling spelling) {
+  Target target = TargetFor(dos_name, spelling);
   if (!target.exists && platform::EntryExists(target.path)) {
     FailWith(ErrorCode::kPathFileAccessError, target.path,
              "not a regular file");
@@ -211,8 +215,8 @@ File OpenTextInput(std::string_view name) {
                   platform::Access::kRead, platform::Creation::kExisting);
 }
 
-File OpenTextOutput(std::string_view name) {
-  const Target target = TargetForWriting(name);
+File OpenTextOutput(std::string_view name, Spelling spelling) {
+  const Target target = TargetForWriting(name, spelling);
   if (!target.exists) {
     return OpenWith(target.path, FileKind::kTextOutput,
                     platform::Access::kWrite, platform::Creation::kCreateNew);
@@ -225,7 +229,7 @@ File OpenTextOutput(std::string_view name) {
 }
 
 File OpenBinary(std::string_view name) {
-  const Target target = TargetForWriting(name);
+  const Target target = TargetForWriting(name, Spelling::kDirectoryRule);
   if (!target.exists) {
     return OpenWith(target.path, FileKind::kBinary,
                     platform::Access::kReadWrite,
@@ -371,18 +375,25 @@ std::string FindFile(std::string_view pattern) {
   return "";
 }
 
-void RenameFile(std::string_view old_name, std::string_view new_name) {
+void RenameFile(std::string_view old_name, std::string_view new_name,
+                Spelling spelling) {
   if (HasWildcard(old_name) || HasWildcard(new_name)) {
     FailWith(ErrorCode::kBadFileName);
   }
   const std::string old_path = PathForReading(old_name);
-  const Target target = TargetFor(new_name);
+  const Target target = TargetFor(new_name, spelling);
   if (target.exists) {
     FailWith(ErrorCode::kFileAlreadyExists, target.path, "File exists");
   }
   // Anything else of the new name (a hidden file, a FIFO) makes the rename
   // fail with "File already exists" too: nothing is ever replaced.
   platform::Rename(old_path, target.path);
+}
+
+std::string NameOnDisk(std::string_view dos_name) {
+  const DosName parts = SplitDosName(dos_name);
+  const std::string path = FindOnDisk(parts);
+  return path.empty() ? "" : SplitDosName(path).name;
 }
 
 void DeleteFiles(std::string_view pattern) {

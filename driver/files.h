@@ -23,6 +23,10 @@
 
 namespace lumafix {
 
+// How a new name is spelled on disk: by the directory's rule
+// (SetCreatedNameCase), or exactly as given.
+enum class Spelling { kDirectoryRule, kAsGiven };
+
 // How a line ended: read by the line reader, or asked of the line writer.
 enum class LineEnd { kNone, kCrLf, kCr, kLf };
 
@@ -48,7 +52,8 @@ class File {
 File OpenTextInput(std::string_view name);
 // Creates the file, or empties it, for writing; a read-only file gives
 // "Path/File access error".
-File OpenTextOutput(std::string_view name);
+File OpenTextOutput(std::string_view name,
+                    Spelling spelling = Spelling::kDirectoryRule);
 // Opens for reading and writing bytes, creating an empty file if there is
 // none; falls back to write-only, then read-only access when refused.
 File OpenBinary(std::string_view name);
@@ -88,7 +93,12 @@ Position FileLength(File& file);
 std::string FindFile(std::string_view pattern);
 // Renames a file, never replacing one: "File not found", "File already
 // exists", "Bad file name" for a wildcard.
-void RenameFile(std::string_view old_name, std::string_view new_name);
+void RenameFile(std::string_view old_name, std::string_view new_name,
+                Spelling spelling = Spelling::kDirectoryRule);
+
+// The name of the file `dos_name` names as it is spelled on disk, without
+// its directory part, or "" when there is none.
+std::string NameOnDisk(std::string_view dos_name);
 // Deletes every matching file in directory order; "File not found" for no
 // match, "Path/File access error" for a read-only file.
 void DeleteFiles(std::string_view pattern);

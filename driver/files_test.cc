@@ -168,16 +168,20 @@ TEST(DirectorySearchTest, CaseBlindLookupPrefersTheExactSpelling) {
   }
 }
 
-TEST(CreatedNameCaseTest, LowerCaseOnlyWhenTheGameFilesAreAllLowerCase) {
+TEST(CreatedNameCaseTest, TheArchivesDecideThenConfigCfg) {
   struct Case {
     Names present;
     const char* created;
   } cases[] = {
       {{"pak0.pak", "pak1.pak"}, "lumafix.ini"},
+      {{"pak0.pak", "PAK1.PAK"}, "lumafix.ini"},  // any lower-case archive
+      {{"PAK0.PAK", "pak1.pak"}, "lumafix.ini"},
+      {{"pak0.pak", "CONFIG.CFG"}, "lumafix.ini"},
+      {{"PAK0.PAK", "config.cfg"}, "LUMAFIX.INI"},
+      {{"Pak0.pak"}, "LUMAFIX.INI"},  // not in lower case
       {{"config.cfg"}, "lumafix.ini"},
-      {{"PAK0.PAK"}, "LUMAFIX.INI"},
-      {{"pak0.pak", "PAK1.PAK"}, "LUMAFIX.INI"},
-      {{"readme.txt"}, "LUMAFIX.INI"},
+      {{"CONFIG.CFG"}, "LUMAFIX.INI"},
+      {{"readme.txt", "pak10.pak"}, "LUMAFIX.INI"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -185,7 +189,10 @@ TEST(CreatedNameCaseTest, LowerCaseOnlyWhenTheGameFilesAreAllLowerCase) {
     SetCreatedNameCase(DecideCreatedNameCase());
     File file = OpenTextOutput("LUMAFIX.INI");
     CloseFile(file);
-    EXPECT_TRUE(FileExists(c.created)) << c.created;
+    EXPECT_TRUE(FileExists(c.created)) << c.present[0] << " " << c.created;
+    File exact = OpenTextOutput("Exact.Name", Spelling::kAsGiven);
+    CloseFile(exact);
+    EXPECT_TRUE(FileExists("Exact.Name"));
   }
   SetCreatedNameCase(NameCase::kUpper);
 }

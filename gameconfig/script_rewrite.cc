@@ -48,11 +48,11 @@ bool KeepsLine(std::string_view line, double gl_modulate) {
 
 namespace {
 
-// Writes `target`: the kept lines of `source` (none when it is empty), then
-// for CONFIG the lines that set vid_gamma and gl_modulate.
-void WriteFilteredScript(const std::string& source, const std::string& target,
-                         bool appends, const Settings& settings) {
-  File script = OpenTextOutput(target);
+// Writes into `script`, and closes it: the kept lines of `source` (none
+// when it is empty), then for CONFIG the lines that set vid_gamma and
+// gl_modulate.
+void WriteFilteredScript(const std::string& source, File& script, bool appends,
+                         const Settings& settings) {
   // Lines written keep the style of the script read: a script whose lines
   // end in LF alone, as the game writes it on Linux, stays that way.
   LineEnd style = LineEnd::kCrLf;
@@ -95,13 +95,16 @@ bool Present(const std::string& name) { return !FindFile(name).empty(); }
 // A run killed while it rewrote a script leaves its traces: its new script,
 // and, between its two renames, the backup without its script. The
 // interrupted run is undone before this run's own work: its new script goes
-// and the backup, the old script itself, takes the script's name again.
+// and the backup, the old script itself, takes the script's name again,
+// spelled as the backup is.
 void RecoverInterruptedRun(const std::string& script_name,
                            const std::string& backup_name,
                            const std::string& new_name) {
   if (Present(new_name)) DeleteFiles(new_name);
   if (!Present(script_name) && Present(backup_name)) {
-    RenameFile(backup_name, script_name);
+    RenameFile(backup_name,
+               WithEndingSpelledLike(NameOnDisk(backup_name), "CFG"),
+               Spelling::kAsGiven);
   }
 }
 
@@ -116,13 +119,25 @@ void RewriteScript(std::string_view base, const Settings& settings) {
   // run after such a failure cannot back up a half-written script over it.
   const std::string new_name = std::string(base) + ".LM$";
   RecoverInterruptedRun(script_name, backup_name, new_name);
-  const bool exists = Present(script_name);
+  const std::string on_disk = NameOnDisk(script_name);
+  const bool exists = !on_disk.empty();
   const bool appends = base == "CONFIG";
   if (!exists && !appends) return;
 
+  // An existing script keeps the spelling of its name, and its backup
+  // follows it (config.cfg, config.lmf), whatever the directory's archives
+  // are called; a new script is named as the archives are.
+  const Spelling spelling =
+      exists ? Spelling::kAsGiven : Spelling::kDirectoryRule;
+  const std::string script = exists ? on_disk : script_name;
+  const auto like_script = [&](const char* ending) {
+    return exists ? WithEndingSpelledLike(on_disk, ending)
+                  : std::string(base) + "." + ending;
+  };
   // A new script that did not take its place is not left behind.
-  TemporaryFile new_script(new_name);
-  WriteFilteredScript(exists ? script_name : "", new_name, appends, settings);
+  TemporaryFile new_script(like_script("LM$"));
+  File output = OpenTextOutput(new_script.name(), spelling);
+  WriteFilteredScript(exists ? script : "", output, appends, settings);
   if (exists) {
     if (Present(backup_name)) {
       // The backup of an earlier run may carry the read-only mark; it has
@@ -130,9 +145,9 @@ void RewriteScript(std::string_view base, const Settings& settings) {
       MakeWritable(backup_name);
       DeleteFiles(backup_name);
     }
-    RenameFile(script_name, backup_name);
+    RenameFile(script, like_script("LMF"), Spelling::kAsGiven);
   }
-  RenameFile(new_name, script_name);
+  RenameFile(new_script.name(), script, spelling);
   new_script.Release();
 }
 

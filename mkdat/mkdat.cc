@@ -159,6 +159,13 @@ bool LooksLikeShareware(const std::string& archive) {
   return true;
 }
 
+// The Hexen 2 demo is pak0.pak alone, and refuses to start beside any
+// archive it does not know.
+bool LooksLikeHexen2Demo(const std::string& archive) {
+  const std::string directory = fs::path(archive).parent_path().string();
+  return !FindInDirectory(directory, "PAK1.PAK");
+}
+
 // The existing data file that `target` names, to be updated in place, or ""
 // when there is none. Only a regular, writable file with the data file's
 // layout is ever replaced: anything else (the game's own archive, a text, a
@@ -230,6 +237,7 @@ void Build(const Request& request, std::ostream& out, std::ostream& err) {
   GameLumps lumps;
   lumps.first_game = GameNumber(GameOfOption(request.sources.front().first));
   bool shareware = false;
+  bool hexen2_demo = false;
   for (const auto& [option, source] : request.sources) {
     const std::string archive = StockArchive(source);
     const Game game = GameOfOption(option);
@@ -238,6 +246,7 @@ void Build(const Request& request, std::ostream& out, std::ostream& err) {
       shareware = LooksLikeShareware(archive);
     } else if (game == Game::kHexen2) {
       lumps.hexen2_palette = PaletteLump(archive);
+      hexen2_demo = LooksLikeHexen2Demo(archive);
     } else {
       const std::string colormap = ReadLump(archive, "pics/colormap.pcx");
       PaletteFromColormap(colormap, archive);
@@ -255,6 +264,11 @@ void Build(const Request& request, std::ostream& out, std::ostream& err) {
     err << "lumafix-mkdat: warning: the Quake 1 archives hold no "
            "gfx/pop.lmp; the shareware game will not start while a patch "
            "archive is installed\n";
+  }
+  if (hexen2_demo) {
+    err << "lumafix-mkdat: warning: the Hexen 2 archives hold no pak1.pak, "
+           "as in the demo; the demo refuses any added archive, so the patch "
+           "archive would stop it from starting\n";
   }
   out << "lumafix-mkdat: wrote " << target << "\n";
 }

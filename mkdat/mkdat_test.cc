@@ -67,6 +67,8 @@ void MakeGames() {
                       {"pics/colormap.pcx", Colormap(SyntheticPalette(12))}}));
   WriteFile("hexen2/data1/pak0.pak",
             BuildPak({{"GFX/PALETTE.LMP", SyntheticPalette(13)}}));
+  // The full game: the demo has no pak1.pak.
+  WriteFile("hexen2/data1/pak1.pak", BuildPak({{"maps/demo1.bsp", "map"}}));
 }
 
 TEST(MkdatTest, WritesEveryPositionOfTheLayout) {
@@ -239,6 +241,23 @@ TEST(MkdatTest, WarnsForTheSharewareQuake) {
       "lumafix-mkdat: warning: the Quake 1 archives hold no gfx/pop.lmp; the "
       "shareware game will not start while a patch archive is installed\n");
   EXPECT_TRUE(fs::exists("LUMAFIX.DAT"));
+}
+
+TEST(MkdatTest, WarnsForTheHexen2Demo) {
+  TempDir dir;
+  MakeGames();
+  fs::remove("hexen2/data1/pak1.pak");
+  for (const char* source : {"hexen2/data1", "hexen2/data1/pak0.pak"}) {
+    const MkdatRun run = Mkdat({"--hexen2", source, "-o", "h2.dat"});
+    EXPECT_EQ(run.exit_code, 0) << source;
+    EXPECT_EQ(run.err,
+              "lumafix-mkdat: warning: the Hexen 2 archives hold no pak1.pak, "
+              "as in the demo; the demo refuses any added archive, so the "
+              "patch archive would stop it from starting\n")
+        << source;
+  }
+  WriteFile("hexen2/data1/PAK1.PAK", "");
+  EXPECT_EQ(Mkdat({"--hexen2", "hexen2/data1", "-o", "h2.dat"}).err, "");
 }
 
 TEST(MkdatTest, LumafixRefusesADataFileWithoutTheChosenGame) {

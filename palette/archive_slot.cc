@@ -54,11 +54,41 @@ void RecoverInterruptedRun(Position template_size) {
   }
 }
 
+// The slot rule that renames nothing of the game's.
+void FindSlotKeepingSlots(Position template_size, ArchiveSlot& slot) {
+  char highest = 0;
+  char patch = 0;  // the first archive of template length
+  for (char s = '1'; s <= '9'; ++s) {
+    const std::string name = SlotName(s);
+    if (FindFile(name).empty()) continue;
+    highest = s;
+    if (patch == 0 && LengthOf(name) == template_size) patch = s;
+  }
+  slot.slot_flag = 0;
+  if (patch != 0 && patch == highest) {
+    slot.archive_name = SlotName(patch);
+    slot.slot_flag = -1;
+    return;
+  }
+  if (highest == '9') FailWith(ErrorCode::kTooManyFiles);
+  slot.archive_name =
+      SlotName(highest == 0 ? '1' : static_cast<char>(highest + 1));
+  if (patch != 0) {
+    RenameFile(SlotName(patch), slot.archive_name);
+    slot.slot_flag = -1;
+  }
+}
+
 }  // namespace
 
-void FindArchiveSlot(const GameProfile& profile, ArchiveSlot& slot) {
+void FindArchiveSlot(const GameProfile& profile, SlotRule rule,
+                     ArchiveSlot& slot) {
   const Position template_size = ToInt32(profile.template_size);
   RecoverInterruptedRun(template_size);
+  if (rule == SlotRule::kKeepSlots) {
+    FindSlotKeepingSlots(template_size, slot);
+    return;
+  }
 
   // Phase 1: the archives found in slots 1..9 move down to fill the gaps,
   // keeping their order.

@@ -100,11 +100,69 @@ TEST(FindArchiveSlotTest, Cases) {
     TempDir dir;
     for (const auto& [name, bytes] : c.before) WriteFile(name, bytes);
     ArchiveSlot slot;
-    FindArchiveSlot(SmallProfile(), slot);
+    FindArchiveSlot(SmallProfile(), SlotRule::kCloseGaps, slot);
     EXPECT_EQ(DirectoryContents(), c.after) << c.what;
     EXPECT_EQ(slot.archive_name, c.archive_name) << c.what;
     EXPECT_EQ(slot.slot_flag, c.slot_flag) << c.what;
   }
+}
+
+// Hexen 2 knows its own archives by their slots: only the tool's own
+// archive is ever renamed.
+TEST(FindArchiveSlotTest, Hexen2KeepsTheGamesSlots) {
+  struct Case {
+    const char* what;
+    Files before;
+    Files after;
+    const char* archive_name;
+    int slot_flag;
+  } cases[] = {
+      {"no archive", {{"CONFIG.CFG", ""}}, {{"CONFIG.CFG", ""}}, "PAK1.PAK", 0},
+      {"OEM edition: pak0 and pak2, the gap stays",
+       {{"PAK0.PAK", Other("0")}, {"PAK2.PAK", Other("2")}},
+       {{"PAK0.PAK", Other("0")}, {"PAK2.PAK", Other("2")}},
+       "PAK3.PAK",
+       0},
+      {"an earlier patch archive below the game's archives moves above them",
+       {{"PAK0.PAK", Other("0")},
+        {"PAK1.PAK", Patch()},
+        {"PAK2.PAK", Other("2")}},
+       {{"PAK0.PAK", Other("0")},
+        {"PAK2.PAK", Other("2")},
+        {"PAK3.PAK", Patch()}},
+       "PAK3.PAK",
+       -1},
+      {"an earlier patch archive at the top is reused there",
+       {{"PAK1.PAK", Other("1")}, {"PAK3.PAK", Patch()}},
+       {{"PAK1.PAK", Other("1")}, {"PAK3.PAK", Patch()}},
+       "PAK3.PAK",
+       -1},
+      {"only the first archive of template length moves",
+       {{"PAK1.PAK", Patch()}, {"PAK2.PAK", Patch()}, {"PAK4.PAK", Other("4")}},
+       {{"PAK2.PAK", Patch()}, {"PAK4.PAK", Other("4")}, {"PAK5.PAK", Patch()}},
+       "PAK5.PAK",
+       -1},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    for (const auto& [name, bytes] : c.before) WriteFile(name, bytes);
+    ArchiveSlot slot;
+    FindArchiveSlot(SmallProfile(), SlotRule::kKeepSlots, slot);
+    EXPECT_EQ(DirectoryContents(), c.after) << c.what;
+    EXPECT_EQ(slot.archive_name, c.archive_name) << c.what;
+    EXPECT_EQ(slot.slot_flag, c.slot_flag) << c.what;
+  }
+  // Nothing free above the highest archive: nothing is renamed.
+  TempDir dir;
+  WriteFile("PAK1.PAK", Patch());
+  WriteFile("PAK9.PAK", Other("9"));
+  const Files before = DirectoryContents();
+  ArchiveSlot slot;
+  EXPECT_EQ(ErrorOf([&] {
+              FindArchiveSlot(SmallProfile(), SlotRule::kKeepSlots, slot);
+            }),
+            "Too many files");
+  EXPECT_EQ(DirectoryContents(), before);
 }
 
 TEST(FindArchiveSlotTest, PatchArchiveClimbsThroughEverySwapName) {
@@ -118,7 +176,7 @@ TEST(FindArchiveSlotTest, PatchArchiveClimbsThroughEverySwapName) {
   }
   expected["PAK9.PAK"] = Patch();
   ArchiveSlot slot;
-  FindArchiveSlot(SmallProfile(), slot);
+  FindArchiveSlot(SmallProfile(), SlotRule::kCloseGaps, slot);
   EXPECT_EQ(DirectoryContents(), expected);
   EXPECT_EQ(slot.archive_name, "PAK9.PAK");
   EXPECT_EQ(slot.slot_flag, -1);
@@ -131,7 +189,7 @@ TEST(FindArchiveSlotTest, LowerCaseDirectoryGetsLowerCaseSwapNames) {
   WriteFile("pak2.pak", Other("2"));
   SetCreatedNameCase(DecideCreatedNameCase());
   ArchiveSlot slot;
-  FindArchiveSlot(SmallProfile(), slot);
+  FindArchiveSlot(SmallProfile(), SlotRule::kCloseGaps, slot);
   EXPECT_EQ(DirectoryContents(), (Files{{"pak0.pak", Other("0")},
                                         {"pak1.pak", Other("2")},
                                         {"pak2.pak", Patch()}}));
@@ -146,7 +204,7 @@ TEST(FindArchiveSlotTest, SwapNameAlreadyPresent) {
                         {"PAKB.PAK", "in the way"}};
   for (const auto& [name, bytes] : before) WriteFile(name, bytes);
   ArchiveSlot slot;
-  EXPECT_EQ(ErrorOf([&] { FindArchiveSlot(SmallProfile(), slot); }),
+  EXPECT_EQ(ErrorOf([&] { FindArchiveSlot(SmallProfile(), SlotRule::kCloseGaps, slot); }),
             "File already exists");
   EXPECT_EQ(DirectoryContents(), before);
 }
@@ -159,7 +217,7 @@ TEST(FindArchiveSlotTest, AllNineSlotsTaken) {
   }
   for (const auto& [name, bytes] : before) WriteFile(name, bytes);
   ArchiveSlot slot;
-  EXPECT_EQ(ErrorOf([&] { FindArchiveSlot(SmallProfile(), slot); }),
+  EXPECT_EQ(ErrorOf([&] { FindArchiveSlot(SmallProfile(), SlotRule::kCloseGaps, slot); }),
             "Too many files");
   EXPECT_EQ(DirectoryContents(), before);
 }

@@ -106,6 +106,65 @@ TEST(EndToEndTest, Quake1BatchRunInALowerCaseDirectory) {
   EXPECT_EQ(ReadFile("pak2.pak"), ExpectedArchive(data, neutral));
 }
 
+// The engines on Linux load only "pak<n>.pak": the names the tool gives
+// follow the archives, and a script keeps the spelling of its own name.
+TEST(EndToEndTest, NamesFollowWhatTheGameLoads) {
+  struct Case {
+    const char* what;
+    Names before;
+    const char* arguments;
+    const char* created;  // the message's archive name
+    Names after;
+  } cases[] = {
+      {"lower-case archives, upper-case CONFIG.CFG",
+       {"pak0.pak", "CONFIG.CFG"},
+       "#x,2,0,2,2,.8,1,1",
+       "PAK1.PAK",
+       {"CONFIG.CFG", "CONFIG.LMF", "LUMAFIX.DAT", "lumafix.ini", "pak0.pak",
+        "pak1.pak"}},
+      {"upper-case archives, lower-case config.cfg",
+       {"PAK0.PAK", "config.cfg"},
+       "#x,2,0,2,2,.8,1,1",
+       "PAK1.PAK",
+       {"LUMAFIX.DAT", "LUMAFIX.INI", "PAK0.PAK", "PAK1.PAK", "config.cfg",
+        "config.lmf"}},
+      {"mixed archives: any lower-case one decides, renumbered ones too",
+       {"pak0.pak", "PAK2.PAK"},
+       "#x,1,0,1,1.5,.95,3,1",
+       "PAK2.PAK",
+       {"LUMAFIX.DAT", "lumafix.ini", "pak0.pak", "pak1.pak", "pak2.pak"}},
+      {"no archives: as config.cfg is written",
+       {"config.cfg"},
+       "#x,2,0,2,2,.8,1,1",
+       "PAK1.PAK",
+       {"LUMAFIX.DAT", "config.cfg", "config.lmf", "lumafix.ini",
+        "pak1.pak"}},
+      {"no archives, CONFIG.CFG",
+       {"CONFIG.CFG"},
+       "#x,1,0,1,1.5,.95,3,1",
+       "PAK1.PAK",
+       {"CONFIG.CFG", "LUMAFIX.DAT", "LUMAFIX.INI", "PAK1.PAK"}},
+      {"a script the tool creates follows the archives",
+       {"pak0.pak", "AUTOEXEC.CFG"},
+       "#x,2,0,2,2,.8,1,1",
+       "PAK1.PAK",
+       {"AUTOEXEC.CFG", "AUTOEXEC.LMF", "LUMAFIX.DAT", "config.cfg",
+        "lumafix.ini", "pak0.pak", "pak1.pak"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile("LUMAFIX.DAT", testing::SyntheticDataFile(Settings{}));
+    for (const std::string& name : c.before) WriteFile(name, "bind a b\r\n");
+    const auto result = RunLumafix(dir.path(), {c.arguments});
+    const std::string report =
+        std::string(c.arguments)[3] == '2'
+            ? "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\n"
+            : "";
+    EXPECT_EQ(result.output, report + c.created + " created.\r\n") << c.what;
+    EXPECT_EQ(ListDirectory(dir.path()), c.after) << c.what;
+  }
+}
+
 TEST(EndToEndTest, Hexen2PaletteComesFromInsideTheTemplate) {
   TempDir dir;
   const std::string data = testing::SyntheticDataFile(Settings{});
@@ -113,10 +172,12 @@ TEST(EndToEndTest, Hexen2PaletteComesFromInsideTheTemplate) {
   WriteFile("PAK0.PAK", "0");
   WriteFile("PAK2.PAK", "2");
   const auto result = RunLumafix(dir.path(), {"#h2,3,0,1,2,.8,1,0"});
-  EXPECT_EQ(result.output, "PAK2.PAK created.\r\n");
-  EXPECT_EQ(ReadFile("PAK1.PAK"), "2");
+  EXPECT_EQ(result.output, "PAK3.PAK created.\r\n");
+  // The game's archives keep their slots.
+  EXPECT_EQ(ReadFile("PAK2.PAK"), "2");
+  EXPECT_FALSE(FileExists("PAK1.PAK"));
   Settings s{3, 0, 1, 2, 0.8, 1, 0};
-  EXPECT_EQ(ReadFile("PAK2.PAK"), ExpectedArchive(data, s));
+  EXPECT_EQ(ReadFile("PAK3.PAK"), ExpectedArchive(data, s));
 }
 
 TEST(EndToEndTest, OtherGamesLeaveScriptsAndLibraryAlone) {
