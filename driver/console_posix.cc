@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "driver/console.h"
+#include "driver/line_input.h"
 
 namespace lumafix {
 
@@ -90,7 +91,8 @@ class PosixConsoleDevice : public ConsoleDevice {
   }
 
   TypedLine ReadLine(std::size_t max_chars) override {
-    return in_terminal_ ? EditLine(max_chars) : ReadPipedLine(max_chars);
+    return in_terminal_ ? EditTerminalLine(max_chars)
+                        : ReadPipedLine(max_chars);
   }
 
   bool IsTerminal() const override { return out_terminal_; }
@@ -128,7 +130,7 @@ class PosixConsoleDevice : public ConsoleDevice {
 
   // Redirected input is read ahead in blocks; this program is its only
   // reader. Returns false at the end of the input.
-  bool ReadPipedByte(int& byte) {
+  bool ReadPipedByte(char& byte) {
     if (piped_next_ == piped_.size()) {
       piped_.resize(4096);
       ssize_t got = 0;
@@ -139,110 +141,64 @@ class PosixConsoleDevice : public ConsoleDevice {
       piped_next_ = 0;
       if (piped_.empty()) return false;
     }
-    byte = static_cast<unsigned char>(piped_[piped_next_++]);
+    byte = piped_[piped_next_++];
     return true;
   }
 
-  // Redirected input: a line ends at LF, and a CR before it is dropped. The
-  // answer is echoed so that the transcript shows what a screen would. What
-  // a line holds beyond the longest answer is dropped as it is read, so that
-  // endless input without a line end cannot fill the memory.
   TypedLine ReadPipedLine(std::size_t max_chars) {
-    TypedLine line;
-    int byte = 0;
-    bool any = false;
-    bool carriage_return = false;  // dropped past the limit, still ends it
-    while (ReadPipedByte(byte)) {
-      any = true;
-      if (byte == '\n') break;
-      carriage_return = byte == '\r';
-      if (line.text.size() <= max_chars) {
-        line.text.push_back(static_cast<char>(byte));
-      }
-    }
-    if (!any) {
-      line.status = TypedLine::Status::kEndOfInput;
-      return line;
-    }
-    if (carriage_return && !line.text.empty() && line.text.back() == '\r') {
-      line.text.pop_back();
-    }
-    if (line.text.size() > max_chars) line.text.resize(max_chars);
-    Write(line.text);
-    return line;
+    return ReadRedirectedLine([&](char& byte) { return ReadPipedByte(byte); },
+                              [&](std::string_view text) { Write(text); },
+                              max_chars);
   }
 
-  // The line editor: typing overwrites, Backspace deletes before the cursor,
-  // Left/Right/Home/End move within the typed text.
-  TypedLine EditLine(std::size_t max_chars) {
-    RawMode raw;
-    TypedLine line;
-    std::string& text = line.text;
-    std::size_t cursor = 0;
-    auto move_left = [&](std::size_t count) {
-      Write(std::string(count, '\b'));
-      cursor -= count;
-    };
-    auto move_to_end = [&] {
-      Write(std::string_view(text).substr(cursor));
-      cursor = text.size();
-    };
-    int key = 0;
-    for (;;) {
-      if (!ReadByte(key)) {
-        line.status = TypedLine::Status::kEndOfInput;
-        return line;
-      }
-      if (key == '\r' || key == '\n') {
-        move_to_end();
-        return line;
-      }
-      if (key == 3) {  // Ctrl-C
-        move_to_end();
-        line.status = TypedLine::Status::kBreak;
-        return line;
-      }
-      if (key == 127 || key == 8) {
-        if (cursor == 0) continue;
-        text.erase(cursor - 1, 1);
-        --cursor;
-        const std::string tail = text.substr(cursor) + " ";
-        Write("\b" + tail);
-        Write(std::string(tail.size(), '\b'));
-        continue;
-      }
-      if (key == 27) {
-        int second = 0;
-        int third = 0;
-        if (!ReadByte(second) || !ReadByte(third)) continue;
-        int final_key = third;
-        if (second == '[' && third >= '0' && third <= '9') {
-          int tilde = 0;
-          if (!ReadByte(tilde)) continue;
-          final_key = third == '1' || third == '7'   ? 'H'
-                      : third == '4' || third == '8' ? 'F'
-                                                     : 0;
-        }
-        if (final_key == 'D' && cursor > 0) move_left(1);
-        if (final_key == 'C' && cursor < text.size()) {
-          Write(std::string(1, text[cursor]));
-          ++cursor;
-        }
-        if (final_key == 'H') move_left(cursor);
-        if (final_key == 'F') move_to_end();
-        continue;
-      }
-      if (key < 32) continue;
-      if (cursor < text.size()) {
-        text[cursor] = static_cast<char>(key);
-      } else if (text.size() < max_chars) {
-        text.push_back(static_cast<char>(key));
-      } else {
-        continue;
-      }
-      Write(std::string(1, static_cast<char>(key)));
-      ++cursor;
+  // The terminal's keys: bytes, and the escape sequences of the cursor keys
+  // (ESC [ D, ESC [ C, ESC [ H or ESC [ 1 ~, ESC [ F or ESC [ 4 ~ ...).
+  Key NextKey() {
+    int byte = 0;
+    if (!ReadByte(byte)) return {Key::Kind::kEndOfInput};
+    switch (byte) {
+      case '\r':
+      case '\n':
+        return {Key::Kind::kEnter};
+      case 3:
+        return {Key::Kind::kBreak};
+      case 127:
+      case 8:
+        return {Key::Kind::kBackspace};
+      case 27:
+        break;
+      default:
+        return {Key::Kind::kCharacter, static_cast<char>(byte)};
     }
+    int second = 0;
+    int third = 0;
+    if (!ReadByte(second) || !ReadByte(third)) return {Key::Kind::kOther};
+    int final_key = third;
+    if (second == '[' && third >= '0' && third <= '9') {
+      int tilde = 0;
+      if (!ReadByte(tilde)) return {Key::Kind::kOther};
+      final_key = third == '1' || third == '7'   ? 'H'
+                  : third == '4' || third == '8' ? 'F'
+                                                 : 0;
+    }
+    switch (final_key) {
+      case 'D':
+        return {Key::Kind::kLeft};
+      case 'C':
+        return {Key::Kind::kRight};
+      case 'H':
+        return {Key::Kind::kHome};
+      case 'F':
+        return {Key::Kind::kEnd};
+      default:
+        return {Key::Kind::kOther};
+    }
+  }
+
+  TypedLine EditTerminalLine(std::size_t max_chars) {
+    RawMode raw;
+    return EditLine([&] { return NextKey(); },
+                    [&](std::string_view text) { Write(text); }, max_chars);
   }
 
   const bool in_terminal_;
