@@ -1,10 +1,11 @@
-#include <string>
-#include <vector>
-
 #include "app/main_sequence.h"
-#include "driver/files.h"
+#include "driver/process.h"
 
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+#else
 int main(int argc, char** argv) {
+#endif
   lumafix::PrepareProcess();
-  return lumafix::RunProgram(std::vector<std::string>(argv + 1, argv + argc));
+  return lumafix::RunProgram(lumafix::ArgumentsOf(argc, argv));
 }

@@ -452,8 +452,6 @@ DirectoryLock::~DirectoryLock() {
   if (handle_ >= 0) platform::Unlock(handle_);
 }
 
-void PrepareProcess() { platform::PrepareProcess(); }
-
 PathKind KindOfPath(const std::string& path) {
   if (!platform::EntryExists(path)) return PathKind::kMissing;
   if (platform::EntryIsLink(path)) return PathKind::kLink;

@@ -148,12 +148,6 @@ class DirectoryLock {
   std::intptr_t handle_;
 };
 
-// Called first in every program: closed standard streams are opened on the
-// null device (no file the program opens can take their place, and a closed
-// input is the end of the input), and a write to a closed pipe fails as a
-// write instead of ending the program.
-void PrepareProcess();
-
 // System paths, as lumafix-mkdat takes them from its command line: no DOS
 // name rules, no letter-case lookup.
 enum class PathKind { kMissing, kRegular, kLink, kOther };

@@ -1,12 +1,14 @@
 #include <iostream>
-#include <string>
-#include <vector>
 
-#include "driver/files.h"
+#include "driver/process.h"
 #include "mkdat/mkdat.h"
 
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+#else
 int main(int argc, char** argv) {
+#endif
   lumafix::PrepareProcess();
-  return lumafix::mkdat::RunMkdat(
-      std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+  return lumafix::mkdat::RunMkdat(lumafix::ArgumentsOf(argc, argv), std::cout,
+                                  std::cerr);
 }

@@ -1,0 +1,21 @@
+# Cross-compiling for 64-bit Windows with mingw-w64 (the -posix thread model,
+# which GoogleTest's std::mutex needs). The programs and tests run under wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# Debian's wine64 may not be on the PATH; it lives beside wine's libraries.
+if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
+  find_program(LUMAFIX_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
+  if(NOT LUMAFIX_WINE64)
+    find_program(LUMAFIX_WINE64 NAMES wine64 wine)
+  endif()
+  if(LUMAFIX_WINE64)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${LUMAFIX_WINE64})
+  endif()
+endif()

@@ -1,0 +1,240 @@
+// The console on Windows: colours, clearing and the line editor through the
+// console API when both standard handles are the console; plain bytes with
+// echoed answers when either is redirected, exactly as on other systems.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "driver/console.h"
+#include "driver/line_input.h"
+
+namespace lumafix {
+
+namespace {
+
+// The console's own attributes and input mode, given back at every end.
+WORD saved_attributes = 0;
+DWORD saved_input_mode = 0;
+volatile LONG console_owned = 0;  // set while the saved values are good
+volatile LONG break_pending = 0;
+
+void RestoreConsole() {
+  if (console_owned == 0) return;
+  ::SetConsoleTextAttribute(::GetStdHandle(STD_OUTPUT_HANDLE),
+                            saved_attributes);
+  ::SetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), saved_input_mode);
+}
+
+// Ctrl-C reaches a console program as an event on a thread of its own (under
+// wine always, on Windows while the console's processed input is on). At a
+// question it is a key like any other: it is put into the input so that the
+// line editor reads it. Anywhere else, and for closing the console, the
+// console is given back before the program ends.
+BOOL WINAPI OnControl(DWORD event) {
+  if (event == CTRL_C_EVENT && break_pending == 1) {
+    INPUT_RECORD record{};
+    record.EventType = KEY_EVENT;
+    record.Event.KeyEvent.bKeyDown = TRUE;
+    record.Event.KeyEvent.wRepeatCount = 1;
+    record.Event.KeyEvent.uChar.UnicodeChar = 3;
+    DWORD written = 0;
+    ::WriteConsoleInputW(::GetStdHandle(STD_INPUT_HANDLE), &record, 1,
+                         &written);
+    return TRUE;
+  }
+  RestoreConsole();
+  return FALSE;
+}
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+         ::GetConsoleMode(handle, &mode) != 0;
+}
+
+void WriteAll(HANDLE handle, std::string_view text) {
+  while (!text.empty()) {
+    DWORD written = 0;
+    if (::WriteFile(handle, text.data(), static_cast<DWORD>(text.size()),
+                    &written, nullptr) == 0 ||
+        written == 0) {
+      return;  // nowhere left to show it
+    }
+    text.remove_prefix(written);
+  }
+}
+
+class Win32ConsoleDevice : public ConsoleDevice {
+ public:
+  Win32ConsoleDevice()
+      : input_(::GetStdHandle(STD_INPUT_HANDLE)),
+        output_(::GetStdHandle(STD_OUTPUT_HANDLE)),
+        in_console_(IsConsole(input_)),
+        out_console_(IsConsole(output_)) {
+    if (in_console_ && out_console_) {
+      CONSOLE_SCREEN_BUFFER_INFO info{};
+      ::GetConsoleScreenBufferInfo(output_, &info);
+      saved_attributes = info.wAttributes;
+      ::GetConsoleMode(input_, &saved_input_mode);
+      console_owned = 1;
+      // Started from Explorer: the console is this process's alone.
+      DWORD processes[2];
+      own_console_ = ::GetConsoleProcessList(processes, 2) == 1;
+    }
+    ::SetConsoleCtrlHandler(OnControl, TRUE);
+  }
+
+  void Write(std::string_view text) override { WriteAll(output_, text); }
+
+  void SetColour(int foreground, int background) override {
+    if (!out_console_) return;
+    ::SetConsoleTextAttribute(
+        output_, static_cast<WORD>((foreground & 15) | ((background & 7) << 4)));
+  }
+
+  void Clear() override {
+    if (!out_console_) return;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (::GetConsoleScreenBufferInfo(output_, &info) == 0) return;
+    const DWORD cells = static_cast<DWORD>(info.dwSize.X) *
+                        static_cast<DWORD>(info.dwSize.Y);
+    DWORD done = 0;
+    const COORD home{0, 0};
+    ::FillConsoleOutputCharacterW(output_, L' ', cells, home, &done);
+    ::FillConsoleOutputAttribute(output_, info.wAttributes, cells, home,
+                                 &done);
+    ::SetConsoleCursorPosition(output_, home);
+  }
+
+  TypedLine ReadLine(std::size_t max_chars) override {
+    if (in_console_ && out_console_) return EditConsoleLine(max_chars);
+    return ReadRedirectedLine([&](char& byte) { return ReadByte(byte); },
+                              [&](std::string_view text) { Write(text); },
+                              max_chars);
+  }
+
+  bool IsTerminal() const override { return out_console_; }
+
+  bool IsInteractive() const override { return in_console_ && out_console_; }
+
+  void WaitForKey() override {
+    ::Sleep(300);
+    ::FlushConsoleInputBuffer(input_);
+    KeyMode keys(input_);
+    NextKeyEvent();
+    waited_ = true;
+  }
+
+  void Finish() override {
+    RestoreConsole();
+    // A console of its own closes with the program: keep what it shows
+    // until the player has read it.
+    if (own_console_ && !waited_) {
+      Write("\r\nPress any key to close this window");
+      WaitForKey();
+      RestoreConsole();
+    }
+  }
+
+  void WriteDiagnostic(std::string_view line) override {
+    WriteAll(::GetStdHandle(STD_ERROR_HANDLE), std::string(line) + "\r\n");
+  }
+
+ private:
+  // The console's input as single key events: no line input, no echo, and
+  // Ctrl-C as a key.
+  class KeyMode {
+   public:
+    explicit KeyMode(HANDLE input) : input_(input) {
+      ::SetConsoleMode(input_, ENABLE_EXTENDED_FLAGS);
+      break_pending = 1;
+    }
+    ~KeyMode() {
+      break_pending = 0;
+      ::SetConsoleMode(input_, saved_input_mode);
+    }
+    KeyMode(const KeyMode&) = delete;
+    KeyMode& operator=(const KeyMode&) = delete;
+
+   private:
+    HANDLE input_;
+  };
+
+  bool ReadByte(char& byte) {
+    if (next_ == buffer_.size()) {
+      buffer_.resize(4096);
+      DWORD got = 0;
+      if (::ReadFile(input_, buffer_.data(), static_cast<DWORD>(buffer_.size()),
+                     &got, nullptr) == 0) {
+        got = 0;
+      }
+      buffer_.resize(got);
+      next_ = 0;
+      if (buffer_.empty()) return false;
+    }
+    byte = buffer_[next_++];
+    return true;
+  }
+
+  // The next key pressed; a key event with kEndOfInput when the console's
+  // input cannot be read.
+  Key NextKeyEvent() {
+    for (;;) {
+      INPUT_RECORD record{};
+      DWORD got = 0;
+      if (::ReadConsoleInputW(input_, &record, 1, &got) == 0 || got == 0) {
+        return {Key::Kind::kEndOfInput};
+      }
+      if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) {
+        continue;
+      }
+      const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+      switch (key.wVirtualKeyCode) {
+        case VK_RETURN:
+          return {Key::Kind::kEnter};
+        case VK_BACK:
+          return {Key::Kind::kBackspace};
+        case VK_LEFT:
+          return {Key::Kind::kLeft};
+        case VK_RIGHT:
+          return {Key::Kind::kRight};
+        case VK_HOME:
+          return {Key::Kind::kHome};
+        case VK_END:
+          return {Key::Kind::kEnd};
+        default:
+          break;
+      }
+      const wchar_t c = key.uChar.UnicodeChar;
+      if (c == 3) return {Key::Kind::kBreak};
+      if (c == L'\r') return {Key::Kind::kEnter};
+      if (c == 0) continue;  // a shift or other key without a character
+      if (c > 0xFF) return {Key::Kind::kOther};
+      return {Key::Kind::kCharacter, static_cast<char>(c)};
+    }
+  }
+
+  TypedLine EditConsoleLine(std::size_t max_chars) {
+    KeyMode keys(input_);
+    return EditLine([&] { return NextKeyEvent(); },
+                    [&](std::string_view text) { Write(text); }, max_chars);
+  }
+
+  const HANDLE input_;
+  const HANDLE output_;
+  const bool in_console_;
+  const bool out_console_;
+  bool own_console_ = false;
+  bool waited_ = false;
+  std::string buffer_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<ConsoleDevice> MakeSystemConsoleDevice() {
+  return std::make_unique<Win32ConsoleDevice>();
+}
+
+}  // namespace lumafix

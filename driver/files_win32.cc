@@ -1,0 +1,376 @@
+// The file layer's system calls on Windows: the wide-character API, with
+// the program's UTF-8 paths converted at this border.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cwchar>
+#include <cwctype>
+#include <string>
+
+#include "driver/files_platform.h"
+#include "driver/process.h"
+#include "driver/run_error.h"
+
+namespace lumafix::platform {
+
+namespace {
+
+constexpr char kLinkReason[] = "a link, which lumafix does not write through";
+constexpr char kNotRegularReason[] = "not a regular file";
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return {};
+  const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(),
+                                         static_cast<int>(text.size()),
+                                         nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                        wide.data(), size);
+  return wide;
+}
+
+std::string Utf8(const wchar_t* text, std::size_t length) {
+  if (length == 0) return {};
+  const int size =
+      ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length),
+                            nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), utf8.data(),
+                        size, nullptr, nullptr);
+  return utf8;
+}
+
+std::string Utf8(const std::wstring& text) {
+  return Utf8(text.data(), text.size());
+}
+
+// The system's own words for an error, without the final period.
+std::string Reason(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+          FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string reason = length > 0 ? Utf8(text, length) : std::string();
+  if (text != nullptr) ::LocalFree(text);
+  while (!reason.empty() &&
+         (reason.back() == '\n' || reason.back() == '\r' ||
+          reason.back() == ' ' || reason.back() == '.')) {
+    reason.pop_back();
+  }
+  return reason.empty() ? "error " + std::to_string(error) : reason;
+}
+
+// The one place where a system error becomes the program's error.
+ErrorCode CodeFor(DWORD error, ErrorCode missing) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+      return missing;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+      return ErrorCode::kPathNotFound;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return ErrorCode::kFileAlreadyExists;
+    case ERROR_NOT_SAME_DEVICE:
+      return ErrorCode::kRenameAcrossDisks;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_CANT_ACCESS_FILE:
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return ErrorCode::kPathFileAccessError;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return ErrorCode::kPermissionDenied;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return ErrorCode::kTooManyFiles;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ErrorCode::kDiskFull;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_DIRECTORY:
+      return ErrorCode::kBadFileName;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ErrorCode::kOutOfMemory;
+    case ERROR_NOT_READY:
+      return ErrorCode::kDiskNotReady;
+    default:
+      return ErrorCode::kDeviceIoError;
+  }
+}
+
+[[noreturn]] void FailWithLastError(ErrorCode missing,
+                                    const std::string& path = {}) {
+  const DWORD error = ::GetLastError();
+  FailWith(CodeFor(error, missing), path, Reason(error));
+}
+
+HANDLE Native(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+ErrorCode MissingFor(const std::string& path) {
+  return path.find_first_of("/\\") == std::string::npos
+             ? ErrorCode::kFileNotFound
+             : ErrorCode::kPathNotFound;
+}
+
+DWORD Attributes(const std::string& path) {
+  return ::GetFileAttributesW(Wide(path).c_str());
+}
+
+// A file the directory search reports: not a directory, neither hidden nor
+// a system file.
+bool Listed(DWORD attributes) {
+  return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
+                        FILE_ATTRIBUTE_SYSTEM)) == 0;
+}
+
+OVERLAPPED At(std::int64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return at;
+}
+
+}  // namespace
+
+Handle OpenFile(const std::string& path, Access access, Creation creation) {
+  DWORD desired = 0;
+  switch (access) {
+    case Access::kRead:
+      desired = GENERIC_READ;
+      break;
+    case Access::kWrite:
+      desired = GENERIC_WRITE;
+      break;
+    case Access::kReadWrite:
+      desired = GENERIC_READ | GENERIC_WRITE;
+      break;
+  }
+  const bool writes = access != Access::kRead;
+  // For writing, the link itself is opened, to be refused below.
+  const DWORD flags =
+      FILE_ATTRIBUTE_NORMAL | (writes ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+  const HANDLE handle = ::CreateFileW(
+      Wide(path).c_str(), desired, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+      creation == Creation::kCreateNew ? CREATE_NEW : OPEN_EXISTING, flags,
+      nullptr);
+  if (handle == INVALID_HANDLE_VALUE) FailWithLastError(MissingFor(path), path);
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool disk_file = ::GetFileType(handle) == FILE_TYPE_DISK &&
+                         ::GetFileInformationByHandle(handle, &info) != 0 &&
+                         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  if (!disk_file) {
+    ::CloseHandle(handle);
+    FailWith(ErrorCode::kPathFileAccessError, path, kNotRegularReason);
+  }
+  if (writes && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    ::CloseHandle(handle);
+    FailWith(ErrorCode::kPathFileAccessError, path, kLinkReason);
+  }
+  // Emptied only now that it is known to be a regular file of its own.
+  if (creation == Creation::kTruncateExisting &&
+      ::SetEndOfFile(handle) == 0) {
+    const DWORD error = ::GetLastError();
+    ::CloseHandle(handle);
+    FailWith(CodeFor(error, ErrorCode::kDiskFull), path, Reason(error));
+  }
+  return reinterpret_cast<Handle>(handle);
+}
+
+void CloseFile(Handle handle) {
+  if (::CloseHandle(Native(handle)) == 0) {
+    FailWithLastError(ErrorCode::kDeviceIoError);
+  }
+}
+
+std::size_t ReadAt(Handle handle, std::int64_t offset, void* buffer,
+                   std::size_t count) {
+  std::size_t done = 0;
+  auto* bytes = static_cast<char*>(buffer);
+  while (done < count) {
+    OVERLAPPED at = At(offset + static_cast<std::int64_t>(done));
+    const DWORD piece =
+        static_cast<DWORD>(std::min<std::size_t>(count - done, 1 << 30));
+    DWORD got = 0;
+    if (::ReadFile(Native(handle), bytes + done, piece, &got, &at) == 0) {
+      if (::GetLastError() == ERROR_HANDLE_EOF) break;
+      FailWithLastError(ErrorCode::kDeviceIoError);
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+void WriteAt(Handle handle, std::int64_t offset, const void* bytes,
+             std::size_t count) {
+  std::size_t done = 0;
+  const auto* data = static_cast<const char*>(bytes);
+  while (done < count) {
+    OVERLAPPED at = At(offset + static_cast<std::int64_t>(done));
+    const DWORD piece =
+        static_cast<DWORD>(std::min<std::size_t>(count - done, 1 << 30));
+    DWORD put = 0;
+    if (::WriteFile(Native(handle), data + done, piece, &put, &at) == 0) {
+      FailWithLastError(ErrorCode::kDiskFull);
+    }
+    if (put == 0) FailWith(ErrorCode::kDiskFull, "", Reason(ERROR_DISK_FULL));
+    done += put;
+  }
+}
+
+std::int64_t Length(Handle handle) {
+  LARGE_INTEGER size{};
+  if (::GetFileSizeEx(Native(handle), &size) == 0) {
+    FailWithLastError(ErrorCode::kDeviceIoError);
+  }
+  return size.QuadPart;
+}
+
+std::vector<std::string> ListRegularFiles(const std::string& directory) {
+  const std::string pattern = (directory.empty() ? "." : directory) + "/*";
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = ::FindFirstFileW(Wide(pattern).c_str(), &entry);
+  std::vector<std::string> names;
+  if (search == INVALID_HANDLE_VALUE) {
+    if (::GetLastError() == ERROR_FILE_NOT_FOUND) return names;
+    FailWithLastError(ErrorCode::kPathNotFound,
+                      directory.empty() ? "." : directory);
+  }
+  do {
+    if (Listed(entry.dwFileAttributes)) {
+      names.push_back(Utf8(entry.cFileName, ::wcslen(entry.cFileName)));
+    }
+  } while (::FindNextFileW(search, &entry) != 0);
+  ::FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool IsRegularFile(const std::string& path) {
+  const DWORD attributes = Attributes(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && Listed(attributes);
+}
+
+bool EntryExists(const std::string& path) {
+  return Attributes(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool EntryIsLink(const std::string& path) {
+  const DWORD attributes = Attributes(path);
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool IsReadOnly(const std::string& path) {
+  const DWORD attributes = Attributes(path);
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_REPARSE_POINT |
+                        FILE_ATTRIBUTE_DIRECTORY)) == 0 &&
+         (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+void MakeWritable(const std::string& path) {
+  const DWORD attributes = Attributes(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    FailWithLastError(ErrorCode::kFileNotFound, path);
+  }
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return;
+  // All three marks at once, as "attrib -h -s -r" would clear them.
+  const DWORD cleared = attributes & ~static_cast<DWORD>(
+                                         FILE_ATTRIBUTE_READONLY |
+                                         FILE_ATTRIBUTE_HIDDEN |
+                                         FILE_ATTRIBUTE_SYSTEM);
+  if (::SetFileAttributesW(Wide(path).c_str(),
+                           cleared == 0 ? FILE_ATTRIBUTE_NORMAL : cleared) ==
+      0) {
+    FailWithLastError(ErrorCode::kFileNotFound, path);
+  }
+}
+
+void Rename(const std::string& old_path, const std::string& new_path) {
+  if (::MoveFileExW(Wide(old_path).c_str(), Wide(new_path).c_str(), 0) == 0) {
+    const DWORD error = ::GetLastError();
+    const bool taken =
+        error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+    FailWith(CodeFor(error, ErrorCode::kFileNotFound),
+             taken ? new_path : old_path, Reason(error));
+  }
+}
+
+void Replace(const std::string& old_path, const std::string& new_path) {
+  if (::MoveFileExW(Wide(old_path).c_str(), Wide(new_path).c_str(),
+                    MOVEFILE_REPLACE_EXISTING) == 0) {
+    FailWithLastError(ErrorCode::kFileNotFound, new_path);
+  }
+}
+
+void Remove(const std::string& path) {
+  if (::DeleteFileW(Wide(path).c_str()) == 0) {
+    FailWithLastError(ErrorCode::kFileNotFound, path);
+  }
+}
+
+Handle TryLockDirectory() {
+  // A named mutex for the directory's full path (letter case aside, as the
+  // file system does): it exists only while a run that made it lives, so a
+  // second run finds it and stops, and it vanishes with the process however
+  // that ends. The process's own handle on its current directory rules out
+  // locking the directory itself.
+  wchar_t full[32768];
+  const DWORD length = ::GetFullPathNameW(L".", 32768, full, nullptr);
+  if (length == 0 || length >= 32768) return -2;
+  std::uint64_t hash = 14695981039346656037ull;
+  for (DWORD i = 0; i < length; ++i) {
+    hash = (hash ^ static_cast<std::uint64_t>(::towlower(full[i]))) *
+           1099511628211ull;
+  }
+  wchar_t name[64];
+  ::swprintf(name, 64, L"Local\\lumafix-%016llx",
+             static_cast<unsigned long long>(hash));
+  const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name);
+  if (mutex == nullptr) return -2;
+  if (::GetLastError() == ERROR_ALREADY_EXISTS) {
+    ::CloseHandle(mutex);
+    return -1;
+  }
+  return reinterpret_cast<Handle>(mutex);
+}
+
+void Unlock(Handle lock) {
+  if (lock >= 0) ::CloseHandle(Native(lock));
+}
+
+void PrepareProcess() {
+  // A closed standard handle is replaced by the null device, so that what
+  // the program writes or reads there goes nowhere instead of failing.
+  for (const DWORD which :
+       {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    const HANDLE current = ::GetStdHandle(which);
+    if (current != nullptr && current != INVALID_HANDLE_VALUE) continue;
+    const HANDLE null = ::CreateFileW(
+        L"NUL", which == STD_INPUT_HANDLE ? GENERIC_READ : GENERIC_WRITE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+        nullptr);
+    if (null != INVALID_HANDLE_VALUE) ::SetStdHandle(which, null);
+  }
+}
+
+}  // namespace lumafix::platform
+
+namespace lumafix {
+
+std::vector<std::string> ArgumentsOf(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    arguments.push_back(platform::Utf8(std::wstring(argv[i])));
+  }
+  return arguments;
+}
+
+}  // namespace lumafix
