@@ -419,7 +419,7 @@ std::string FindCaseBlind(std::string_view directory, std::string_view name) {
   if (name.empty()) return "";
   const DosName parts{std::string(directory), std::string(name)};
   const std::string exact = JoinPath(parts, name);
-  if (platform::IsRegularFile(exact)) return exact;
+  if (platform::IsRegularFileSpelledSo(exact)) return exact;
   for (const std::string& candidate :
        platform::ListRegularFiles(parts.directory)) {
     if (SameNameIgnoringCase(candidate, name)) {

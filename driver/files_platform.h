@@ -43,6 +43,9 @@ std::int64_t Length(Handle handle);
 std::vector<std::string> ListRegularFiles(const std::string& directory);
 // True for a regular file, or a link to one.
 bool IsRegularFile(const std::string& path);
+// The same, and the name on disk is spelled exactly so (a file system that
+// ignores letter case finds other spellings too).
+bool IsRegularFileSpelledSo(const std::string& path);
 // True when anything at all has this name (a dangling link included).
 bool EntryExists(const std::string& path);
 // True for a link (to anything, or to nothing).

@@ -186,6 +186,11 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool IsRegularFileSpelledSo(const std::string& path) {
+  // This system's names differ by their letter case.
+  return IsRegularFile(path);
+}
+
 bool EntryExists(const std::string& path) {
   struct stat info;
   return ::lstat(path.c_str(), &info) == 0;

@@ -1,7 +1,6 @@
 #include "driver/files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -110,7 +109,12 @@ TEST(DirectorySearchTest, PatternsAndOrder) {
     WriteFile(name, "");
   }
   std::filesystem::create_directory("PAK2.PAK");
-  std::filesystem::create_symlink("README.TXT", "LINK.TXT");
+#ifdef _WIN32
+  // Making a link takes a privilege there; a plain file stands in.
+  WriteFile("LINK.TXT", "");
+#else
+  std::filesystem::create_symlink("README.TXT", "LINK.TXT");  // a link counts
+#endif
   struct Case {
     const char* pattern;
     const char* found;
@@ -142,11 +146,9 @@ TEST(DirectorySearchTest, ParentDirectoryGivesTheBareName) {
   std::filesystem::current_path(dir.path());
 }
 
-TEST(DirectorySearchTest, CaseBlindLookupPrefersTheExactSpelling) {
+TEST(DirectorySearchTest, CaseBlindLookupGivesTheSpellingOnDisk) {
   TempDir dir;
-  for (const char* name : {"LUMAFIX.DAT", "lumafix.dat", "Pak0.pak"}) {
-    WriteFile(name, name);
-  }
+  WriteFile("Pak0.pak", "");
   std::filesystem::create_directory("sub");
   std::filesystem::create_directory("sub/PAK1.PAK");
   WriteFile("sub/pak0.PAK", "");
@@ -155,10 +157,8 @@ TEST(DirectorySearchTest, CaseBlindLookupPrefersTheExactSpelling) {
     const char* name;
     const char* path;
   } cases[] = {
-      {"", "lumafix.dat", "lumafix.dat"},
-      {"", "LUMAFIX.DAT", "LUMAFIX.DAT"},
-      {"", "Lumafix.Dat", "LUMAFIX.DAT"},  // the first in bytewise order
       {"", "PAK0.PAK", "Pak0.pak"},
+      {"", "Pak0.pak", "Pak0.pak"},
       {"sub", "PAK0.PAK", "sub/pak0.PAK"},
       {"sub", "PAK1.PAK", ""},  // a directory is not a file
       {"", "", ""},
@@ -167,6 +167,18 @@ TEST(DirectorySearchTest, CaseBlindLookupPrefersTheExactSpelling) {
     EXPECT_EQ(FindCaseBlind(c.directory, c.name), c.path) << c.name;
   }
 }
+
+#ifndef _WIN32
+// Only where names differ by their letter case can both spellings be there.
+TEST(DirectorySearchTest, CaseBlindLookupPrefersTheExactSpelling) {
+  TempDir dir;
+  for (const char* name : {"LUMAFIX.DAT", "lumafix.dat"}) WriteFile(name, name);
+  EXPECT_EQ(FindCaseBlind("", "lumafix.dat"), "lumafix.dat");
+  EXPECT_EQ(FindCaseBlind("", "LUMAFIX.DAT"), "LUMAFIX.DAT");
+  // Otherwise the first in bytewise order.
+  EXPECT_EQ(FindCaseBlind("", "Lumafix.Dat"), "LUMAFIX.DAT");
+}
+#endif
 
 TEST(CreatedNameCaseTest, TheArchivesDecideThenConfigCfg) {
   struct Case {

@@ -257,6 +257,19 @@ bool IsRegularFile(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && Listed(attributes);
 }
 
+bool IsRegularFileSpelledSo(const std::string& path) {
+  if (path.find_first_of("?*") != std::string::npos) return false;
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = ::FindFirstFileW(Wide(path).c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  ::FindClose(search);
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::string name =
+      slash == std::string::npos ? path : path.substr(slash + 1);
+  return Listed(entry.dwFileAttributes) &&
+         Utf8(entry.cFileName, ::wcslen(entry.cFileName)) == name;
+}
+
 bool EntryExists(const std::string& path) {
   return Attributes(path) != INVALID_FILE_ATTRIBUTES;
 }

@@ -1,15 +1,6 @@
 #include "tests/test_helpers.h"
 
-#include <fcntl.h>
-#include <grp.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,9 +16,7 @@ namespace lumafix::testing {
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "lumafix-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-  path_ = pattern;
+  path_ = MakeTemporaryDirectory("lumafix");
   previous_ = fs::current_path().string();
   fs::current_path(path_);
   SetConsoleDevice(nullptr);
@@ -167,10 +156,10 @@ std::string MkdatBinary() { return LUMAFIX_MKDAT_BINARY; }
 std::map<std::string, std::string> Snapshot(const std::string& root) {
   std::map<std::string, std::string> entries;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const std::string name = fs::relative(entry.path(), root).string();
+    const std::string name = fs::relative(entry.path(), root).generic_string();
     const fs::file_status status = entry.symlink_status();
     if (fs::is_symlink(status)) {
-      entries[name] = "link:" + fs::read_symlink(entry.path()).string();
+      entries[name] = "link:" + fs::read_symlink(entry.path()).generic_string();
     } else if (fs::is_regular_file(status)) {
       const bool read_only =
           (status.permissions() & fs::perms::owner_write) == fs::perms::none;
@@ -185,96 +174,11 @@ std::map<std::string, std::string> Snapshot(const std::string& root) {
   return entries;
 }
 
-RunResult RunLumafix(const std::string& directory,
-                     const std::vector<std::string>& arguments,
-                     const std::string& input, RunOptions options) {
-  ::signal(SIGPIPE, SIG_IGN);  // a program that stops reading early
-  int to_child[2];
-  int from_child[2];
-  if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) {
-    throw std::runtime_error("pipe");
-  }
-  // Standard error goes to a file, so that a long report cannot block the
-  // child while the parent reads standard output.
-  char error_path[] = "/tmp/lumafix-stderr-XXXXXX";
-  const int error_fd = ::mkstemp(error_path);
-  if (error_fd < 0) throw std::runtime_error("mkstemp");
-  const std::string program =
-      options.program.empty() ? LumafixBinary() : options.program;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(to_child[0], STDIN_FILENO);
-    ::dup2(from_child[1], STDOUT_FILENO);
-    ::dup2(error_fd, STDERR_FILENO);
-    ::close(to_child[0]);
-    ::close(to_child[1]);
-    ::close(from_child[0]);
-    ::close(from_child[1]);
-    ::close(error_fd);
-    // The test itself ignores SIGPIPE; the program starts as a shell would
-    // start it.
-    ::signal(SIGPIPE, SIG_DFL);
-    if (options.close_input) ::close(STDIN_FILENO);
-    if (options.close_output) ::close(STDOUT_FILENO);
-    if (options.file_size_limit >= 0) {
-      ::signal(SIGXFSZ, SIG_IGN);
-      const rlim_t limit = static_cast<rlim_t>(options.file_size_limit);
-      const rlimit size = {limit, limit};
-      if (::setrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(126);
-    }
-    if (options.as_nobody && (::setgroups(0, nullptr) != 0 ||
-                              ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-      ::_exit(126);
-    }
-    if (::chdir(directory.c_str()) != 0) ::_exit(127);
-    for (std::string& setting : options.environment) {
-      ::putenv(setting.data());
-    }
-    std::vector<char*> argv;
-    std::string program_copy = program;
-    argv.push_back(program_copy.data());
-    std::vector<std::string> copies = arguments;
-    for (std::string& argument : copies) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    ::alarm(options.timeout_seconds);
-    ::execv(program_copy.c_str(), argv.data());
-    ::_exit(127);
-  }
-  ::close(to_child[0]);
-  ::close(from_child[1]);
-  ::close(error_fd);
-  if (options.output_reader_gone) ::close(from_child[0]);
-  // The input is small enough for the pipe, so it is written before reading.
-  std::size_t written = 0;
-  while (written < input.size()) {
-    const ssize_t put =
-        ::write(to_child[1], input.data() + written, input.size() - written);
-    if (put <= 0) break;
-    written += static_cast<std::size_t>(put);
-  }
-  ::close(to_child[1]);
-  RunResult result;
-  char buffer[4096];
-  while (!options.output_reader_gone) {
-    const ssize_t got = ::read(from_child[0], buffer, sizeof buffer);
-    if (got <= 0) break;
-    result.output.append(buffer, static_cast<std::size_t>(got));
-  }
-  if (!options.output_reader_gone) ::close(from_child[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  result.error = ReadFile(error_path);
-  ::unlink(error_path);
-  return result;
-}
-
 std::map<std::string, std::string> ReadTree(const std::string& directory) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(directory)) {
     if (!entry.is_regular_file()) continue;
-    files[fs::relative(entry.path(), directory).string()] =
+    files[fs::relative(entry.path(), directory).generic_string()] =
         ReadFile(entry.path().string());
   }
   return files;

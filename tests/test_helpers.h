@@ -13,6 +13,9 @@
 
 namespace lumafix::testing {
 
+// A new, empty directory in the system's temporary directory; its path.
+std::string MakeTemporaryDirectory(const std::string& prefix);
+
 // A fresh directory that is the current one while the object lives; it is
 // removed afterwards. `path()` is absolute.
 class TempDir {

@@ -1,0 +1,89 @@
+// What the files layer does with Windows's own file marks and its
+// case-blind names.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "driver/files.h"
+#include "gameconfig/script_rewrite.h"
+#include "settings/settings.h"
+#include "tests/test_helpers.h"
+
+namespace lumafix {
+namespace {
+
+using testing::ErrorOf;
+using testing::ListDirectory;
+using testing::ReadFile;
+using testing::ScriptedConsole;
+using testing::TempDir;
+using testing::WriteFile;
+using Names = std::vector<std::string>;
+
+void Mark(const char* name, DWORD attributes) {
+  ASSERT_NE(::SetFileAttributesA(name, attributes), 0) << name;
+}
+
+TEST(WindowsFilesTest, HiddenAndSystemFilesAreNotFound) {
+  TempDir dir;
+  for (const char* name : {"PAK1.PAK", "PAK2.PAK", "PAK3.PAK", "PAK4.PAK"}) {
+    WriteFile(name, name);
+  }
+  Mark("PAK1.PAK", FILE_ATTRIBUTE_HIDDEN);
+  Mark("PAK2.PAK", FILE_ATTRIBUTE_SYSTEM);
+  Mark("PAK3.PAK", FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(FindFile("PAK1.PAK"), "");
+  EXPECT_EQ(FindFile("PAK2.PAK"), "");
+  EXPECT_EQ(FindFile("PAK?.PAK"), "PAK3.PAK");  // read-only files count
+  EXPECT_EQ(ErrorOf([] { OpenTextInput("PAK1.PAK"); }), "File not found");
+  // A hidden file holds its name: a rename onto it is refused.
+  EXPECT_EQ(ErrorOf([] { RenameFile("PAK4.PAK", "PAK1.PAK"); }),
+            "File already exists");
+  EXPECT_EQ(ReadFile("PAK4.PAK"), "PAK4.PAK");
+  for (const char* name : {"PAK1.PAK", "PAK2.PAK", "PAK3.PAK"}) {
+    Mark(name, FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
+TEST(WindowsFilesTest, NamesInAnyLetterCase) {
+  TempDir dir;
+  WriteFile("Config.Cfg", "bind a b\r\n");
+  EXPECT_EQ(FindFile("config.cfg"), "CONFIG.CFG");
+  EXPECT_EQ(NameOnDisk("CONFIG.CFG"), "Config.Cfg");
+  File file = OpenTextInput("CONFIG.CFG");
+  CloseFile(file);
+  // A rename onto a name that differs only in case is onto the file itself.
+  EXPECT_EQ(ErrorOf([] { RenameFile("config.cfg", "CONFIG.CFG"); }),
+            "File already exists");
+  EXPECT_EQ(ListDirectory("."), (Names{"Config.Cfg"}));
+}
+
+TEST(WindowsFilesTest, ReadOnlyHiddenSystemBackupIsClearedAndReplaced) {
+  TempDir dir;
+  WriteFile("CONFIG.CFG", "name me\r\n");
+  WriteFile("CONFIG.LMF", "an older backup\r\n");
+  Mark("CONFIG.LMF", FILE_ATTRIBUTE_READONLY);
+  ScriptedConsole console;
+  Settings settings;
+  settings.gamma = 1;
+  RewriteConfigScripts(settings);
+  EXPECT_EQ(ReadFile("CONFIG.LMF"), "name me\r\n");
+  EXPECT_EQ(ReadFile("CONFIG.CFG"), "name me\r\nset vid_gamma 1 \r\n");
+  // The old script keeps its own marks as the backup: none here.
+  EXPECT_EQ(::GetFileAttributesA("CONFIG.LMF") & FILE_ATTRIBUTE_READONLY, 0u);
+}
+
+TEST(WindowsFilesTest, AReadOnlyFileIsNotWritten) {
+  TempDir dir;
+  WriteFile("REF_GL.DLL", "library");
+  Mark("REF_GL.DLL", FILE_ATTRIBUTE_READONLY);
+  File file = OpenBinary("REF_GL.DLL");
+  const std::uint8_t x[] = {'x'};
+  EXPECT_EQ(ErrorOf([&] { WriteBytes(file, 1, x); }), "Path/File access error");
+  CloseFile(file);
+  EXPECT_EQ(ReadFile("REF_GL.DLL"), "library");
+  Mark("REF_GL.DLL", FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace
+}  // namespace lumafix

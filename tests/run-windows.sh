@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Cross-builds lumafix, lumafix-mkdat and the tests for 64-bit Windows with
+# mingw-w64 and runs the whole suite under wine, with one wine server kept
+# alive for the run. Installs what it needs when run as root. Extra arguments
+# go to cmake; the build directory is LUMAFIX_WIN_BUILD (build-win).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${LUMAFIX_WIN_BUILD:-build-win}"
+
+need=()
+command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
+[ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null || need+=(wine64)
+[ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
+command -v cmake >/dev/null || need+=(cmake)
+if [ ${#need[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "run-windows.sh needs: ${need[*]} (apt-get install them as root)" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q "${need[@]}"
+fi
+wine64=/usr/lib/wine/wine64
+[ -x "$wine64" ] || wine64=$(command -v wine64)
+wineserver=/usr/lib/wine/wineserver
+[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+
+# A wine of its own inside the build tree, quiet, without a display.
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
+export WINEPREFIX="$build/wine"
+export WINEDEBUG=-all
+unset DISPLAY
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  "$wine64" wineboot -i >/dev/null 2>&1 || true
+fi
+# One server for the whole run: without it every program start waits for
+# the last one's server to linger out.
+"$wineserver" -p || true  # one may be running already
+trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
+
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$wine64" \
+  -DLUMAFIX_GTEST_SOURCE=/usr/src/googletest -DCMAKE_BUILD_TYPE=Release \
+  -DLUMAFIX_TESTS=ON "$@"
+cmake --build "$build" -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+# The zip a player downloads: unpacked, its programs run from a game
+# directory.
+cmake --build "$build" --target package >/dev/null
+zip=$(ls "$build"/lumafix-*-win64.zip)
+unpacked="$build/unpacked"
+rm -rf "$unpacked" && mkdir -p "$unpacked/game/id1"
+(cd "$unpacked" && cmake -E tar xf "$zip")
+programs=$(ls -d "$unpacked"/lumafix-*-win64)
+"$wine64" "$build/lumafix-demo-game.exe" "$unpacked/game/id1"
+(
+  cd "$unpacked/game/id1"
+  cp "$programs"/*.exe .
+  "$wine64" lumafix-mkdat.exe
+  out=$("$wine64" lumafix.exe '#zip,1,0,1,1.5,.95,3,1' | tr -d '\r')
+  echo "$out"
+  [ "$out" = "PAK2.PAK created." ] || { echo "the zip's lumafix did not run" >&2; exit 1; }
+)
+echo "$(basename "$zip"): $(cmake -E tar tf "$zip" | tr '\n' ' ')"
