@@ -47,6 +47,12 @@ BOOL WINAPI OnControl(DWORD event) {
   return FALSE;
 }
 
+bool RunningUnderWine() {
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr &&
+         ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
   return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
@@ -78,9 +84,12 @@ class Win32ConsoleDevice : public ConsoleDevice {
       saved_attributes = info.wAttributes;
       ::GetConsoleMode(input_, &saved_input_mode);
       console_owned = 1;
-      // Started from Explorer: the console is this process's alone.
+      // Started from Explorer: the console is this process's alone. Under
+      // wine the console is the terminal the program was started from,
+      // which stays open after it.
       DWORD processes[2];
-      own_console_ = ::GetConsoleProcessList(processes, 2) == 1;
+      own_console_ =
+          ::GetConsoleProcessList(processes, 2) == 1 && !RunningUnderWine();
     }
     ::SetConsoleCtrlHandler(OnControl, TRUE);
   }
