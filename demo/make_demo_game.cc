@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "mkdat/pak_archive.h"
+#include "palette/pak_archive.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: lumafix-demo-game DIR [quake2]\n";
     return 2;
   }
-  using lumafix::mkdat::BuildPak;
+  using lumafix::BuildPak;
   const std::string dir = argv[1];
   if (quake2) {
     if (!Write(dir + "/pak0.pak",

@@ -5,9 +5,10 @@
 #include <set>
 #include <string>
 
+#include "driver/dos_name.h"
 #include "fuzz/fuzz_support.h"
 #include "mkdat/data_file_builder.h"
-#include "mkdat/pak_archive.h"
+#include "palette/pak_archive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
@@ -18,21 +19,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   try {
     // A name met again is read as its first entry, which is what is checked.
     std::set<std::string> seen;
-    for (const mkdat::PakEntry& entry : mkdat::ReadPakDirectory("pak0.pak")) {
-      std::string name = entry.name;
-      for (char& c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      if (!seen.insert(name).second) continue;
-      const std::string lump = mkdat::ReadLump("pak0.pak", entry.name);
+    for (const PakEntry& entry : ReadPakDirectory("pak0.pak")) {
+      if (!seen.insert(LowerAscii(entry.name)).second) continue;
+      const std::string lump = ReadLump("pak0.pak", entry.name);
       if (lump.size() != entry.length) fuzz::Broken("lump of the wrong length");
     }
-  } catch (const mkdat::MkdatError&) {
+  } catch (const Refusal&) {
   }
   try {
     const std::string palette = mkdat::PaletteFromColormap(bytes, "input");
     mkdat::Quake2Template(bytes);
     if (palette.size() != 768) fuzz::Broken("palette of the wrong length");
-  } catch (const mkdat::MkdatError&) {
+  } catch (const Refusal&) {
   }
   return 0;
 }

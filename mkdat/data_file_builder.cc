@@ -1,6 +1,6 @@
 #include "mkdat/data_file_builder.h"
 
-#include "mkdat/pak_archive.h"
+#include "palette/pak_archive.h"
 #include "palette/data_file.h"
 #include "settings/game.h"
 #include "settings/settings.h"
@@ -27,7 +27,7 @@ std::string PaletteFromColormap(const std::string& pcx,
                                 const std::string& where) {
   if (pcx.size() < kPcxHeaderSize + kPcxPaletteTail || pcx[0] != '\x0A' ||
       pcx[3] != 8 || pcx[pcx.size() - kPcxPaletteTail] != 12) {
-    throw MkdatError(where +
+    throw Refusal(where +
                      ": pics/colormap.pcx is not an 8-bit PCX with a palette");
   }
   return pcx.substr(pcx.size() - kPaletteSize);
@@ -35,7 +35,7 @@ std::string PaletteFromColormap(const std::string& pcx,
 
 std::string Quake2Template(const std::string& colormap) {
   if (colormap.size() > kColormapEnd - kHeaderSize) {
-    throw MkdatError("pics/colormap.pcx is " + std::to_string(colormap.size()) +
+    throw Refusal("pics/colormap.pcx is " + std::to_string(colormap.size()) +
                      " bytes; at most " +
                      std::to_string(kColormapEnd - kHeaderSize) +
                      " fit in the patch archive");

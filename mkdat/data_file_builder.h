@@ -20,13 +20,13 @@ struct GameLumps {
 };
 
 // The 768-byte palette at the end of an 8-bit PCX (after the marker byte 12);
-// throws MkdatError naming `where` when the file is not such a PCX.
+// throws Refusal naming `where` when the file is not such a PCX.
 std::string PaletteFromColormap(const std::string& pcx,
                                 const std::string& where);
 
 // The 97004-byte Quake 2 template: header, the colormap placed so that its
 // palette lies at archive positions 96172..96939, one directory entry.
-// Throws MkdatError when the colormap is too long to fit.
+// Throws Refusal when the colormap is too long to fit.
 std::string Quake2Template(const std::string& colormap);
 
 // The 844-byte template: header, the 768-byte palette lump, one entry.

@@ -10,7 +10,7 @@
 #include "driver/files.h"
 #include "driver/run_error.h"
 #include "mkdat/data_file_builder.h"
-#include "mkdat/pak_archive.h"
+#include "palette/pak_archive.h"
 #include "palette/data_file.h"
 #include "settings/game.h"
 
@@ -114,7 +114,7 @@ std::optional<std::string> FindInDirectory(const std::string& directory,
     std::string path = FindCaseBlind(directory, name);
     if (!path.empty()) return path;
   } catch (const RunError& error) {
-    throw MkdatError(directory + ": " + error.what());
+    throw Refusal(directory + ": " + error.what());
   }
   return std::nullopt;
 }
@@ -125,14 +125,14 @@ std::string StockArchive(const std::string& source) {
   std::error_code error;
   if (!fs::is_directory(source, error)) return source;
   const auto pak0 = FindInDirectory(source, "PAK0.PAK");
-  if (!pak0) throw MkdatError(source + ": no PAK0.PAK in this directory");
+  if (!pak0) throw Refusal(source + ": no PAK0.PAK in this directory");
   return *pak0;
 }
 
 std::string PaletteLump(const std::string& archive) {
   const std::string lump = ReadLump(archive, "gfx/palette.lmp");
   if (lump.size() != kPaletteSize) {
-    throw MkdatError(archive + ": gfx/palette.lmp is " +
+    throw Refusal(archive + ": gfx/palette.lmp is " +
                      std::to_string(lump.size()) + " bytes, not 768");
   }
   return lump;
@@ -153,7 +153,7 @@ bool LooksLikeShareware(const std::string& archive) {
       for (const PakEntry& lump : ReadPakDirectory(entry.path().string())) {
         if (SameNameIgnoringCase(lump.name, "gfx/pop.lmp")) return false;
       }
-    } catch (const MkdatError&) {
+    } catch (const Refusal&) {
     }
   }
   return true;
@@ -175,14 +175,14 @@ std::string ExistingDataFile(const std::string& target) {
     case PathKind::kMissing:
       return "";
     case PathKind::kLink:
-      throw MkdatError(target +
+      throw Refusal(target +
                        ": a link, which lumafix-mkdat does not write through");
     case PathKind::kOther:
-      throw MkdatError(target + ": not a regular file");
+      throw Refusal(target + ": not a regular file");
     case PathKind::kRegular:
       break;
   }
-  if (IsReadOnlyPath(target)) throw MkdatError(target + ": read-only");
+  if (IsReadOnlyPath(target)) throw Refusal(target + ": read-only");
   try {
     File file = OpenPathReadOnly(target);
     const Position length = FileLength(file);
@@ -193,9 +193,9 @@ std::string ExistingDataFile(const std::string& target) {
       if (HasDataFileLayout(data)) return data;
     }
   } catch (const RunError& error) {
-    throw MkdatError(target + ": cannot read it (" + error.reason() + ")");
+    throw Refusal(target + ": cannot read it (" + error.reason() + ")");
   }
-  throw MkdatError(target +
+  throw Refusal(target +
                    ": not a data file; it is left as it is (name another "
                    "file with -o)");
 }
@@ -227,12 +227,12 @@ void WriteDataFile(const std::string& target, const std::string& bytes) {
       throw;
     }
   } catch (const RunError& error) {
-    throw MkdatError(target + ": cannot write the data file (" +
+    throw Refusal(target + ": cannot write the data file (" +
                      error.detail() + ")");
   }
 }
 
-// Reads the sources, writes the data file and reports; throws MkdatError.
+// Reads the sources, writes the data file and reports; throws Refusal.
 void Build(const Request& request, std::ostream& out, std::ostream& err) {
   GameLumps lumps;
   lumps.first_game = GameNumber(GameOfOption(request.sources.front().first));
@@ -297,7 +297,7 @@ int RunMkdat(const std::vector<std::string>& arguments, std::ostream& out,
   try {
     Build(request, out, err);
     return 0;
-  } catch (const MkdatError& error) {
+  } catch (const Refusal& error) {
     err << "lumafix-mkdat: " << error.what() << "\n";
     return 1;
   }

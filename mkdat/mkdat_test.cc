@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "mkdat/data_file_builder.h"
-#include "mkdat/pak_archive.h"
+#include "palette/pak_archive.h"
 #include "palette/data_file.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"

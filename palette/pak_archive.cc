@@ -1,4 +1,4 @@
-#include "mkdat/pak_archive.h"
+#include "palette/pak_archive.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "driver/files.h"
 #include "driver/run_error.h"
 
-namespace lumafix::mkdat {
+namespace lumafix {
 
 namespace {
 
@@ -37,7 +37,7 @@ class Archive {
     } catch (const RunError& error) {
       const bool missing = error.code() == ErrorCode::kFileNotFound ||
                            error.code() == ErrorCode::kPathNotFound;
-      throw MkdatError(path + ": cannot open the archive" +
+      throw Refusal(path + ": cannot open the archive" +
                        (missing ? "" : " (" + error.reason() + ")"));
     }
   }
@@ -46,7 +46,7 @@ class Archive {
   // Reads `count` bytes at `offset`, or throws naming the archive.
   std::string ReadAt(std::uint64_t offset, std::size_t count) {
     if (offset + count > size_) {
-      throw MkdatError(
+      throw Refusal(
           path_ + ": not a game archive (it ends inside its own directory)");
     }
     try {
@@ -54,7 +54,7 @@ class Archive {
           ReadBytes(file_, static_cast<Position>(offset) + 1, count);
       return std::string(bytes.begin(), bytes.end());
     } catch (const RunError& error) {
-      throw MkdatError(path_ + ": " + error.reason());
+      throw Refusal(path_ + ": " + error.reason());
     }
   }
 
@@ -70,16 +70,16 @@ std::vector<PakEntry> ReadPakDirectory(const std::string& path) {
   Archive archive(path);
   const std::uint64_t size = archive.size();
   if (size < kHeaderSize)
-    throw MkdatError(path + ": not a game archive (too short)");
+    throw Refusal(path + ": not a game archive (too short)");
   const std::string header = archive.ReadAt(0, kHeaderSize);
   if (header.compare(0, 4, "PACK") != 0) {
-    throw MkdatError(path + ": not a game archive (no PACK header)");
+    throw Refusal(path + ": not a game archive (no PACK header)");
   }
   const std::uint32_t directory_offset = ReadU32(header, 4);
   const std::uint32_t directory_length = ReadU32(header, 8);
   if (directory_length % kEntrySize != 0 ||
       static_cast<std::uint64_t>(directory_offset) + directory_length > size) {
-    throw MkdatError(path + ": not a game archive (bad directory)");
+    throw Refusal(path + ": not a game archive (bad directory)");
   }
   const std::string directory =
       archive.ReadAt(directory_offset, directory_length);
@@ -91,7 +91,7 @@ std::vector<PakEntry> ReadPakDirectory(const std::string& path) {
     entry.offset = ReadU32(directory, at + kNameSize);
     entry.length = ReadU32(directory, at + kNameSize + 4);
     if (static_cast<std::uint64_t>(entry.offset) + entry.length > size) {
-      throw MkdatError(path + ": not a game archive (lump " + entry.name +
+      throw Refusal(path + ": not a game archive (lump " + entry.name +
                        " lies past its end)");
     }
     entries.push_back(entry);
@@ -105,7 +105,7 @@ std::string ReadLump(const std::string& path, const std::string& name) {
     Archive archive(path);
     return archive.ReadAt(entry.offset, entry.length);
   }
-  throw MkdatError(path + ": has no " + name);
+  throw Refusal(path + ": has no " + name);
 }
 
 std::string PakHeader(std::uint32_t directory_offset,
@@ -139,4 +139,4 @@ std::string BuildPak(
          body + directory;
 }
 
-}  // namespace lumafix::mkdat
+}  // namespace lumafix

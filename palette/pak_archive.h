@@ -1,4 +1,5 @@
-// The games' archive format, as far as building LUMAFIX.DAT needs it.
+// The games' archive format, as far as the companion programs need it to
+// read the game's lumps and to build LUMAFIX.DAT's templates.
 //
 // An archive starts with a 12-byte header: "PACK", then the directory's
 // offset and length in bytes (little-endian 32-bit). The directory is a run
@@ -13,15 +14,16 @@
 
 #include "palette/data_file.h"
 
-namespace lumafix::mkdat {
+namespace lumafix {
 
 inline constexpr auto kHeaderSize =
     static_cast<std::size_t>(kArchiveHeaderSize);
 inline constexpr auto kEntrySize = static_cast<std::size_t>(kArchiveEntrySize);
 inline constexpr std::size_t kNameSize = kEntrySize - 8;
 
-// A refusal with the one line to show the user.
-class MkdatError : public std::runtime_error {
+// A companion program's refusal of its input, with the one line to show the
+// user.
+class Refusal : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -32,12 +34,12 @@ struct PakEntry {
   std::uint32_t length = 0;
 };
 
-// The directory of the archive at `path`; throws MkdatError when the file is
+// The directory of the archive at `path`; throws Refusal when the file is
 // missing or unreadable, or is not a well-formed archive.
 std::vector<PakEntry> ReadPakDirectory(const std::string& path);
 
 // The bytes of the lump `name` (matched without regard to case); throws
-// MkdatError naming the archive when it is not there.
+// Refusal naming the archive when it is not there.
 std::string ReadLump(const std::string& path, const std::string& name);
 
 // The 12-byte header and one 64-byte directory entry.
@@ -49,4 +51,4 @@ std::string PakEntryBytes(const PakEntry& entry);
 std::string BuildPak(
     const std::vector<std::pair<std::string, std::string>>& lumps);
 
-}  // namespace lumafix::mkdat
+}  // namespace lumafix
