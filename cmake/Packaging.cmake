@@ -1,7 +1,7 @@
 # What `cmake --build <dir> --target package` makes: for Windows a zip with
 # the two programs and a README.txt for players.
 if(WIN32)
-  install(TARGETS lumafix lumafix-mkdat RUNTIME DESTINATION .)
+  install(TARGETS lumafix lumafix-mkdat lumafix-preview RUNTIME DESTINATION .)
   # Notepad of old shows a text with LF line ends as one long line.
   file(READ ${CMAKE_CURRENT_SOURCE_DIR}/packaging/README-windows.txt readme)
   string(REPLACE "\n" "\r\n" readme "${readme}")

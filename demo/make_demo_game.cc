@@ -1,7 +1,9 @@
 // Writes a small synthetic game data directory: for Quake 1 (the demo)
-// pak0.pak with a generated palette (sixteen ramps of sixteen shades) and
-// pak1.pak with one text lump; for Quake 2 (the benchmarks) a pak0.pak with
-// a generated colormap. None of it is game data.
+// pak0.pak with a generated palette (sixteen ramps of sixteen shades) and a
+// console background that shows them, and pak1.pak with one text lump; for
+// Quake 2 (the benchmarks) a pak0.pak with a generated colormap and the same
+// console background as a PCX. None of it is game data.
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -37,6 +39,50 @@ bool Write(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
+// A 320x200 console background: the sixteen ramps side by side, each
+// running from its darkest shade at the top to its brightest at the bottom.
+std::string DemoPictureIndices() {
+  std::string indices;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      indices.push_back(static_cast<char>((x * 16 / 320) * 16 + y * 16 / 200));
+    }
+  }
+  return indices;
+}
+
+std::string U32(std::uint32_t value) {
+  std::string bytes;
+  for (int i = 0; i < 4; ++i)
+    bytes.push_back(static_cast<char>(value >> (8 * i)));
+  return bytes;
+}
+
+// The .lmp picture: width, height, the rows.
+std::string DemoConback() { return U32(320) + U32(200) + DemoPictureIndices(); }
+
+// The same picture as Quake 2's 8-bit PCX, each byte written as a run of
+// one (the games' encoder would pack the runs).
+std::string DemoConbackPcx() {
+  std::string pcx(128, '\0');
+  pcx[0] = '\x0A';
+  pcx[1] = 5;
+  pcx[2] = 1;
+  pcx[3] = 8;
+  pcx[8] = static_cast<char>(319 & 0xFF);
+  pcx[9] = static_cast<char>(319 >> 8);
+  pcx[10] = static_cast<char>(199);
+  pcx[65] = 1;
+  pcx[66] = static_cast<char>(320 & 0xFF);
+  pcx[67] = static_cast<char>(320 >> 8);
+  for (const char index : DemoPictureIndices()) {
+    pcx.push_back('\xC1');
+    pcx.push_back(index);
+  }
+  pcx.push_back('\x0C');
+  return pcx + DemoPalette();
+}
+
 // An 8-bit PCX of the colormap's shape: header, image bytes, marker 12 and
 // the palette.
 std::string DemoColormap() {
@@ -60,7 +106,8 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   if (quake2) {
     if (!Write(dir + "/pak0.pak",
-               BuildPak({{"pics/colormap.pcx", DemoColormap()}}))) {
+               BuildPak({{"pics/colormap.pcx", DemoColormap()},
+                         {"pics/conback.pcx", DemoConbackPcx()}}))) {
       std::cerr << "lumafix-demo-game: cannot write into " << dir << "\n";
       return 1;
     }
@@ -69,8 +116,10 @@ int main(int argc, char** argv) {
   // The registered game's marker lump, so that the demo is not taken for the
   // shareware release; its contents here are only a pattern.
   const std::string pop(256, '\x55');
-  if (!Write(dir + "/pak0.pak", BuildPak({{"gfx/palette.lmp", DemoPalette()},
-                                          {"gfx/pop.lmp", pop}})) ||
+  if (!Write(dir + "/pak0.pak",
+             BuildPak({{"gfx/palette.lmp", DemoPalette()},
+                       {"gfx/pop.lmp", pop},
+                       {"gfx/conback.lmp", DemoConback()}})) ||
       !Write(dir + "/pak1.pak",
              BuildPak({{"maps/readme.txt",
                         "A demo archive made by lumafix-demo-game.\n"}}))) {

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds lumafix, makes a synthetic Quake 1 directory in demo/game/id1, builds
-# its LUMAFIX.DAT with lumafix-mkdat and runs lumafix there in batch mode with
-# the Quake 1 presets.
+# its LUMAFIX.DAT with lumafix-mkdat, runs lumafix there in batch mode with
+# the Quake 1 presets, and ends with lumafix-preview's picture of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)" --target lumafix lumafix-mkdat lumafix-demo-game >/dev/null
+cmake --build build -j "$(nproc)" --target lumafix lumafix-mkdat lumafix-preview lumafix-demo-game >/dev/null
 bin="$PWD/build"
 game=demo/game/id1
 rm -rf demo/game
@@ -30,3 +30,7 @@ echo "== The first 16 palette entries (red green blue), stock in pak0.pak:"
 palette pak0.pak
 echo "== and brightened in the patch archive pak2.pak:"
 palette pak2.pak
+echo
+echo "== lumafix-preview '#demo q1 presets,1,0,1,1.5,.95,3,1' -o ../preview.png"
+"$bin/lumafix-preview" '#demo q1 presets,1,0,1,1.5,.95,3,1' -o ../preview.png
+echo "The preview is $(cd .. && pwd)/preview.png"

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "driver/files.h"
@@ -32,6 +33,8 @@ struct File::State {
   std::string ahead;
   std::size_t next = 0;
   bool reached_end = false;  // text: the file or a Ctrl-Z; bytes: short read
+  // Text input held in `ahead` alone, with no file behind it.
+  bool in_memory = false;
   LineEnd last_line_end = LineEnd::kNone;
 
   // Text input: the next character, skipping NUL bytes; -1 at the end (of
@@ -64,6 +67,9 @@ auto OnHandle(File::State& state, Call&& call) {
     FailNaming(error, state.path);
   }
 }
+
+// An open File around `state`.
+File MakeFile(std::unique_ptr<File::State> state);
 
 // The state of an open file; a closed one raises "Bad file name".
 File::State& Open(File& file);

@@ -65,6 +65,10 @@ int File::State::Peek() {
   for (;;) {
     if (reached_end) return -1;
     if (next == ahead.size()) {
+      if (in_memory) {
+        reached_end = true;
+        return -1;
+      }
       ahead.resize(kReadAhead);
       const std::size_t got = OnHandle(*this, [&] {
         return platform::ReadAt(handle, offset, ahead.data(), kReadAhead);
@@ -114,6 +118,7 @@ void File::State::Flush() {
 void File::State::Close() {
   if (!open) return;
   open = false;
+  if (in_memory) return;
   try {
     Flush();
   } catch (...) {
@@ -458,10 +463,6 @@ PathKind KindOfPath(const std::string& path) {
   return platform::IsRegularFile(path) ? PathKind::kRegular : PathKind::kOther;
 }
 
-bool IsReadOnlyPath(const std::string& path) {
-  return platform::IsReadOnly(path);
-}
-
 File OpenPathReadOnly(const std::string& path) {
   return OpenWith(path, FileKind::kBinaryReadOnly, platform::Access::kRead,
                   platform::Creation::kExisting);
@@ -472,11 +473,44 @@ File CreatePath(const std::string& path) {
                   platform::Creation::kCreateNew);
 }
 
-void ReplacePath(const std::string& path, const std::string& target) {
-  platform::Replace(path, target);
+std::optional<std::string> WhyNotReplaceable(const std::string& path) {
+  switch (KindOfPath(path)) {
+    case PathKind::kMissing:
+      return std::nullopt;
+    case PathKind::kLink:
+      return "a link, which is not written through";
+    case PathKind::kOther:
+      return "not a regular file";
+    case PathKind::kRegular:
+      break;
+  }
+  if (platform::IsReadOnly(path)) return "read-only";
+  return std::nullopt;
 }
 
-void RemovePath(const std::string& path) { platform::Remove(path); }
+void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
+  const std::string temporary = path + ".new";
+  // A link there is removed, never written through.
+  const PathKind kind = KindOfPath(temporary);
+  if (kind == PathKind::kRegular || kind == PathKind::kLink) {
+    platform::Remove(temporary);
+  }
+  File file = CreatePath(temporary);
+  try {
+    WriteBytes(file, 1,
+               std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                         bytes.size()));
+    CloseFile(file);
+    platform::Replace(temporary, path);
+  } catch (const RunError&) {
+    try {
+      CloseFile(file);
+      platform::Remove(temporary);
+    } catch (const RunError&) {
+    }
+    throw;
+  }
+}
 
 NameCase DecideCreatedNameCase() {
   return CreatedNameCase(platform::ListRegularFiles(""));

@@ -152,14 +152,19 @@ class DirectoryLock {
 // name rules, no letter-case lookup.
 enum class PathKind { kMissing, kRegular, kLink, kOther };
 PathKind KindOfPath(const std::string& path);
-bool IsReadOnlyPath(const std::string& path);
 // Opens an existing regular file for reading bytes.
 File OpenPathReadOnly(const std::string& path);
 // Creates a new file for writing bytes; anything of that name is refused.
 File CreatePath(const std::string& path);
-// Renames `path` over the regular file `target`.
-void ReplacePath(const std::string& path, const std::string& target);
-void RemovePath(const std::string& path);
+// Why the program will not put a file of its own in place of `path`: "a
+// link, which is not written through", "not a regular file" (a directory, a
+// FIFO, a device), "read-only"; nothing when it is a writable regular file
+// or there is none.
+std::optional<std::string> WhyNotReplaceable(const std::string& path);
+// Writes `bytes` into a new file beside `path` (its name and ".new") and
+// renames that over `path`, so that a failure leaves `path` as it was and
+// no half-written file behind. A ".new" left by a killed run goes first.
+void ReplaceWholeFile(const std::string& path, std::string_view bytes);
 
 // The rule of CreatedNameCase applied to the current directory's files.
 NameCase DecideCreatedNameCase();

@@ -20,6 +20,16 @@ void TakeItemEnd(File::State& state) {
 
 }  // namespace
 
+File OpenTextInputFromText(std::string text) {
+  auto state = std::make_unique<File::State>();
+  state->open = true;
+  state->in_memory = true;
+  state->kind = FileKind::kTextInput;
+  state->path = "(text)";
+  state->ahead = std::move(text);
+  return MakeFile(std::move(state));
+}
+
 std::string ReadLine(File& file) {
   std::string line;
   ReadLine(file, line);

@@ -9,6 +9,9 @@
 
 namespace lumafix {
 
+// Text input read from `text` itself, as from a file that holds it.
+File OpenTextInputFromText(std::string text);
+
 // Line reader: the next line without its line end. CR LF, a lone CR and a
 // lone LF each end a line; NUL bytes are dropped; a Ctrl-Z byte ends the file.
 std::string ReadLine(File& file);

@@ -171,18 +171,10 @@ bool LooksLikeHexen2Demo(const std::string& archive) {
 // layout is ever replaced: anything else (the game's own archive, a text, a
 // link, a FIFO or device) is refused and left as it is.
 std::string ExistingDataFile(const std::string& target) {
-  switch (KindOfPath(target)) {
-    case PathKind::kMissing:
-      return "";
-    case PathKind::kLink:
-      throw Refusal(target +
-                       ": a link, which lumafix-mkdat does not write through");
-    case PathKind::kOther:
-      throw Refusal(target + ": not a regular file");
-    case PathKind::kRegular:
-      break;
+  if (const auto why = WhyNotReplaceable(target)) {
+    throw Refusal(target + ": " + *why);
   }
-  if (IsReadOnlyPath(target)) throw Refusal(target + ": read-only");
+  if (KindOfPath(target) == PathKind::kMissing) return "";
   try {
     File file = OpenPathReadOnly(target);
     const Position length = FileLength(file);
@@ -200,35 +192,12 @@ std::string ExistingDataFile(const std::string& target) {
                    "file with -o)");
 }
 
-// Writes beside the target and renames over it, so that a failure leaves
-// the old file as it was.
 void WriteDataFile(const std::string& target, const std::string& bytes) {
-  const std::string temporary = target + ".new";
   try {
-    // What a killed run left under the temporary name goes first; a link
-    // there is removed, never written through.
-    const PathKind kind = KindOfPath(temporary);
-    if (kind == PathKind::kRegular || kind == PathKind::kLink) {
-      RemovePath(temporary);
-    }
-    File file = CreatePath(temporary);
-    try {
-      WriteBytes(file, 1,
-                 std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                           bytes.size()));
-      CloseFile(file);
-      ReplacePath(temporary, target);
-    } catch (const RunError&) {
-      try {
-        CloseFile(file);
-        RemovePath(temporary);
-      } catch (const RunError&) {
-      }
-      throw;
-    }
+    ReplaceWholeFile(target, bytes);
   } catch (const RunError& error) {
-    throw Refusal(target + ": cannot write the data file (" +
-                     error.detail() + ")");
+    throw Refusal(target + ": cannot write the data file (" + error.detail() +
+                  ")");
   }
 }
 

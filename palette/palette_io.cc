@@ -21,13 +21,17 @@ void ReadPalette(const GameProfile& profile, Palette& palette,
   }
 }
 
-void WritePalette(const Palette& palette, PaletteBytes& bytes,
-                  const GameProfile& profile, const std::string& archive_name) {
+void StorePalette(const Palette& palette, PaletteBytes& bytes) {
   for (std::size_t i = 0; i < 255; ++i) {
     bytes[3 * i] = static_cast<std::uint8_t>(palette.red[i]);
     bytes[3 * i + 1] = static_cast<std::uint8_t>(palette.green[i]);
     bytes[3 * i + 2] = static_cast<std::uint8_t>(palette.blue[i]);
   }
+}
+
+void WritePalette(const Palette& palette, PaletteBytes& bytes,
+                  const GameProfile& profile, const std::string& archive_name) {
+  StorePalette(palette, bytes);
   File archive = OpenBinary(archive_name);
   WriteBytes(archive, ToInt32(profile.archive_palette_pos), bytes);
   CloseFile(archive);

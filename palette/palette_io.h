@@ -26,8 +26,11 @@ using PaletteBytes = std::array<std::uint8_t, 768>;
 void ReadPalette(const GameProfile& profile, Palette& palette,
                  PaletteBytes& bytes);
 
-// Puts entries 0 to 254 into `bytes` and writes the 768 bytes at the
-// profile's archive_palette_pos of the archive, keeping every other byte.
+// Puts entries 0 to 254 into `bytes`; entry 255 stays as read.
+void StorePalette(const Palette& palette, PaletteBytes& bytes);
+
+// StorePalette, then writes the 768 bytes at the profile's
+// archive_palette_pos of the archive, keeping every other byte.
 void WritePalette(const Palette& palette, PaletteBytes& bytes,
                   const GameProfile& profile, const std::string& archive_name);
 

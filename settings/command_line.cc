@@ -8,6 +8,13 @@
 
 namespace lumafix {
 
+void ReadIniSettings(File& ini, SettingsState& state) {
+  state.caption = ReadTextItem(ini);
+  for (double* field : FieldsInOrder(state.settings)) {
+    *field = ReadNumberItem(ini);
+  }
+}
+
 std::string CommandLineText(const std::vector<std::string>& arguments) {
   std::string joined;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -43,10 +50,7 @@ StepResult ReadCommandLineSettings(std::string_view command_line,
     return StepResult::kRefused;
   }
   File ini = OpenTextInput(command_text);
-  state.caption = ReadTextItem(ini);
-  for (double* field : FieldsInOrder(state.settings)) {
-    *field = ReadNumberItem(ini);
-  }
+  ReadIniSettings(ini, state);
   CloseFile(ini);
   return StepResult::kDone;
 }

@@ -17,6 +17,12 @@ namespace lumafix {
 
 struct SettingsState;
 
+class File;
+
+// Reads the caption and the seven settings, in that order, from an open INI
+// file; fewer than eight items raise "Input past end of file".
+void ReadIniSettings(File& ini, SettingsState& state);
+
 // The command line as the program reads it: the arguments after the
 // program's name joined by single blanks, without leading blanks, a to z in
 // upper case.

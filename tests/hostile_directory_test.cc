@@ -457,7 +457,7 @@ TEST(HostileDirectoryTest, MkdatTargets) {
        "with -o)"},
       {{"--quake", "id1", "-o", "readonly.dat"}, "readonly.dat: read-only"},
       {{"--quake", "id1", "-o", "link.dat"},
-       "link.dat: a link, which lumafix-mkdat does not write through"},
+       "link.dat: a link, which is not written through"},
       {{"--quake", "id1", "-o", "fifo.dat"}, "fifo.dat: not a regular file"},
       {{"--quake", "id1", "-o", "/dev/null"}, "/dev/null: not a regular file"},
       {{"--quake", "id1/fifo.pak", "-o", "new.dat"},

@@ -32,12 +32,13 @@ build=$(cd "$build" && pwd)
 export WINEPREFIX="$build/wine"
 export WINEDEBUG=-all
 unset DISPLAY
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  "$wine64" wineboot -i >/dev/null 2>&1 || true
-fi
 # One server for the whole run: without it every program start waits for
 # the last one's server to linger out.
 "$wineserver" -p || true  # one may be running already
+# Wine's own background programs start with the first program of a server;
+# started here, they hold no pipe of a test's open (the test discovery would
+# wait for them).
+"$wine64" wineboot >/dev/null 2>&1 </dev/null || true
 trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \

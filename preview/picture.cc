@@ -1,0 +1,136 @@
+#include "preview/picture.h"
+
+#include "driver/dos_name.h"
+#include "palette/pak_archive.h"
+
+namespace lumafix {
+
+namespace {
+
+// The largest side a picture of these games has is well below this; a
+// larger one is taken for bytes that are not a picture.
+constexpr std::uint32_t kMaxSide = 4096;
+
+std::uint32_t U32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    value |=
+        static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i]))
+        << (8 * i);
+  }
+  return value;
+}
+
+std::uint32_t U16(const std::string& bytes, std::size_t at) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1]))
+             << 8;
+}
+
+bool Sensible(std::uint32_t width, std::uint32_t height) {
+  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
+}
+
+Picture Rows(std::uint32_t width, std::uint32_t height,
+             const std::string& bytes, std::size_t at,
+             const std::string& where) {
+  const std::size_t size = static_cast<std::size_t>(width) * height;
+  if (bytes.size() < at || bytes.size() - at < size) {
+    throw Refusal(where + ": truncated (" + std::to_string(width) + "x" +
+                  std::to_string(height) + " needs " + std::to_string(size) +
+                  " bytes of picture, " +
+                  std::to_string(bytes.size() > at ? bytes.size() - at : 0) +
+                  " are there)");
+  }
+  Picture picture;
+  picture.width = static_cast<int>(width);
+  picture.height = static_cast<int>(height);
+  picture.indices.assign(
+      bytes.begin() + static_cast<std::ptrdiff_t>(at),
+      bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+  return picture;
+}
+
+Picture DecodeLmp(const std::string& bytes, const std::string& where) {
+  if (bytes.size() < 8 || !Sensible(U32(bytes, 0), U32(bytes, 4))) {
+    throw Refusal(where + ": not an .lmp picture");
+  }
+  return Rows(U32(bytes, 0), U32(bytes, 4), bytes, 8, where);
+}
+
+Picture DecodeWal(const std::string& bytes, const std::string& where) {
+  if (bytes.size() < 56 || !Sensible(U32(bytes, 32), U32(bytes, 36))) {
+    throw Refusal(where + ": not a .wal texture");
+  }
+  return Rows(U32(bytes, 32), U32(bytes, 36), bytes, U32(bytes, 40), where);
+}
+
+Picture DecodePcx(const std::string& bytes, const std::string& where) {
+  constexpr std::size_t kHeader = 128;
+  if (bytes.size() < kHeader || bytes[0] != '\x0A' || bytes[2] != 1) {
+    throw Refusal(where + ": not a PCX picture");
+  }
+  if (bytes[3] != 8 || bytes[65] != 1) {
+    throw Refusal(
+        where + ": not an 8-bit PCX (" +
+        std::to_string(static_cast<unsigned char>(bytes[3])) + " bits in " +
+        std::to_string(static_cast<unsigned char>(bytes[65])) + " planes)");
+  }
+  const std::uint32_t xmin = U16(bytes, 4), ymin = U16(bytes, 6);
+  const std::uint32_t xmax = U16(bytes, 8), ymax = U16(bytes, 10);
+  const std::uint32_t line = U16(bytes, 66);
+  if (xmax < xmin || ymax < ymin ||
+      !Sensible(xmax - xmin + 1, ymax - ymin + 1) || line < xmax - xmin + 1) {
+    throw Refusal(where + ": not a PCX picture");
+  }
+  Picture picture;
+  picture.width = static_cast<int>(xmax - xmin + 1);
+  picture.height = static_cast<int>(ymax - ymin + 1);
+  picture.indices.reserve(static_cast<std::size_t>(picture.width) *
+                          static_cast<std::size_t>(picture.height));
+  // The rows one after the other, each `line` bytes; a run may go on into
+  // the next row.
+  const std::size_t total = static_cast<std::size_t>(line) * picture.height;
+  std::string decoded;
+  decoded.reserve(total);
+  std::size_t at = kHeader;
+  while (decoded.size() < total) {
+    if (at >= bytes.size()) throw Refusal(where + ": truncated");
+    const unsigned char byte = static_cast<unsigned char>(bytes[at++]);
+    if (byte < 0xC0) {
+      decoded.push_back(static_cast<char>(byte));
+      continue;
+    }
+    if (at >= bytes.size()) throw Refusal(where + ": truncated");
+    decoded.append(byte & 0x3F, bytes[at++]);
+  }
+  for (int y = 0; y < picture.height; ++y) {
+    const auto start = decoded.begin() + static_cast<std::ptrdiff_t>(y) * line;
+    picture.indices.insert(picture.indices.end(), start, start + picture.width);
+  }
+  return picture;
+}
+
+}  // namespace
+
+std::optional<PictureKind> KindOfLump(const std::string& name) {
+  if (MatchesPattern("*.LMP", name)) return PictureKind::kLmp;
+  if (MatchesPattern("*.PCX", name)) return PictureKind::kPcx;
+  if (MatchesPattern("*.WAL", name)) return PictureKind::kWal;
+  return std::nullopt;
+}
+
+Picture DecodePicture(const std::string& bytes, PictureKind kind,
+                      const std::string& where) {
+  switch (kind) {
+    case PictureKind::kLmp:
+      return DecodeLmp(bytes, where);
+    case PictureKind::kPcx:
+      return DecodePcx(bytes, where);
+    case PictureKind::kWal:
+      return DecodeWal(bytes, where);
+  }
+  throw Refusal(where + ": not a picture");
+}
+
+}  // namespace lumafix

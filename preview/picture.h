@@ -1,0 +1,38 @@
+// The games' own pictures, as indices into the palette: the .lmp picture
+// (Quake 1, Hexen 2), the 8-bit run-length PCX (Quake 2's pics) and the
+// .wal texture (Quake 2's walls; its first mip level).
+//
+// .lmp: width and height as little-endian 32-bit numbers, then the rows.
+// .pcx: a 128-byte header (0x0A, version, encoding 1, 8 bits per pixel, the
+//       window xmin, ymin, xmax, ymax as 16-bit numbers at 4, one plane at
+//       65, bytes per line at 66), then the rows run-length encoded: a byte
+//       of 0xC0 or more repeats the next byte (its low six bits) times.
+// .wal: a 32-byte name, width and height at 32 and 36, the offsets of the
+//       four mip levels at 40, as little-endian 32-bit numbers.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumafix {
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> indices;  // row by row, top first
+};
+
+enum class PictureKind { kLmp, kPcx, kWal };
+
+// The kind a lump's name says (.lmp, .pcx, .wal in any letter case), or
+// nothing.
+std::optional<PictureKind> KindOfLump(const std::string& name);
+
+// Decodes the lump; throws Refusal naming `where` when the bytes are not a
+// picture of that kind, are truncated, or are a PCX of another depth.
+Picture DecodePicture(const std::string& bytes, PictureKind kind,
+                      const std::string& where);
+
+}  // namespace lumafix

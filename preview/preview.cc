@@ -1,0 +1,253 @@
+#include "preview/preview.h"
+
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+
+#include "driver/dos_name.h"
+#include "driver/files.h"
+#include "driver/run_error.h"
+#include "driver/text_input.h"
+#include "palette/data_file.h"
+#include "palette/game_profile.h"
+#include "palette/pak_archive.h"
+#include "palette/palette_io.h"
+#include "palette/transform.h"
+#include "preview/figures.h"
+#include "preview/picture.h"
+#include "preview/preview_image.h"
+#include "settings/command_line.h"
+#include "settings/game.h"
+#include "settings/settings.h"
+
+namespace lumafix::preview {
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: lumafix-preview [SETTINGS] [--picture LUMP] [-o FILE]\n"
+    "Shows what lumafix would do, and installs nothing: writes a PNG with the\n"
+    "game's picture stock and brightened, both palettes and the transform's\n"
+    "curve, and prints a few figures. Run it beside LUMAFIX.DAT.\n"
+    "  SETTINGS        as for lumafix: an INI file, [caption],... or\n"
+    "                  #caption,...; without them, the settings saved in\n"
+    "                  LUMAFIX.DAT\n"
+    "  --picture LUMP  the lump to show (.lmp, .pcx or .wal) from the game's\n"
+    "                  archives; the console background without it\n"
+    "  -o FILE         the PNG to write (default lumafix-preview.png)\n";
+
+constexpr char kDefaultOutput[] = "lumafix-preview.png";
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Request {
+  enum class Kind { kPreview, kHelp, kVersion };
+  Kind kind = Kind::kPreview;
+  std::vector<std::string> settings;  // the words of SETTINGS
+  std::optional<std::string> picture;
+  std::optional<std::string> output;
+};
+
+Request ParseArguments(const std::vector<std::string>& arguments) {
+  Request request;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--help" || argument == "-h") {
+      request.kind = Request::Kind::kHelp;
+      return request;
+    }
+    if (argument == "--version") {
+      request.kind = Request::Kind::kVersion;
+      return request;
+    }
+    const bool picture = argument == "--picture";
+    const bool output = argument == "-o" || argument == "--output";
+    if (!picture && !output) {
+      if (argument.rfind("--", 0) == 0) {
+        throw UsageError("unknown argument " + argument);
+      }
+      request.settings.push_back(argument);
+      continue;
+    }
+    if (i + 1 == arguments.size()) {
+      throw UsageError(argument + " needs a value");
+    }
+    std::optional<std::string>& value =
+        picture ? request.picture : request.output;
+    if (value) throw UsageError(argument + " given twice");
+    value = arguments[++i];
+  }
+  return request;
+}
+
+// The settings of the command line, as lumafix takes them, except that the
+// inline forms are read as they stand instead of through LUMAFIX.INI.
+void ReadSettings(const std::string& command_text, SettingsState& state) {
+  const char first = command_text.front();
+  const bool inline_form = first == '#' || first == '[';
+  const std::string source = inline_form ? "the settings" : command_text;
+  try {
+    if (inline_form) {
+      File text = OpenTextInputFromText(
+          (first == '#' ? command_text.substr(1) : command_text) + "\r\n");
+      ReadIniSettings(text, state);
+      return;
+    }
+    if (FindFile(command_text) != command_text) {
+      throw Refusal(command_text + " not found");
+    }
+    File ini = OpenTextInput(command_text);
+    ReadIniSettings(ini, state);
+  } catch (const RunError& error) {
+    throw Refusal(source + ": " + error.what() +
+                  " (a caption and seven numbers)");
+  }
+}
+
+Position LengthOf(const std::string& name) {
+  File file = OpenBinaryReadOnly(name);
+  return FileLength(file);
+}
+
+// The lump as the game loads it: from the highest-numbered archive that
+// holds it, lumafix's own patch archives (of template length) left out.
+std::optional<Picture> FindPicture(const std::string& lump,
+                                   const GameProfile& profile,
+                                   std::string& found_in) {
+  const std::optional<PictureKind> kind = KindOfLump(lump);
+  if (!kind) {
+    throw Refusal(lump +
+                  ": not a picture lumafix-preview reads (.lmp, .pcx or "
+                  ".wal)");
+  }
+  for (char slot = '9'; slot >= '0'; --slot) {
+    std::string name = "PAK?.PAK";
+    name[3] = slot;
+    if (FindFile(name).empty()) continue;
+    const std::string path = NameOnDisk(name);
+    if (slot != '0' &&
+        static_cast<double>(LengthOf(path)) == profile.template_size) {
+      continue;
+    }
+    for (const PakEntry& entry : ReadPakDirectory(path)) {
+      if (!SameNameIgnoringCase(entry.name, lump)) continue;
+      found_in = path;
+      return DecodePicture(ReadLump(path, entry.name), *kind,
+                           lump + " in " + path);
+    }
+  }
+  return std::nullopt;
+}
+
+void Preview(const Request& request, std::ostream& out) {
+  const std::string output = request.output.value_or(kDefaultOutput);
+  if (const auto why = WhyNotReplaceable(output)) {
+    throw Refusal(output + ": " + *why);
+  }
+  if (FindFile(kDataFileName) != kDataFileName) {
+    throw Refusal(
+        "no LUMAFIX.DAT in this directory: build it from your game with "
+        "lumafix-mkdat");
+  }
+  SettingsState state;
+  {
+    File data = OpenBinaryReadOnly(kDataFileName);
+    state.settings = DecodeSettingsBlock(ReadSettingsBlock(data));
+  }
+  const std::string command_text = CommandLineText(request.settings);
+  if (!command_text.empty()) ReadSettings(command_text, state);
+  const Settings& settings = state.settings;
+  if (!DataFileHoldsGame(settings)) {
+    throw Refusal("LUMAFIX.DAT holds no " + ProfileGameName(settings) +
+                  " data: build it from your game with lumafix-mkdat");
+  }
+
+  // The palette as lumafix makes it.
+  GameProfile profile;
+  SelectGameProfile(settings, profile);
+  SetFullbrightStart(settings, profile);
+  Palette palette;
+  PaletteBytes stock{};
+  ReadPalette(profile, palette, stock);
+  try {
+    TransformPalette(palette, settings, profile);
+  } catch (const RunError& error) {
+    throw Refusal(std::string("these settings stop lumafix with \"") +
+                  error.what() + "\"");
+  }
+  PaletteBytes bright = stock;
+  StorePalette(palette, bright);
+
+  const std::string lump =
+      request.picture.value_or(DefaultPicture(settings.game));
+  std::string found_in;
+  const std::optional<Picture> picture = FindPicture(lump, profile, found_in);
+
+  out << FiguresText(settings, stock, bright);
+  if (picture) {
+    out << "Picture: " << lump << " from " << found_in << ", " << picture->width
+        << "x" << picture->height << "\n";
+  } else {
+    out << "Picture: " << lump
+        << " is in none of the game's archives; the palettes and the plot "
+           "are drawn alone\n";
+  }
+  const std::string png =
+      EncodePng(DrawPreview(picture ? &*picture : nullptr, stock, bright));
+  try {
+    ReplaceWholeFile(output, png);
+  } catch (const RunError& error) {
+    throw Refusal(output + ": cannot be written (" + error.reason() + ")");
+  }
+  out << "Wrote " << output << "\n";
+}
+
+}  // namespace
+
+std::string DefaultPicture(double game) {
+  switch (GameOf(game)) {
+    case Game::kQuake1:
+      return "gfx/conback.lmp";
+    case Game::kQuake2:
+      return "pics/conback.pcx";
+    default:
+      return "gfx/menu/conback.lmp";  // Hexen 2's, whose data other numbers use
+  }
+}
+
+int RunPreview(const std::vector<std::string>& arguments, std::ostream& out,
+               std::ostream& err) {
+  Request request;
+  try {
+    request = ParseArguments(arguments);
+  } catch (const UsageError& error) {
+    err << "lumafix-preview: " << error.what() << "\n" << kUsage;
+    return 2;
+  }
+  switch (request.kind) {
+    case Request::Kind::kHelp:
+      out << kUsage;
+      return 0;
+    case Request::Kind::kVersion:
+      out << "lumafix-preview " LUMAFIX_VERSION "\n";
+      return 0;
+    case Request::Kind::kPreview:
+      break;
+  }
+  try {
+    Preview(request, out);
+    return 0;
+  } catch (const Refusal& refusal) {
+    err << "lumafix-preview: " << refusal.what() << "\n";
+  } catch (const RunError& error) {
+    err << "lumafix-preview: "
+        << (error.file().empty() ? std::string(error.what()) : error.detail())
+        << "\n";
+  }
+  return 1;
+}
+
+}  // namespace lumafix::preview
