@@ -4,7 +4,9 @@
 #   2. the rewrite of a generated 50 MB CONFIG.CFG against grep -v of it;
 #   3. the peak resident memory of both runs, and of a 5 MB config beside the
 #      50 MB one to show it stays flat;
-#   4. the peak resident memory of a dialogue fed one endless line.
+#   4. the peak resident memory of a dialogue fed one endless line;
+#   5. a preview of a 320x200 picture against ImageMagick's convert writing
+#      a PNG of the same size from raw RGB.
 # Then runs the micro-benchmarks. Nothing here is a test: it only reports.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -89,6 +91,21 @@ echo "3. peak resident memory: batch run ${rss_batch} KB; with a 5 MB config ${r
 endless() { (cd "$game" && { head -c 104857600 /dev/zero; printf '\ny\n'; } | peak_kb "$build/lumafix"); }
 rss_endless=$(endless)
 echo "4. peak resident memory with 100 MB of input on one line: ${rss_endless} KB (flat: as the batch run)"
+
+# The preview of the demo's 320x200 console background, against convert
+# encoding the very same pixels from raw RGB into a PNG.
+preview() { (cd "$game" && "$build/lumafix-preview" "$args" -o "$work/preview.png"); }
+if convert -version 2>/dev/null | grep -q ImageMagick; then
+  preview >/dev/null
+  size=$(identify -format '%wx%h' "$work/preview.png")
+  convert "$work/preview.png" -depth 8 "rgb:$work/preview.rgb"
+  encode() { convert -size "$size" -depth 8 "rgb:$work/preview.rgb" "$work/convert.png"; }
+  t_preview=$(mean_us 20 preview)
+  t_convert=$(mean_us 20 encode)
+  echo "5. preview of a 320x200 picture (a ${size} PNG): ${t_preview} us, convert of the same pixels: ${t_convert} us, ratio $(ratio "$t_preview" "$t_convert") (target <= 1.5)"
+else
+  echo "5. preview against convert: skipped, ImageMagick's convert is not installed"
+fi
 
 echo
 "$build/lumafix_bench" --benchmark_min_time=0.2

@@ -11,8 +11,12 @@
 namespace lumafix {
 
 // a to z in upper case (A to Z in lower case); every other byte unchanged.
-char UpperAscii(char c);
-char LowerAscii(char c);
+constexpr char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+constexpr char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 std::string UpperAscii(std::string_view text);
 std::string LowerAscii(std::string_view text);
 

@@ -23,27 +23,29 @@ std::string_view TestForm(std::string_view line) {
   return line.substr(first, last - first + 1);
 }
 
-// True when `form` holds the upper-case `word`, a to z in either case.
-bool Contains(std::string_view form, std::string_view word) {
-  return std::search(form.begin(), form.end(), word.begin(), word.end(),
-                     [](char c, char w) { return UpperAscii(c) == w; }) !=
-         form.end();
-}
-
-bool StartsWith(std::string_view form, std::string_view word) {
-  return form.size() >= word.size() &&
-         SameNameIgnoringCase(form.substr(0, word.size()), word);
-}
-
 }  // namespace
 
 bool KeepsLine(std::string_view line, double gl_modulate) {
   if (line.empty()) return true;
   const std::string_view form = TestForm(line);
-  if (StartsWith(form, "BIND")) return true;
-  if (StartsWith(form, "//")) return true;
-  return !(Contains(form, "INTENSITY") || Contains(form, "VID_GAMMA") ||
-           (gl_modulate != 0 && Contains(form, "GL_MODULATE")));
+  // The words are looked for in an upper-case copy, on the stack for the
+  // lines a script holds.
+  char stack[256];
+  std::string heap;
+  char* upper = stack;
+  if (form.size() > sizeof stack) {
+    heap.resize(form.size());
+    upper = heap.data();
+  }
+  for (std::size_t i = 0; i < form.size(); ++i) upper[i] = UpperAscii(form[i]);
+  const std::string_view test(upper, form.size());
+  if (test.starts_with("BIND")) return true;
+  if (test.starts_with("//")) return true;
+  const auto contains = [&](std::string_view word) {
+    return test.find(word) != std::string_view::npos;
+  };
+  return !(contains("INTENSITY") || contains("VID_GAMMA") ||
+           (gl_modulate != 0 && contains("GL_MODULATE")));
 }
 
 namespace {
