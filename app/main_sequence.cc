@@ -3,6 +3,7 @@
 #include <new>
 #include <optional>
 
+#include "app/help.h"
 #include "app/settings_step.h"
 #include "driver/console.h"
 #include "driver/files.h"
@@ -111,6 +112,10 @@ ExitCode RunMainSequence(std::string_view command_text, Step& step) {
 }
 
 int RunProgram(const std::vector<std::string>& arguments) {
+  if (AnswerHelpOrVersion(arguments)) {
+    FinishConsole();
+    return static_cast<int>(ExitCode::kNormal);
+  }
   Step step = Step::kDirectoryCheck;
   ExitCode exit_code = ExitCode::kNormal;
   // Every file a step opened is closed by the time a handler runs: each is

@@ -1,16 +1,80 @@
-# What `cmake --build <dir> --target package` makes: for Windows a zip with
-# the two programs and a README.txt for players.
+# Installing, and what `cmake --build <dir> --target package` makes: on
+# Windows a zip with the three programs and a README.txt for players; on
+# Linux the programs, manual pages and README under the prefix, and a
+# Debian package of them.
+set(LUMAFIX_PROGRAMS lumafix lumafix-mkdat lumafix-preview)
+set(CPACK_PACKAGE_NAME lumafix)
+set(CPACK_PACKAGE_VERSION ${LUMAFIX_VERSION})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  "make Quake, Quake II and Hexen II look brighter")
+
 if(WIN32)
-  install(TARGETS lumafix lumafix-mkdat lumafix-preview RUNTIME DESTINATION .)
+  install(TARGETS ${LUMAFIX_PROGRAMS} RUNTIME DESTINATION .)
   # Notepad of old shows a text with LF line ends as one long line.
   file(READ ${CMAKE_CURRENT_SOURCE_DIR}/packaging/README-windows.txt readme)
   string(REPLACE "\n" "\r\n" readme "${readme}")
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/README.txt "${readme}")
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_STRIP_FILES ON)
   set(CPACK_PACKAGE_FILE_NAME lumafix-${LUMAFIX_VERSION}-win64)
+else()
+  include(GNUInstallDirs)
+  install(TARGETS ${LUMAFIX_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES README.md packaging/copyright
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # Manual pages go in compressed, as Debian's do.
+  find_program(LUMAFIX_GZIP gzip)
+  set(pages)
+  foreach(program ${LUMAFIX_PROGRAMS})
+    set(page ${CMAKE_CURRENT_SOURCE_DIR}/packaging/man/${program}.1)
+    if(LUMAFIX_GZIP)
+      set(compressed ${CMAKE_CURRENT_BINARY_DIR}/man/${program}.1.gz)
+      add_custom_command(OUTPUT ${compressed}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
+        COMMAND ${LUMAFIX_GZIP} -9 -n -c ${page} > ${compressed}
+        DEPENDS ${page} VERBATIM)
+      list(APPEND pages ${compressed})
+    else()
+      list(APPEND pages ${page})
+    endif()
+  endforeach()
+  add_custom_target(manual_pages ALL DEPENDS ${pages})
+  install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # A Debian changelog, which every package carries.
+  set(changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+  if(LUMAFIX_GZIP)
+    add_custom_command(OUTPUT ${changelog}
+      COMMAND ${LUMAFIX_GZIP} -9 -n -c
+              ${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog > ${changelog}
+      DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog VERBATIM)
+    add_custom_target(changelog ALL DEPENDS ${changelog})
+    install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  endif()
+
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(LUMAFIX_MAINTAINER "lumafix developers <lumafix@example.org>" CACHE STRING
+    "The Debian package's maintainer")
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${LUMAFIX_MAINTAINER})
+  # Not "games": that section is for games, whose programs live in
+  # /usr/games; these are tools beside them.
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  # The dependencies as dpkg-shlibdeps reads them off the programs: the C
+  # library alone, since the C++ runtime is linked in.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The long description below the summary; CPack indents its lines.
+  set(CPACK_PACKAGE_DESCRIPTION
+"lumafix brightens the colours of the three games by the intensity and
+gamma you choose, while keeping bright colours from washing out to white,
+and installs the result as a small patch archive in the game's data
+directory. For Quake II it also brings config.cfg and autoexec.cfg in line
+with the settings.
+.
+lumafix-mkdat builds the data file it needs from your own copy of the
+game (no game data is included), and lumafix-preview shows the result as a
+picture before anything is installed. Deleting the patch archive undoes it.")
 endif()
-set(CPACK_PACKAGE_NAME lumafix)
-set(CPACK_PACKAGE_VERSION ${LUMAFIX_VERSION})
 include(CPack)

@@ -4,6 +4,8 @@
 # the Quake 1 presets, and ends with lumafix-preview's picture of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tests/needs.sh
+needs >/dev/null
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$(nproc)" --target lumafix lumafix-mkdat lumafix-preview lumafix-demo-game >/dev/null
 bin="$PWD/build"

@@ -112,7 +112,7 @@ void ClearScreen() {
 void ShowBanner() {
   SetTextColour(kBrightWhite, kBlue);
   ClearScreen();
-  PrintText("Lumafix Version 1.2d");
+  PrintText("Lumafix Version " LUMAFIX_VERSION);
   EndLine();
   EndLine();
   SetTextColour(kYellow, kBlue);

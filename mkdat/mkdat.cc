@@ -258,7 +258,7 @@ int RunMkdat(const std::vector<std::string>& arguments, std::ostream& out,
       out << kUsage;
       return 0;
     case Request::Kind::kVersion:
-      out << "lumafix-mkdat 1.2d\n";
+      out << "lumafix-mkdat " LUMAFIX_VERSION "\n";
       return 0;
     case Request::Kind::kBuild:
       break;

@@ -223,7 +223,7 @@ TEST(MkdatTest, UsageErrorsHelpAndVersion) {
     EXPECT_EQ(run.exit_code, 2) << arguments[0];
     EXPECT_EQ(run.out, "");
   }
-  EXPECT_EQ(Mkdat({"--version"}).out, "lumafix-mkdat 1.2d\n");
+  EXPECT_EQ(Mkdat({"--version"}).out, "lumafix-mkdat " LUMAFIX_VERSION "\n");
   const MkdatRun help = Mkdat({"--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_EQ(help.out.rfind("usage: lumafix-mkdat ", 0), 0u);

@@ -60,6 +60,34 @@ TEST(EndToEndTest, EmptyDirectoryIsRefused) {
   EXPECT_EQ(ListDirectory(dir.path()), Names{});
 }
 
+// --help and --version answer before the directory check and touch no
+// file; with anything beside them the words are an INI file's name again.
+TEST(EndToEndTest, HelpAndVersion) {
+  TempDir dir;
+  const auto version = RunLumafix(dir.path(), {"--version"});
+  EXPECT_EQ(version.output, "lumafix " LUMAFIX_VERSION "\r\n");
+  EXPECT_EQ(version.exit_code, 0);
+  const auto help = RunLumafix(dir.path(), {"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.output.substr(0, help.output.find("\r\n")),
+            "usage: lumafix [INI-FILE | [CAPTION],G,R,M,I,GA,S,F | "
+            "#CAPTION,G,R,M,I,GA,S,F]");
+  EXPECT_NE(help.output.find("\r\nExit codes: 0 done; 1 refused with a "
+                             "message, no game file changed; 255 a\r\n"),
+            std::string::npos);
+  EXPECT_EQ(RunLumafix(dir.path(), {"-h"}).output, help.output);
+  EXPECT_EQ(ListDirectory(dir.path()), Names{});
+
+  WriteFile("LUMAFIX.DAT", testing::SyntheticDataFile(Settings{}));
+  WriteFile("PAK0.PAK", "0");
+  const auto words = RunLumafix(dir.path(), {"--help", "me"});
+  EXPECT_EQ(words.output, "--HELP ME not found\r\n");
+  EXPECT_EQ(words.exit_code, 1);
+  EXPECT_EQ(RunLumafix(dir.path(), {"--Version"}).output,
+            "--VERSION not found\r\n");
+  EXPECT_EQ(ListDirectory(dir.path()), (Names{"LUMAFIX.DAT", "PAK0.PAK"}));
+}
+
 TEST(EndToEndTest, OneArchiveOrConfigIsEnough) {
   for (const char* name : {"CONFIG.CFG", "pak0.pak", "PAK7.PAK"}) {
     TempDir dir;

@@ -7,20 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${LUMAFIX_WIN_BUILD:-build-win}"
 
-need=()
-command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
-[ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null || need+=(wine64)
-[ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
-command -v cmake >/dev/null || need+=(cmake)
-if [ ${#need[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "run-windows.sh needs: ${need[*]} (apt-get install them as root)" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q "${need[@]}"
-fi
+source tests/needs.sh
+needs x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix \
+  /usr/lib/wine/wine64:wine64 /usr/src/googletest/CMakeLists.txt:googletest
 wine64=/usr/lib/wine/wine64
 [ -x "$wine64" ] || wine64=$(command -v wine64)
 wineserver=/usr/lib/wine/wineserver

@@ -3,6 +3,8 @@
 # for example -DLUMAFIX_SANITIZE=ON with a build directory in LUMAFIX_BUILD.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tests/needs.sh
+needs
 build="${LUMAFIX_BUILD:-build}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DLUMAFIX_TESTS=ON "$@"
 cmake --build "$build" -j "$(nproc)"

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build directory (default build), checks
+# the manual pages with groff, unpacks the package into a scratch root and
+# runs the programs found there, then runs lintian on the package.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build}"
+
+for page in packaging/man/*.1; do
+  warnings=$(groff -man -ww -z "$page" 2>&1)
+  if [ -n "$warnings" ]; then
+    echo "$page: $warnings" >&2
+    exit 1
+  fi
+done
+echo "manual pages: no warnings from groff"
+
+cmake --build "$build" --target package >/dev/null
+deb=$(ls "$build"/lumafix_*_amd64.deb)
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+version=$("$root/usr/bin/lumafix" --version | tr -d '\r')
+for program in lumafix-mkdat lumafix-preview; do
+  other=$("$root/usr/bin/$program" --version)
+  [ "${other#"$program "}" = "${version#lumafix }" ] || {
+    echo "$program says $other, lumafix says $version" >&2
+    exit 1
+  }
+done
+"$root/usr/bin/lumafix" --help | head -1
+echo "$(basename "$deb"): $version; depends on $(dpkg-deb -f "$deb" Depends)"
+
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'root privileges' || true
+  lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || {
+    echo "lintian reports errors or warnings" >&2
+    exit 1
+  }
+  echo "lintian: no errors, no warnings"
+fi
