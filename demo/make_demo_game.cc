@@ -51,15 +51,10 @@ std::string DemoPictureIndices() {
   return indices;
 }
 
-std::string U32(std::uint32_t value) {
-  std::string bytes;
-  for (int i = 0; i < 4; ++i)
-    bytes.push_back(static_cast<char>(value >> (8 * i)));
-  return bytes;
-}
-
 // The .lmp picture: width, height, the rows.
-std::string DemoConback() { return U32(320) + U32(200) + DemoPictureIndices(); }
+std::string DemoConback() {
+  return lumafix::U32Bytes(320) + lumafix::U32Bytes(200) + DemoPictureIndices();
+}
 
 // The same picture as Quake 2's 8-bit PCX, each byte written as a run of
 // one (the games' encoder would pack the runs).

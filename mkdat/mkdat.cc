@@ -6,12 +6,13 @@
 #include <span>
 #include <utility>
 
+#include "driver/companion.h"
 #include "driver/dos_name.h"
 #include "driver/files.h"
 #include "driver/run_error.h"
 #include "mkdat/data_file_builder.h"
-#include "palette/pak_archive.h"
 #include "palette/data_file.h"
+#include "palette/pak_archive.h"
 #include "settings/game.h"
 
 namespace lumafix::mkdat {
@@ -34,15 +35,8 @@ constexpr char kUsage[] =
     "Without a game option, the current directory is used when it is named\n"
     "ID1, BASEQ2 or DATA1.\n";
 
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // What the command line asks for.
 struct Request {
-  enum class Kind { kBuild, kHelp, kVersion };
-  Kind kind = Kind::kBuild;
   // The game options with their DIR|PAK, in the order given.
   std::vector<std::pair<std::string, std::string>> sources;
   std::optional<std::string> output;
@@ -77,14 +71,6 @@ Request ParseArguments(const std::vector<std::string>& arguments) {
   Request request;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument == "--help" || argument == "-h") {
-      request.kind = Request::Kind::kHelp;
-      return request;
-    }
-    if (argument == "--version") {
-      request.kind = Request::Kind::kVersion;
-      return request;
-    }
     const bool output = argument == "-o" || argument == "--output";
     if (!output) GameOfOption(argument);
     if (i + 1 == arguments.size()) {
@@ -133,7 +119,7 @@ std::string PaletteLump(const std::string& archive) {
   const std::string lump = ReadLump(archive, "gfx/palette.lmp");
   if (lump.size() != kPaletteSize) {
     throw Refusal(archive + ": gfx/palette.lmp is " +
-                     std::to_string(lump.size()) + " bytes, not 768");
+                  std::to_string(lump.size()) + " bytes, not 768");
   }
   return lump;
 }
@@ -188,8 +174,8 @@ std::string ExistingDataFile(const std::string& target) {
     throw Refusal(target + ": cannot read it (" + error.reason() + ")");
   }
   throw Refusal(target +
-                   ": not a data file; it is left as it is (name another "
-                   "file with -o)");
+                ": not a data file; it is left as it is (name another "
+                "file with -o)");
 }
 
 void WriteDataFile(const std::string& target, const std::string& bytes) {
@@ -246,30 +232,10 @@ void Build(const Request& request, std::ostream& out, std::ostream& err) {
 
 int RunMkdat(const std::vector<std::string>& arguments, std::ostream& out,
              std::ostream& err) {
-  Request request;
-  try {
-    request = ParseArguments(arguments);
-  } catch (const UsageError& error) {
-    err << "lumafix-mkdat: " << error.what() << "\n" << kUsage;
-    return 2;
-  }
-  switch (request.kind) {
-    case Request::Kind::kHelp:
-      out << kUsage;
-      return 0;
-    case Request::Kind::kVersion:
-      out << "lumafix-mkdat " LUMAFIX_VERSION "\n";
-      return 0;
-    case Request::Kind::kBuild:
-      break;
-  }
-  try {
-    Build(request, out, err);
-    return 0;
-  } catch (const Refusal& error) {
-    err << "lumafix-mkdat: " << error.what() << "\n";
-    return 1;
-  }
+  return RunCompanion("lumafix-mkdat", kUsage, arguments, out, err,
+                      [&](const std::vector<std::string>& words) {
+                        Build(ParseArguments(words), out, err);
+                      });
 }
 
 }  // namespace lumafix::mkdat

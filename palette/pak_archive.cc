@@ -10,22 +10,6 @@ namespace lumafix {
 
 namespace {
 
-std::uint32_t ReadU32(const std::string& bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i) {
-    value |=
-        static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i]))
-        << (8 * i);
-  }
-  return value;
-}
-
-void AppendU32(std::string& bytes, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) {
-    bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-  }
-}
-
 // An archive opened for reading; only a regular file is opened, so that a
 // FIFO or device named as an archive cannot hold the program up.
 class Archive {
@@ -38,7 +22,7 @@ class Archive {
       const bool missing = error.code() == ErrorCode::kFileNotFound ||
                            error.code() == ErrorCode::kPathNotFound;
       throw Refusal(path + ": cannot open the archive" +
-                       (missing ? "" : " (" + error.reason() + ")"));
+                    (missing ? "" : " (" + error.reason() + ")"));
     }
   }
   std::uint64_t size() const { return size_; }
@@ -46,8 +30,8 @@ class Archive {
   // Reads `count` bytes at `offset`, or throws naming the archive.
   std::string ReadAt(std::uint64_t offset, std::size_t count) {
     if (offset + count > size_) {
-      throw Refusal(
-          path_ + ": not a game archive (it ends inside its own directory)");
+      throw Refusal(path_ +
+                    ": not a game archive (it ends inside its own directory)");
     }
     try {
       const std::vector<std::uint8_t> bytes =
@@ -92,7 +76,7 @@ std::vector<PakEntry> ReadPakDirectory(const std::string& path) {
     entry.length = ReadU32(directory, at + kNameSize + 4);
     if (static_cast<std::uint64_t>(entry.offset) + entry.length > size) {
       throw Refusal(path + ": not a game archive (lump " + entry.name +
-                       " lies past its end)");
+                    " lies past its end)");
     }
     entries.push_back(entry);
   }
@@ -108,19 +92,37 @@ std::string ReadLump(const std::string& path, const std::string& name) {
   throw Refusal(path + ": has no " + name);
 }
 
+std::uint32_t ReadU32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    value |=
+        static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i]))
+        << (8 * i);
+  }
+  return value;
+}
+
+std::string U32Bytes(std::uint32_t value) {
+  std::string bytes;
+  for (int i = 0; i < 4; ++i) {
+    bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  }
+  return bytes;
+}
+
 std::string PakHeader(std::uint32_t directory_offset,
                       std::uint32_t directory_length) {
   std::string header = "PACK";
-  AppendU32(header, directory_offset);
-  AppendU32(header, directory_length);
+  header += U32Bytes(directory_offset);
+  header += U32Bytes(directory_length);
   return header;
 }
 
 std::string PakEntryBytes(const PakEntry& entry) {
   std::string bytes = entry.name.substr(0, kNameSize - 1);
   bytes.resize(kNameSize, '\0');
-  AppendU32(bytes, entry.offset);
-  AppendU32(bytes, entry.length);
+  bytes += U32Bytes(entry.offset);
+  bytes += U32Bytes(entry.length);
   return bytes;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/companion.h"
 #include "palette/data_file.h"
 
 namespace lumafix {
@@ -21,12 +22,10 @@ inline constexpr auto kHeaderSize =
 inline constexpr auto kEntrySize = static_cast<std::size_t>(kArchiveEntrySize);
 inline constexpr std::size_t kNameSize = kEntrySize - 8;
 
-// A companion program's refusal of its input, with the one line to show the
-// user.
-class Refusal : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// Little-endian 32-bit numbers, as the archives and the pictures in them
+// store them: the one at `at`, and the four bytes of `value`.
+std::uint32_t ReadU32(const std::string& bytes, std::size_t at);
+std::string U32Bytes(std::uint32_t value);
 
 struct PakEntry {
   std::string name;

@@ -11,16 +11,6 @@ namespace {
 // larger one is taken for bytes that are not a picture.
 constexpr std::uint32_t kMaxSide = 4096;
 
-std::uint32_t U32(const std::string& bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i) {
-    value |=
-        static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i]))
-        << (8 * i);
-  }
-  return value;
-}
-
 std::uint32_t U16(const std::string& bytes, std::size_t at) {
   return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
          static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1]))
@@ -52,17 +42,18 @@ Picture Rows(std::uint32_t width, std::uint32_t height,
 }
 
 Picture DecodeLmp(const std::string& bytes, const std::string& where) {
-  if (bytes.size() < 8 || !Sensible(U32(bytes, 0), U32(bytes, 4))) {
+  if (bytes.size() < 8 || !Sensible(ReadU32(bytes, 0), ReadU32(bytes, 4))) {
     throw Refusal(where + ": not an .lmp picture");
   }
-  return Rows(U32(bytes, 0), U32(bytes, 4), bytes, 8, where);
+  return Rows(ReadU32(bytes, 0), ReadU32(bytes, 4), bytes, 8, where);
 }
 
 Picture DecodeWal(const std::string& bytes, const std::string& where) {
-  if (bytes.size() < 56 || !Sensible(U32(bytes, 32), U32(bytes, 36))) {
+  if (bytes.size() < 56 || !Sensible(ReadU32(bytes, 32), ReadU32(bytes, 36))) {
     throw Refusal(where + ": not a .wal texture");
   }
-  return Rows(U32(bytes, 32), U32(bytes, 36), bytes, U32(bytes, 40), where);
+  return Rows(ReadU32(bytes, 32), ReadU32(bytes, 36), bytes, ReadU32(bytes, 40),
+              where);
 }
 
 Picture DecodePcx(const std::string& bytes, const std::string& where) {

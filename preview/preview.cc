@@ -2,8 +2,8 @@
 
 #include <optional>
 #include <ostream>
-#include <stdexcept>
 
+#include "driver/companion.h"
 #include "driver/dos_name.h"
 #include "driver/files.h"
 #include "driver/run_error.h"
@@ -38,14 +38,7 @@ constexpr char kUsage[] =
 
 constexpr char kDefaultOutput[] = "lumafix-preview.png";
 
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 struct Request {
-  enum class Kind { kPreview, kHelp, kVersion };
-  Kind kind = Kind::kPreview;
   std::vector<std::string> settings;  // the words of SETTINGS
   std::optional<std::string> picture;
   std::optional<std::string> output;
@@ -55,14 +48,6 @@ Request ParseArguments(const std::vector<std::string>& arguments) {
   Request request;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument == "--help" || argument == "-h") {
-      request.kind = Request::Kind::kHelp;
-      return request;
-    }
-    if (argument == "--version") {
-      request.kind = Request::Kind::kVersion;
-      return request;
-    }
     const bool picture = argument == "--picture";
     const bool output = argument == "-o" || argument == "--output";
     if (!picture && !output) {
@@ -220,34 +205,10 @@ std::string DefaultPicture(double game) {
 
 int RunPreview(const std::vector<std::string>& arguments, std::ostream& out,
                std::ostream& err) {
-  Request request;
-  try {
-    request = ParseArguments(arguments);
-  } catch (const UsageError& error) {
-    err << "lumafix-preview: " << error.what() << "\n" << kUsage;
-    return 2;
-  }
-  switch (request.kind) {
-    case Request::Kind::kHelp:
-      out << kUsage;
-      return 0;
-    case Request::Kind::kVersion:
-      out << "lumafix-preview " LUMAFIX_VERSION "\n";
-      return 0;
-    case Request::Kind::kPreview:
-      break;
-  }
-  try {
-    Preview(request, out);
-    return 0;
-  } catch (const Refusal& refusal) {
-    err << "lumafix-preview: " << refusal.what() << "\n";
-  } catch (const RunError& error) {
-    err << "lumafix-preview: "
-        << (error.file().empty() ? std::string(error.what()) : error.detail())
-        << "\n";
-  }
-  return 1;
+  return RunCompanion("lumafix-preview", kUsage, arguments, out, err,
+                      [&](const std::vector<std::string>& words) {
+                        Preview(ParseArguments(words), out);
+                      });
 }
 
 }  // namespace lumafix::preview

@@ -41,14 +41,6 @@ PreviewRun Preview(const std::vector<std::string>& arguments) {
   return {code, out.str(), err.str()};
 }
 
-std::string U32(std::uint32_t value) {
-  std::string bytes;
-  for (int i = 0; i < 4; ++i) {
-    bytes.push_back(static_cast<char>(value >> (8 * i)));
-  }
-  return bytes;
-}
-
 // A small picture whose pixel (x, y) is index (x * 7 + y * 3) % 256.
 constexpr int kWidth = 12;
 constexpr int kHeight = 5;
@@ -56,11 +48,12 @@ int IndexAt(int x, int y) { return (x * 7 + y * 3) % 256; }
 std::string Rows() {
   std::string rows;
   for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) rows.push_back(static_cast<char>(IndexAt(x, y)));
+    for (int x = 0; x < kWidth; ++x)
+      rows.push_back(static_cast<char>(IndexAt(x, y)));
   }
   return rows;
 }
-std::string Lmp() { return U32(kWidth) + U32(kHeight) + Rows(); }
+std::string Lmp() { return U32Bytes(kWidth) + U32Bytes(kHeight) + Rows(); }
 // A PCX with runs, one of them going on into the next row.
 std::string Pcx(char bits = 8) {
   std::string pcx(128, '\0');
@@ -80,8 +73,8 @@ std::string Pcx(char bits = 8) {
 }
 std::string Wal() {
   std::string wal(100, '\0');
-  wal.replace(32, 8, U32(kWidth) + U32(kHeight));
-  wal.replace(40, 4, U32(100));
+  wal.replace(32, 8, U32Bytes(kWidth) + U32Bytes(kHeight));
+  wal.replace(40, 4, U32Bytes(100));
   return wal + Rows() + std::string(kWidth * kHeight / 4, '\0');
 }
 
@@ -91,7 +84,8 @@ void MakeGame(double game) {
   Settings saved{game, 0, 1, 1.5, 0.95, 3, 1};
   WriteFile("LUMAFIX.DAT", lumafix::testing::SyntheticDataFile(saved));
   const std::string lump = DefaultPicture(game);
-  const std::string bytes = lump.find(".pcx") != std::string::npos ? Pcx() : Lmp();
+  const std::string bytes =
+      lump.find(".pcx") != std::string::npos ? Pcx() : Lmp();
   WriteFile("pak0.pak", BuildPak({{lump, bytes}}));
 }
 
@@ -147,8 +141,8 @@ TEST(PreviewTest, ShowsThePaletteLumafixWrites) {
     const PreviewRun run = Preview({c.settings, "-o", "../preview.png"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     fs::current_path(dir.path());
-    const auto lumafix = lumafix::testing::RunLumafix(dir.path() + "/copy",
-                                                      {c.settings});
+    const auto lumafix =
+        lumafix::testing::RunLumafix(dir.path() + "/copy", {c.settings});
     ASSERT_EQ(lumafix.exit_code, 0) << lumafix.output;
 
     Settings settings;
@@ -178,8 +172,8 @@ TEST(PreviewTest, ShowsThePaletteLumafixWrites) {
       EXPECT_EQ(image.At(layout.bright_grid_x + x, y), EntryOf(written, index))
           << c.game << " brightened " << index;
       // A swatch's corner is its frame when the entry newly reaches 255.
-      const Rgb corner = image.At(layout.bright_grid_x + x - kSwatch / 2,
-                                  y - kSwatch / 2);
+      const Rgb corner =
+          image.At(layout.bright_grid_x + x - kSwatch / 2, y - kSwatch / 2);
       EXPECT_EQ(corner, NewlyAt255(stock, written, index)
                             ? FrameFor(EntryOf(written, index))
                             : EntryOf(written, index))
@@ -212,9 +206,10 @@ TEST(PreviewTest, WritesNothingButItsOutput) {
   TempDir dir;
   MakeGame(1);
   WriteFile("q1.ini", "Mine,1,0,1,1.3,.9,4,1\r\n");
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{}, {"#x,1,0,1,2,.8,1,1"}, {"[x],1,0,1,2,.8,1,1"},
-        {"q1.ini"}}) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
+                                                    {"#x,1,0,1,2,.8,1,1"},
+                                                    {"[x],1,0,1,2,.8,1,1"},
+                                                    {"q1.ini"}}) {
     auto before = ReadTree(dir.path());
     const PreviewRun run = Preview(arguments);
     EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -244,7 +239,7 @@ TEST(PreviewTest, FiguresAndTheirLines) {
   palette[3] = 255;  // entry 1: 255 0 0
   for (int i = 6; i < 9; ++i) palette[static_cast<std::size_t>(i)] = 255;
   palette[9] = 0;
-  palette[10] = 2;  // entry 3: 0 2 0, the darkest that is not black
+  palette[10] = 2;   // entry 3: 0 2 0, the darkest that is not black
   palette[14] = 40;  // entry 4: 0 0 40
   const PaletteFigures figures = FiguresOf(palette);
   EXPECT_EQ(figures.at_255, 2);
@@ -255,20 +250,21 @@ TEST(PreviewTest, FiguresAndTheirLines) {
   Settings settings{1, 0, 1, 1, 1, 4, 1};
   PaletteBytes brighter = palette;
   brighter[14] = 255;
-  EXPECT_EQ(FiguresText(settings, palette, brighter).substr(
-                FiguresText(settings, palette, brighter).find("Entries")),
-            "Entries at 255 in some channel: 2 stock, 3 brightened\n"
-            "Pure white entries: 1 stock, 1 brightened\n"
-            "Darkest entry that is not black: 3 (0 2 0) stock, 3 (0 2 0) "
-            "brightened\n"
-            "Mean brightness (Rec. 601 luma): 1.3 stock, 1.4 brightened "
-            "(+7.3%)\n");
+  EXPECT_EQ(
+      FiguresText(settings, palette, brighter)
+          .substr(FiguresText(settings, palette, brighter).find("Entries")),
+      "Entries at 255 in some channel: 2 stock, 3 brightened\n"
+      "Pure white entries: 1 stock, 1 brightened\n"
+      "Darkest entry that is not black: 3 (0 2 0) stock, 3 (0 2 0) "
+      "brightened\n"
+      "Mean brightness (Rec. 601 luma): 1.3 stock, 1.4 brightened "
+      "(+7.3%)\n");
 }
 
 TEST(PreviewTest, PicturesOfEachKind) {
-  for (const auto& [bytes, kind] :
-       {std::pair{Lmp(), PictureKind::kLmp}, {Pcx(), PictureKind::kPcx},
-        {Wal(), PictureKind::kWal}}) {
+  for (const auto& [bytes, kind] : {std::pair{Lmp(), PictureKind::kLmp},
+                                    {Pcx(), PictureKind::kPcx},
+                                    {Wal(), PictureKind::kWal}}) {
     const Picture picture = DecodePicture(bytes, kind, "lump");
     EXPECT_EQ(picture.width, kWidth);
     EXPECT_EQ(picture.height, kHeight);
@@ -299,7 +295,10 @@ TEST(PreviewTest, BadInputIsRefusedAndNothingWritten) {
     int exit_code;
     std::string error;
   } cases[] = {
-      {"no data file", [] { fs::remove("LUMAFIX.DAT"); }, {}, 1,
+      {"no data file",
+       [] { fs::remove("LUMAFIX.DAT"); },
+       {},
+       1,
        "no LUMAFIX.DAT in this directory: build it from your game with "
        "lumafix-mkdat"},
       {"a data file without the game",
@@ -315,7 +314,10 @@ TEST(PreviewTest, BadInputIsRefusedAndNothingWritten) {
        "LUMAFIX.DAT holds no Quake 2 data: build it from your game with "
        "lumafix-mkdat"},
       {"a missing INI file", [] {}, {"q9.ini"}, 1, "Q9.INI not found"},
-      {"too few settings", [] {}, {"#x,1,0"}, 1,
+      {"too few settings",
+       [] {},
+       {"#x,1,0"},
+       1,
        "the settings: Input past end of file (a caption and seven numbers)"},
       {"a truncated lump",
        [] {
@@ -328,23 +330,35 @@ TEST(PreviewTest, BadInputIsRefusedAndNothingWritten) {
        "picture, 22 are there)"},
       {"not a picture of its kind",
        [] {
-         WriteFile("pak0.pak", BuildPak({{"gfx/conback.lmp", "\xFF\xFF\xFF\xFF"
-                                                             "junkjunk"}}));
+         WriteFile("pak0.pak", BuildPak({{"gfx/conback.lmp",
+                                          "\xFF\xFF\xFF\xFF"
+                                          "junkjunk"}}));
        },
        {},
        1,
        "gfx/conback.lmp in pak0.pak: not an .lmp picture"},
       {"a PCX of another depth",
-       [] { WriteFile("pak0.pak", BuildPak({{"pics/title.pcx", Pcx(4)}})); },
+       [] {
+         WriteFile("pak0.pak", BuildPak({{"pics/title.pcx", Pcx(4)}}));
+       },
        {"--picture", "pics/title.pcx"},
        1,
        "pics/title.pcx in pak0.pak: not an 8-bit PCX (4 bits in 1 planes)"},
-      {"not a picture at all", [] {}, {"--picture", "maps/e1m1.bsp"}, 1,
+      {"not a picture at all",
+       [] {},
+       {"--picture", "maps/e1m1.bsp"},
+       1,
        "maps/e1m1.bsp: not a picture lumafix-preview reads (.lmp, .pcx or "
        ".wal)"},
-      {"an output that is a directory", [] { fs::create_directory("out"); },
-       {"-o", "out"}, 1, "out: not a regular file"},
-      {"an output that cannot be written", [] {}, {"-o", "nodir/out.png"}, 1,
+      {"an output that is a directory",
+       [] { fs::create_directory("out"); },
+       {"-o", "out"},
+       1,
+       "out: not a regular file"},
+      {"an output that cannot be written",
+       [] {},
+       {"-o", "nodir/out.png"},
+       1,
        ""},
       {"an unknown option", [] {}, {"--bogus"}, 2, ""},
       {"-o without its file", [] {}, {"-o"}, 2, ""},
@@ -364,7 +378,8 @@ TEST(PreviewTest, BadInputIsRefusedAndNothingWritten) {
     }
     EXPECT_EQ(ReadTree(dir.path()), before) << c.what;
   }
-  EXPECT_EQ(Preview({"--version"}).out, "lumafix-preview " LUMAFIX_VERSION "\n");
+  EXPECT_EQ(Preview({"--version"}).out,
+            "lumafix-preview " LUMAFIX_VERSION "\n");
   EXPECT_EQ(Preview({"--help"}).out.rfind("usage: lumafix-preview ", 0), 0u);
 }
 

@@ -20,6 +20,7 @@
 
 #include "driver/dos_name.h"
 #include "palette/data_file.h"
+#include "palette/pak_archive.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
 
@@ -363,8 +364,11 @@ TEST(HostileDirectoryTest, ALateFailureLeavesNoNewArchive) {
        "",
        "Overflow in module LUMAFIX  at address 0009:0006",
        testing::SyntheticDataFile({1, 0, 1, 1e308, 0.9, 1, 1})},
-      {"a NaN in the saved block", {}, "y\n",
-       "Overflow in module LUMAFIX  at address 0009:0006", nan_block},
+      {"a NaN in the saved block",
+       {},
+       "y\n",
+       "Overflow in module LUMAFIX  at address 0009:0006",
+       nan_block},
   };
   for (const Late& late : lates) {
     for (const bool reused : {false, true}) {
@@ -406,7 +410,8 @@ TEST(HostileDirectoryTest, ASecondRunInTheDirectoryIsRefused) {
   EXPECT_EQ(result.output, "Lumafix is already running in this directory\r\n");
   EXPECT_EQ(Snapshot(dir.path()), before);
   ::close(lock);
-  const RunResult after = RunLumafix(dir.path() + "/game", {"#x,1,0,1,1.5,.95,3,1"});
+  const RunResult after =
+      RunLumafix(dir.path() + "/game", {"#x,1,0,1,1.5,.95,3,1"});
   EXPECT_EQ(after.output, "PAK1.PAK created.\r\n");
 }
 
@@ -416,26 +421,13 @@ TEST(HostileDirectoryTest, MkdatTargets) {
   TempDir dir;
   fs::create_directories("id1");
   fs::create_directories("outside");
-  WriteFile("id1/pak0.pak", "PACK");  // replaced below by a real archive
   const auto mkdat = [&](const std::vector<std::string>& arguments,
                          RunOptions options = {}) {
     options.program = testing::MkdatBinary();
     return RunLumafix(dir.path(), arguments, "", options);
   };
-  // A real archive to build from: the demo's generator is not linked here,
-  // so the archive is made by hand: header, palette lump, directory.
-  std::string palette = testing::SyntheticPalette(5);
-  std::string archive = "PACK";
-  const auto u32 = [](std::uint32_t v) {
-    std::string b;
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(v >> (8 * i)));
-    return b;
-  };
-  archive += u32(12 + 768) + u32(64) + palette;
-  std::string entry = "gfx/palette.lmp";
-  entry.resize(56, '\0');
-  archive += entry + u32(12) + u32(768);
-  WriteFile("id1/pak0.pak", archive);
+  WriteFile("id1/pak0.pak",
+            BuildPak({{"gfx/palette.lmp", testing::SyntheticPalette(5)}}));
   ASSERT_EQ(mkdat({"--quake", "id1", "-o", "good.dat"}).exit_code, 0);
   const std::string good = testing::ReadFile("good.dat");
   WriteFile("notes.txt", "my notes");

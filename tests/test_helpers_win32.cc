@@ -14,14 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(),
-                                         static_cast<int>(text.size()),
-                                         nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                        wide.data(), size);
-  return wide;
+  return fs::path(std::u8string(text.begin(), text.end())).wstring();
 }
 
 // One argument as the C runtime's command-line parser reads it back.

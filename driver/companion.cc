@@ -1,0 +1,40 @@
+#include "driver/companion.h"
+
+#include <ostream>
+
+#include "driver/run_error.h"
+
+namespace lumafix {
+
+int RunCompanion(
+    const char* name, const char* usage,
+    const std::vector<std::string>& arguments, std::ostream& out,
+    std::ostream& err,
+    const std::function<void(const std::vector<std::string>&)>& work) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--help" || argument == "-h") {
+      out << usage;
+      return 0;
+    }
+    if (argument == "--version") {
+      out << name << " " LUMAFIX_VERSION "\n";
+      return 0;
+    }
+  }
+  try {
+    work(arguments);
+    return 0;
+  } catch (const UsageError& error) {
+    err << name << ": " << error.what() << "\n" << usage;
+    return 2;
+  } catch (const Refusal& refusal) {
+    err << name << ": " << refusal.what() << "\n";
+  } catch (const RunError& error) {
+    err << name << ": "
+        << (error.file().empty() ? std::string(error.what()) : error.detail())
+        << "\n";
+  }
+  return 1;
+}
+
+}  // namespace lumafix

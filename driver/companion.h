@@ -1,0 +1,37 @@
+// The frame the companion programs (lumafix-mkdat, lumafix-preview) run in:
+// --help and --version, a usage error (exit 2, with the usage text), a
+// refusal of their input (exit 1, one line), each on the streams given.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace lumafix {
+
+// A command line that asks for nothing sensible.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A companion program's refusal of its input, with the one line to show the
+// user.
+class Refusal : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Runs `work` with the arguments unless one of them is --help or -h (the
+// usage text) or --version ("<name> <version>"). `work` throws UsageError
+// or Refusal, or a RunError of the files layer; each becomes a line on
+// `err` starting "<name>: ". Returns the exit code: 0, 1 or 2.
+int RunCompanion(
+    const char* name, const char* usage,
+    const std::vector<std::string>& arguments, std::ostream& out,
+    std::ostream& err,
+    const std::function<void(const std::vector<std::string>&)>& work);
+
+}  // namespace lumafix
