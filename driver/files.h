@@ -48,14 +48,21 @@ class File {
   std::unique_ptr<State> state_;
 };
 
+// Only regular files are opened, and never one that blocks (a FIFO, a
+// device). A missing file is created new, never over anything of its name
+// (a dangling link, a FIFO: "Path/File access error"); a link is never
+// written through.
+
 // Opens an existing file for reading lines and items; "File not found".
 File OpenTextInput(std::string_view name);
-// Creates the file, or empties it, for writing; a read-only file gives
-// "Path/File access error".
+// Creates the file, or empties it, for writing; a read-only file or a link
+// gives "Path/File access error".
 File OpenTextOutput(std::string_view name,
                     Spelling spelling = Spelling::kDirectoryRule);
 // Opens for reading and writing bytes, creating an empty file if there is
-// none; falls back to write-only, then read-only access when refused.
+// none; falls back to write-only, then read-only access when refused (a
+// read-only file, a link), and a write then raises "Path/File access error"
+// with the reason.
 File OpenBinary(std::string_view name);
 // Opens an existing file for reading bytes only.
 File OpenBinaryReadOnly(std::string_view name);
