@@ -22,7 +22,9 @@ export WINEPREFIX="$build/wine"
 export WINEDEBUG=-all
 unset DISPLAY
 # One server for the whole run: without it every program start waits for
-# the last one's server to linger out.
+# the last one's server to linger out, and a test that starts just as it
+# goes loses its connection. It needs the prefix's directory to start in.
+mkdir -p "$WINEPREFIX"
 "$wineserver" -p || true  # one may be running already
 # Wine's own background programs start with the first program of a server;
 # started here, they hold no pipe of a test's open (the test discovery would
