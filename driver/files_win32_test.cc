@@ -1,8 +1,10 @@
 // What the files layer does with Windows's own file marks and its
 // case-blind names.
+#include <gtest/gtest.h>
 #include <windows.h>
 
-#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
 
 #include "driver/files.h"
 #include "gameconfig/script_rewrite.h"
@@ -83,6 +85,28 @@ TEST(WindowsFilesTest, AReadOnlyFileIsNotWritten) {
   CloseFile(file);
   EXPECT_EQ(ReadFile("REF_GL.DLL"), "library");
   Mark("REF_GL.DLL", FILE_ATTRIBUTE_NORMAL);
+}
+
+// A name typed with letters beyond ASCII reaches the program as it was
+// typed (the command line in UTF-16, taken into UTF-8) and names the file.
+TEST(WindowsFilesTest, NamesFromTheCommandLineReachTheProgram) {
+  TempDir dir;
+  WriteFile("LUMAFIX.DAT", testing::SyntheticDataFile(Settings{}));
+  WriteFile("PAK0.PAK", "0");
+  const std::string name = "r\xc3\xa9glages.ini";  // "réglages.ini"
+  {
+    std::ofstream ini(std::filesystem::path(std::u8string(
+                          reinterpret_cast<const char8_t*>(name.c_str()))),
+                      std::ios::binary);
+    ini << "mine,1,0,1,1.5,.95,3,1\r\n";
+  }
+  const auto result = testing::RunLumafix(dir.path(), {name}, "y\n");
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(result.output.substr(result.output.size() - 19),
+            "PAK1.PAK created.\r\n");
+  // The summary shows the INI file's caption: the file was read.
+  EXPECT_NE(result.output.find("\r\nmine\r\n"), std::string::npos)
+      << result.output;
 }
 
 }  // namespace
