@@ -7,17 +7,23 @@ namespace lumafix {
 namespace {
 
 constexpr const char* kUsage[] = {
-    "usage: lumafix [INI-FILE | [CAPTION],G,R,M,I,GA,S,F | #CAPTION,G,R,M,I,GA,S,F]",
+    "usage: lumafix [INI-FILE | [CAPTION],G,R,M,I,GA,S,F | "
+    "#CAPTION,G,R,M,I,GA,S,F]",
     "Makes Quake 1, Quake 2 or Hexen 2 brighter: run it in the game's data",
     "directory (ID1, BASEQ2 or DATA1), beside LUMAFIX.DAT from lumafix-mkdat.",
-    "  (nothing)          the settings dialogue, starting from the last settings",
-    "  INI-FILE           a caption and the seven settings from this file, then",
+    "  (nothing)          the settings dialogue, starting from the last "
+    "settings",
+    "  INI-FILE           a caption and the seven settings from this file, "
+    "then",
     "                     the dialogue",
-    "  [CAPTION],...      the caption and the seven settings given here, then the",
+    "  [CAPTION],...      the caption and the seven settings given here, then "
+    "the",
     "                     dialogue (they are kept in LUMAFIX.INI)",
     "  #CAPTION,...       the same without any question",
-    "The settings: game (1 Quake 1, 2 Quake 2, 3 Hexen 2), REF_GL.DLL intensity",
-    "(0 leaves it alone), gl_modulate, intensity, gamma, allowsat (1 no, 2 little,",
+    "The settings: game (1 Quake 1, 2 Quake 2, 3 Hexen 2), REF_GL.DLL "
+    "intensity",
+    "(0 leaves it alone), gl_modulate, intensity, gamma, allowsat (1 no, 2 "
+    "little,",
     "3 some, 4 allow saturation), fullbright (0 leaves the fullbrights alone).",
     "Exit codes: 0 done; 1 refused with a message, no game file changed; 255 a",
     "run-time error report.",
@@ -34,7 +40,8 @@ bool AnswerHelpOrVersion(const std::vector<std::string>& arguments) {
     return true;
   }
 #ifdef _WIN32
-  const bool help = argument == "--help" || argument == "-h" || argument == "/?";
+  const bool help =
+      argument == "--help" || argument == "-h" || argument == "/?";
 #else
   const bool help = argument == "--help" || argument == "-h";
 #endif

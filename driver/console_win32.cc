@@ -99,20 +99,20 @@ class Win32ConsoleDevice : public ConsoleDevice {
   void SetColour(int foreground, int background) override {
     if (!out_console_) return;
     ::SetConsoleTextAttribute(
-        output_, static_cast<WORD>((foreground & 15) | ((background & 7) << 4)));
+        output_,
+        static_cast<WORD>((foreground & 15) | ((background & 7) << 4)));
   }
 
   void Clear() override {
     if (!out_console_) return;
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (::GetConsoleScreenBufferInfo(output_, &info) == 0) return;
-    const DWORD cells = static_cast<DWORD>(info.dwSize.X) *
-                        static_cast<DWORD>(info.dwSize.Y);
+    const DWORD cells =
+        static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
     DWORD done = 0;
     const COORD home{0, 0};
     ::FillConsoleOutputCharacterW(output_, L' ', cells, home, &done);
-    ::FillConsoleOutputAttribute(output_, info.wAttributes, cells, home,
-                                 &done);
+    ::FillConsoleOutputAttribute(output_, info.wAttributes, cells, home, &done);
     ::SetConsoleCursorPosition(output_, home);
   }
 

@@ -103,8 +103,7 @@ std::string WithEndingSpelledLike(std::string_view name,
   std::string result(name);
   const std::size_t start =
       result.size() >= ending.size() ? result.size() - ending.size() : 0;
-  for (std::size_t i = 0; i < ending.size() && start + i < result.size();
-       ++i) {
+  for (std::size_t i = 0; i < ending.size() && start + i < result.size(); ++i) {
     const char old = result[start + i];
     result[start + i] = old == LowerAscii(old) && old != UpperAscii(old)
                             ? LowerAscii(ending[i])

@@ -191,8 +191,9 @@ File OpenWith(const std::string& path, FileKind kind, platform::Access access,
 // Writes at the current position; a full disk closes the file first.
 void WriteDirect(File::State& state, const void* bytes, std::size_t count) {
   try {
-    OnHandle(state,
-             [&] { platform::WriteAt(state.handle, state.offset, bytes, count); });
+    OnHandle(state, [&] {
+      platform::WriteAt(state.handle, state.offset, bytes, count);
+    });
   } catch (const RunError& error) {
     if (error.code() == ErrorCode::kDiskFull) state.Close();
     throw;
@@ -255,8 +256,8 @@ File OpenBinary(std::string_view name) {
       }
     }
   }
-  File file = OpenWith(target.path, FileKind::kBinary,
-                       platform::Access::kRead, platform::Creation::kExisting);
+  File file = OpenWith(target.path, FileKind::kBinary, platform::Access::kRead,
+                       platform::Creation::kExisting);
   StateOf(file)->write_refusal = refusal;
   return file;
 }
@@ -307,10 +308,9 @@ bool AtEndOfFile(File& file) {
   File::State& state = Open(file);
   if (state.kind == FileKind::kTextInput) return state.Peek() < 0;
   if (state.kind == FileKind::kTextOutput) return true;
-  return state.reached_end ||
-         state.offset >= OnHandle(state, [&] {
-           return platform::Length(state.handle);
-         });
+  return state.reached_end || state.offset >= OnHandle(state, [&] {
+                                return platform::Length(state.handle);
+                              });
 }
 
 std::vector<std::uint8_t> ReadBytes(File& file, std::optional<Position> at,

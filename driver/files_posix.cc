@@ -172,7 +172,8 @@ std::vector<std::string> ListRegularFiles(const std::string& directory) {
     // lead to a regular file) and file systems that do not give it.
     bool regular = entry->d_type == DT_REG;
     if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-      regular = IsRegularFile(directory.empty() ? name : directory + "/" + name);
+      regular =
+          IsRegularFile(directory.empty() ? name : directory + "/" + name);
     }
     if (regular) names.push_back(name);
   }

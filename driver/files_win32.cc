@@ -21,9 +21,8 @@ constexpr char kNotRegularReason[] = "not a regular file";
 
 std::wstring Wide(const std::string& text) {
   if (text.empty()) return {};
-  const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(),
-                                         static_cast<int>(text.size()),
-                                         nullptr, 0);
+  const int size = ::MultiByteToWideChar(
+      CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(size), L'\0');
   ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
                         wide.data(), size);
@@ -32,9 +31,8 @@ std::wstring Wide(const std::string& text) {
 
 std::string Utf8(const wchar_t* text, std::size_t length) {
   if (length == 0) return {};
-  const int size =
-      ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length),
-                            nullptr, 0, nullptr, nullptr);
+  const int size = ::WideCharToMultiByte(
+      CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
   std::string utf8(static_cast<std::size_t>(size), '\0');
   ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), utf8.data(),
                         size, nullptr, nullptr);
@@ -55,9 +53,8 @@ std::string Reason(DWORD error) {
       reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::string reason = length > 0 ? Utf8(text, length) : std::string();
   if (text != nullptr) ::LocalFree(text);
-  while (!reason.empty() &&
-         (reason.back() == '\n' || reason.back() == '\r' ||
-          reason.back() == ' ' || reason.back() == '.')) {
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                             reason.back() == ' ' || reason.back() == '.')) {
     reason.pop_back();
   }
   return reason.empty() ? "error " + std::to_string(error) : reason;
@@ -161,9 +158,10 @@ Handle OpenFile(const std::string& path, Access access, Creation creation) {
       nullptr);
   if (handle == INVALID_HANDLE_VALUE) FailWithLastError(MissingFor(path), path);
   BY_HANDLE_FILE_INFORMATION info{};
-  const bool disk_file = ::GetFileType(handle) == FILE_TYPE_DISK &&
-                         ::GetFileInformationByHandle(handle, &info) != 0 &&
-                         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  const bool disk_file =
+      ::GetFileType(handle) == FILE_TYPE_DISK &&
+      ::GetFileInformationByHandle(handle, &info) != 0 &&
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   if (!disk_file) {
     ::CloseHandle(handle);
     FailWith(ErrorCode::kPathFileAccessError, path, kNotRegularReason);
@@ -173,8 +171,7 @@ Handle OpenFile(const std::string& path, Access access, Creation creation) {
     FailWith(ErrorCode::kPathFileAccessError, path, kLinkReason);
   }
   // Emptied only now that it is known to be a regular file of its own.
-  if (creation == Creation::kTruncateExisting &&
-      ::SetEndOfFile(handle) == 0) {
+  if (creation == Creation::kTruncateExisting && ::SetEndOfFile(handle) == 0) {
     const DWORD error = ::GetLastError();
     ::CloseHandle(handle);
     FailWith(CodeFor(error, ErrorCode::kDiskFull), path, Reason(error));
@@ -283,8 +280,8 @@ bool EntryIsLink(const std::string& path) {
 bool IsReadOnly(const std::string& path) {
   const DWORD attributes = Attributes(path);
   return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & (FILE_ATTRIBUTE_REPARSE_POINT |
-                        FILE_ATTRIBUTE_DIRECTORY)) == 0 &&
+         (attributes &
+          (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0 &&
          (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
@@ -295,10 +292,10 @@ void MakeWritable(const std::string& path) {
   }
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return;
   // All three marks at once, as "attrib -h -s -r" would clear them.
-  const DWORD cleared = attributes & ~static_cast<DWORD>(
-                                         FILE_ATTRIBUTE_READONLY |
-                                         FILE_ATTRIBUTE_HIDDEN |
-                                         FILE_ATTRIBUTE_SYSTEM);
+  const DWORD cleared =
+      attributes &
+      ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                          FILE_ATTRIBUTE_SYSTEM);
   if (::SetFileAttributesW(Wide(path).c_str(),
                            cleared == 0 ? FILE_ATTRIBUTE_NORMAL : cleared) ==
       0) {
@@ -368,8 +365,7 @@ void PrepareProcess() {
     if (current != nullptr && current != INVALID_HANDLE_VALUE) continue;
     const HANDLE null = ::CreateFileW(
         L"NUL", which == STD_INPUT_HANDLE ? GENERIC_READ : GENERIC_WRITE,
-        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-        nullptr);
+        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (null != INVALID_HANDLE_VALUE) ::SetStdHandle(which, null);
   }
 }

@@ -17,8 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     try {
       const Picture picture = DecodePicture(bytes, kind, "input");
       if (picture.width <= 0 || picture.height <= 0 ||
-          picture.indices.size() != static_cast<std::size_t>(picture.width) *
-                                        static_cast<std::size_t>(picture.height)) {
+          picture.indices.size() !=
+              static_cast<std::size_t>(picture.width) *
+                  static_cast<std::size_t>(picture.height)) {
         fuzz::Broken("a picture of the wrong size");
       }
     } catch (const Refusal&) {

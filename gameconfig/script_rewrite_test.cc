@@ -126,8 +126,8 @@ TEST(RewriteScriptsTest, MissingScripts) {
               "set vid_gamma 1.5 \r\nset gl_modulate 2 \r\n");
     EXPECT_EQ(ReadFile("AUTOEXEC.CFG"), "bind a b\r\n");
     EXPECT_EQ(ReadFile("AUTOEXEC.LMF"), "set vid_gamma 2\r\nbind a b\r\n");
-    EXPECT_EQ(ListDirectory("."), (Names{"AUTOEXEC.CFG", "AUTOEXEC.LMF",
-                                         "CONFIG.CFG"}));
+    EXPECT_EQ(ListDirectory("."),
+              (Names{"AUTOEXEC.CFG", "AUTOEXEC.LMF", "CONFIG.CFG"}));
   }
   {
     TempDir dir;

@@ -1,7 +1,7 @@
 #include "mkdat/data_file_builder.h"
 
-#include "palette/pak_archive.h"
 #include "palette/data_file.h"
+#include "palette/pak_archive.h"
 #include "settings/game.h"
 #include "settings/settings.h"
 
@@ -28,7 +28,7 @@ std::string PaletteFromColormap(const std::string& pcx,
   if (pcx.size() < kPcxHeaderSize + kPcxPaletteTail || pcx[0] != '\x0A' ||
       pcx[3] != 8 || pcx[pcx.size() - kPcxPaletteTail] != 12) {
     throw Refusal(where +
-                     ": pics/colormap.pcx is not an 8-bit PCX with a palette");
+                  ": pics/colormap.pcx is not an 8-bit PCX with a palette");
   }
   return pcx.substr(pcx.size() - kPaletteSize);
 }
@@ -36,9 +36,9 @@ std::string PaletteFromColormap(const std::string& pcx,
 std::string Quake2Template(const std::string& colormap) {
   if (colormap.size() > kColormapEnd - kHeaderSize) {
     throw Refusal("pics/colormap.pcx is " + std::to_string(colormap.size()) +
-                     " bytes; at most " +
-                     std::to_string(kColormapEnd - kHeaderSize) +
-                     " fit in the patch archive");
+                  " bytes; at most " +
+                  std::to_string(kColormapEnd - kHeaderSize) +
+                  " fit in the patch archive");
   }
   std::string archive(static_cast<std::size_t>(kQuake2TemplateSize), '\0');
   archive.replace(0, kHeaderSize,

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "mkdat/data_file_builder.h"
-#include "palette/pak_archive.h"
 #include "palette/data_file.h"
+#include "palette/pak_archive.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
 

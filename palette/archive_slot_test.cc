@@ -204,7 +204,9 @@ TEST(FindArchiveSlotTest, SwapNameAlreadyPresent) {
                         {"PAKB.PAK", "in the way"}};
   for (const auto& [name, bytes] : before) WriteFile(name, bytes);
   ArchiveSlot slot;
-  EXPECT_EQ(ErrorOf([&] { FindArchiveSlot(SmallProfile(), SlotRule::kCloseGaps, slot); }),
+  EXPECT_EQ(ErrorOf([&] {
+              FindArchiveSlot(SmallProfile(), SlotRule::kCloseGaps, slot);
+            }),
             "File already exists");
   EXPECT_EQ(DirectoryContents(), before);
 }
@@ -217,7 +219,9 @@ TEST(FindArchiveSlotTest, AllNineSlotsTaken) {
   }
   for (const auto& [name, bytes] : before) WriteFile(name, bytes);
   ArchiveSlot slot;
-  EXPECT_EQ(ErrorOf([&] { FindArchiveSlot(SmallProfile(), SlotRule::kCloseGaps, slot); }),
+  EXPECT_EQ(ErrorOf([&] {
+              FindArchiveSlot(SmallProfile(), SlotRule::kCloseGaps, slot);
+            }),
             "Too many files");
   EXPECT_EQ(DirectoryContents(), before);
 }

@@ -201,7 +201,9 @@ TEST(RendererIntensityTest, FieldMustLieWhollyInsideTheLibrary) {
     } else {
       EXPECT_EQ(console.output(), "");
       EXPECT_EQ(after.size(), length);
-      EXPECT_EQ(after.substr(160175), std::string("\0" "2\0\0\0", 5));
+      EXPECT_EQ(after.substr(160175), std::string("\0"
+                                                  "2\0\0\0",
+                                                  5));
     }
   }
 }

@@ -254,7 +254,8 @@ class ProgramForNobody {
   ProgramForNobody() {
     std::string pattern =
         (fs::temp_directory_path() / "lumafix-program-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    if (::mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("mkdtemp");
     directory_ = pattern;
     fs::permissions(directory_, fs::perms::owner_all | fs::perms::group_read |
                                     fs::perms::group_exec |

@@ -47,8 +47,8 @@ std::string Lines(const std::vector<std::string>& lines) {
 }
 
 const std::vector<std::string> kConfig = {
-    "bind a +attack", "set vid_gamma 1", "name me", "", "   ",
-    "// my notes", "set gl_modulate 3", "unbindall"};
+    "bind a +attack", "set vid_gamma 1",   "name me",  "", "   ",
+    "// my notes",    "set gl_modulate 3", "unbindall"};
 const std::vector<std::string> kAutoexec = {"exec my.cfg", "set intensity 2",
                                             "bind x vid_gamma 2"};
 
@@ -65,7 +65,10 @@ Install MakeQuake2(const std::string& root) {
   WriteFile(root + "/REF_GL.DLL", library);
   install.library = "REF_GL.DLL";
   install.patched_library = library;
-  install.patched_library.replace(160687, 5, std::string("\0" "2\0\0\0", 5));
+  install.patched_library.replace(160687, 5,
+                                  std::string("\0"
+                                              "2\0\0\0",
+                                              5));
   const std::string game = root + "/baseq2/";
   WriteFile(game + "LUMAFIX.DAT",
             testing::SyntheticDataFile({2, 1, 1.5, 1.5, 0.9, 3, 0}));
@@ -117,10 +120,8 @@ std::vector<std::string> LinesOf(const std::string& text) {
 void ExpectWhole(const Install& install, const Files& before,
                  const Files& after, const std::string& what) {
   const std::string dir = install.game_dir + "/";
-  const auto template_size =
-      static_cast<std::size_t>(install.settings.game == 2
-                                   ? kQuake2TemplateSize
-                                   : kSmallTemplateSize);
+  const auto template_size = static_cast<std::size_t>(
+      install.settings.game == 2 ? kQuake2TemplateSize : kSmallTemplateSize);
   // Every game archive is still there, under a slot name.
   std::multiset<std::string> archives;
   std::vector<std::string> patch_archives;
@@ -144,10 +145,10 @@ void ExpectWhole(const Install& install, const Files& before,
   SelectGameProfile(install.settings, profile);
   const std::string data = before.at(dir + "LUMAFIX.DAT");
   const std::string& archive = after.at(dir + patch_archives[0]);
-  EXPECT_EQ(archive.substr(
-                static_cast<std::size_t>(profile.archive_palette_pos) - 1,
-                kPaletteSize),
-            testing::TransformedPalette(data, install.settings))
+  EXPECT_EQ(
+      archive.substr(static_cast<std::size_t>(profile.archive_palette_pos) - 1,
+                     kPaletteSize),
+      testing::TransformedPalette(data, install.settings))
       << what;
   // Every line the filter keeps is still in the script.
   const std::pair<const char*, const std::vector<std::string>*> scripts[] = {
@@ -256,18 +257,19 @@ TEST(KillTest, TwoRunsAtOnceLoseNothing) {
   WriteFile("baseq2/CONFIG.CFG", Lines(long_config));
   const Files before = ReadTree(dir.path());
   const std::string game = dir.path() + "/baseq2";
-  auto first = std::async(std::launch::async,
-                          [&] { return RunLumafix(game, {install.arguments}); });
+  auto first = std::async(std::launch::async, [&] {
+    return RunLumafix(game, {install.arguments});
+  });
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
   auto second = std::async(std::launch::async, [&] {
     return RunLumafix(game, {install.arguments});
   });
   for (auto* run : {&first, &second}) {
     const auto result = run->get();
-    EXPECT_TRUE(result.exit_code == 0 ||
-                (result.exit_code == 1 &&
-                 result.output ==
-                     "Lumafix is already running in this directory\r\n"))
+    EXPECT_TRUE(
+        result.exit_code == 0 ||
+        (result.exit_code == 1 &&
+         result.output == "Lumafix is already running in this directory\r\n"))
         << result.exit_code << result.output;
   }
   ASSERT_EQ(RunLumafix(game, {install.arguments}).exit_code, 0);

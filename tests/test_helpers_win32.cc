@@ -30,8 +30,10 @@ std::wstring Quoted(const std::wstring& argument) {
       ++backslashes;
       continue;
     }
-    if (c == L'"') quoted.append(backslashes * 2 + 1, L'\\');
-    else quoted.append(backslashes, L'\\');
+    if (c == L'"')
+      quoted.append(backslashes * 2 + 1, L'\\');
+    else
+      quoted.append(backslashes, L'\\');
     backslashes = 0;
     quoted.push_back(c);
   }
@@ -84,9 +86,9 @@ RunResult RunLumafix(const std::string& directory,
   // child while the parent reads standard output.
   const std::string error_path =
       MakeTemporaryDirectory("lumafix-stderr") + "/stderr";
-  const HANDLE error_file = ::CreateFileW(
-      Wide(error_path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE error_file =
+      ::CreateFileW(Wide(error_path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                    &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 
   const std::string program =
       options.program.empty() ? LumafixBinary() : options.program;
