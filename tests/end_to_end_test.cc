@@ -271,20 +271,10 @@ TEST(EndToEndTest, DialogueAcceptedAtOnceThroughPipedInput) {
   WriteFile("LUMAFIX.DAT", data);
   WriteFile("PAK0.PAK", "0");
   const auto result = RunLumafix(dir.path(), {}, "y\n");
-  EXPECT_EQ(result.output,
-            std::string(kBanner) +
-                "\r\n"
-                "\r\n"
-                "               Game = 1 (Quake 1)\r\n"
-                "        gl_modulate = 1 \r\n"
-                "          Intensity = 1.5 \r\n"
-                "              Gamma = .95 \r\n"
-                "           Allowsat = 3 (Allow Some Saturation)\r\n"
-                "         fullbright = N (Don't Leave Fullbrights Alone)\r\n"
-                "\r\n"
-                "Use these Values? (Y/N)? y\r\n"
-                "\r\n"
-                "PAK1.PAK created.\r\n");
+  EXPECT_EQ(result.output, std::string(testing::kQuake1PresetsSummary) +
+                               "y\r\n"
+                               "\r\n"
+                               "PAK1.PAK created.\r\n");
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(ReadFile("LUMAFIX.DAT"), data);
 }
@@ -304,17 +294,8 @@ TEST(EndToEndTest, Quake2ManualEntryThroughPipedInput) {
   EXPECT_EQ(result.exit_code, 0) << result.output;
   EXPECT_EQ(
       result.output,
-      std::string(kBanner) +
-          "\r\n"
-          "\r\n"
-          "               Game = 1 (Quake 1)\r\n"
-          "        gl_modulate = 1 \r\n"
-          "          Intensity = 1.5 \r\n"
-          "              Gamma = .95 \r\n"
-          "           Allowsat = 3 (Allow Some Saturation)\r\n"
-          "         fullbright = N (Don't Leave Fullbrights Alone)\r\n"
-          "\r\n"
-          "Use these Values? (Y/N)? n\r\n"
+      std::string(testing::kQuake1PresetsSummary) +
+          "n\r\n"
           "\r\n" +
           kBanner +
           "Enter Game, (Quake1=1, Quake2=2, Hexen2=3)\r\n"
@@ -413,17 +394,8 @@ TEST(EndToEndTest, EndOfPipedInputInTheDialogueSavesNothing) {
   const auto result = RunLumafix(dir.path(), {}, "n\n");
   EXPECT_EQ(result.exit_code, 255);
   EXPECT_EQ(result.output,
-            std::string(kBanner) +
-                "\r\n"
-                "\r\n"
-                "               Game = 1 (Quake 1)\r\n"
-                "        gl_modulate = 1 \r\n"
-                "          Intensity = 1.5 \r\n"
-                "              Gamma = .95 \r\n"
-                "           Allowsat = 3 (Allow Some Saturation)\r\n"
-                "         fullbright = N (Don't Leave Fullbrights Alone)\r\n"
-                "\r\n"
-                "Use these Values? (Y/N)? n\r\n"
+            std::string(testing::kQuake1PresetsSummary) +
+                "n\r\n"
                 "\r\n" +
                 kBanner +
                 "Enter Game, (Quake1=1, Quake2=2, Hexen2=3)\r\n"

@@ -132,16 +132,9 @@ TEST(HostileDirectoryTest, StandardStreams) {
        "",
        With([](RunOptions& o) { o.close_input = true; }),
        255,
-       "Lumafix Version 1.2d\r\n\r\n\r\n\r\n"
-       "               Game = 1 (Quake 1)\r\n"
-       "        gl_modulate = 1 \r\n"
-       "          Intensity = 1.5 \r\n"
-       "              Gamma = .95 \r\n"
-       "           Allowsat = 3 (Allow Some Saturation)\r\n"
-       "         fullbright = N (Don't Leave Fullbrights Alone)\r\n"
-       "\r\n"
-       "Use these Values? (Y/N)? \r\n"
-       "Input past end of file in module LUMAFIX  at address 0002:003E\r\n",
+       std::string(testing::kQuake1PresetsSummary) +
+           "\r\n"
+           "Input past end of file in module LUMAFIX  at address 0002:003E\r\n",
        "",
        {}},
       {"closed output, dialogue accepted: the run is whole",

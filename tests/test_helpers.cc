@@ -91,6 +91,21 @@ TypedLine ScriptedConsole::ReadLine(std::size_t max_chars) {
   return line;
 }
 
+const char kQuake1PresetsSummary[] =
+    "Lumafix Version " LUMAFIX_VERSION
+    "\r\n"
+    "\r\n"
+    "\r\n"
+    "\r\n"
+    "               Game = 1 (Quake 1)\r\n"
+    "        gl_modulate = 1 \r\n"
+    "          Intensity = 1.5 \r\n"
+    "              Gamma = .95 \r\n"
+    "           Allowsat = 3 (Allow Some Saturation)\r\n"
+    "         fullbright = N (Don't Leave Fullbrights Alone)\r\n"
+    "\r\n"
+    "Use these Values? (Y/N)? ";
+
 std::string SyntheticPalette(int seed) {
   std::string palette(kPaletteSize, '\0');
   for (std::size_t i = 0; i < kPaletteSize; ++i) {

@@ -76,6 +76,10 @@ class ScriptedConsole : public ConsoleDevice {
   bool show_colours_ = false;
 };
 
+// The summary screen as redirected output shows it, for the Quake 1 presets
+// (1, 0, 1, 1.5, .95, 3, 1) and an empty caption, up to the question's "? ".
+extern const char kQuake1PresetsSummary[];
+
 // Byte layout helpers for a synthetic LUMAFIX.DAT (no game data: the
 // palettes are patterns made here).
 std::string SyntheticPalette(int seed);
