@@ -39,14 +39,30 @@ Files DirectoryContents() {
   return files;
 }
 
+// A directory before FindArchiveSlot and after it, with the slot chosen.
+struct SlotCase {
+  const char* what;
+  Files before;
+  Files after;
+  const char* archive_name;
+  int slot_flag;
+};
+
+template <std::size_t N>
+void RunSlotCases(const SlotCase (&cases)[N], SlotRule rule) {
+  for (const SlotCase& c : cases) {
+    TempDir dir;
+    for (const auto& [name, bytes] : c.before) WriteFile(name, bytes);
+    ArchiveSlot slot;
+    FindArchiveSlot(SmallProfile(), rule, slot);
+    EXPECT_EQ(DirectoryContents(), c.after) << c.what;
+    EXPECT_EQ(slot.archive_name, c.archive_name) << c.what;
+    EXPECT_EQ(slot.slot_flag, c.slot_flag) << c.what;
+  }
+}
+
 TEST(FindArchiveSlotTest, Cases) {
-  struct Case {
-    const char* what;
-    Files before;
-    Files after;
-    const char* archive_name;
-    int slot_flag;
-  } cases[] = {
+  const SlotCase cases[] = {
       {"no archive", {{"CONFIG.CFG", ""}}, {{"CONFIG.CFG", ""}}, "PAK1.PAK", 0},
       {"only PAK0",
        {{"PAK0.PAK", Other("0")}},
@@ -96,27 +112,13 @@ TEST(FindArchiveSlotTest, Cases) {
        "PAK1.PAK",
        -1},
   };
-  for (const Case& c : cases) {
-    TempDir dir;
-    for (const auto& [name, bytes] : c.before) WriteFile(name, bytes);
-    ArchiveSlot slot;
-    FindArchiveSlot(SmallProfile(), SlotRule::kCloseGaps, slot);
-    EXPECT_EQ(DirectoryContents(), c.after) << c.what;
-    EXPECT_EQ(slot.archive_name, c.archive_name) << c.what;
-    EXPECT_EQ(slot.slot_flag, c.slot_flag) << c.what;
-  }
+  RunSlotCases(cases, SlotRule::kCloseGaps);
 }
 
 // Hexen 2 knows its own archives by their slots: only the tool's own
 // archive is ever renamed.
 TEST(FindArchiveSlotTest, Hexen2KeepsTheGamesSlots) {
-  struct Case {
-    const char* what;
-    Files before;
-    Files after;
-    const char* archive_name;
-    int slot_flag;
-  } cases[] = {
+  const SlotCase cases[] = {
       {"no archive", {{"CONFIG.CFG", ""}}, {{"CONFIG.CFG", ""}}, "PAK1.PAK", 0},
       {"OEM edition: pak0 and pak2, the gap stays",
        {{"PAK0.PAK", Other("0")}, {"PAK2.PAK", Other("2")}},
@@ -143,15 +145,7 @@ TEST(FindArchiveSlotTest, Hexen2KeepsTheGamesSlots) {
        "PAK5.PAK",
        -1},
   };
-  for (const Case& c : cases) {
-    TempDir dir;
-    for (const auto& [name, bytes] : c.before) WriteFile(name, bytes);
-    ArchiveSlot slot;
-    FindArchiveSlot(SmallProfile(), SlotRule::kKeepSlots, slot);
-    EXPECT_EQ(DirectoryContents(), c.after) << c.what;
-    EXPECT_EQ(slot.archive_name, c.archive_name) << c.what;
-    EXPECT_EQ(slot.slot_flag, c.slot_flag) << c.what;
-  }
+  RunSlotCases(cases, SlotRule::kKeepSlots);
   // Nothing free above the highest archive: nothing is renamed.
   TempDir dir;
   WriteFile("PAK1.PAK", Patch());
