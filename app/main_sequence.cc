@@ -5,14 +5,17 @@
 
 #include "app/help.h"
 #include "app/settings_step.h"
+#include "datafile/data_file.h"
 #include "driver/console.h"
+#include "driver/directory.h"
+#include "driver/directory_lock.h"
 #include "driver/files.h"
+#include "driver/temporary_file.h"
 #include "gameconfig/script_rewrite.h"
 #include "palette/archive_slot.h"
-#include "palette/data_file.h"
 #include "palette/game_profile.h"
 #include "palette/palette_io.h"
-#include "palette/transform.h"
+#include "palette/patch_palette.h"
 #include "settings/command_line.h"
 #include "settings/game.h"
 #include "settings/renderer_patch.h"
@@ -41,72 +44,82 @@ void RefuseMissingGameData(const Settings& settings) {
 
 }  // namespace
 
+Directory ReadGameDirectory() {
+  Directory here = Directory::Read();
+  here.set_created_name_case(CreatedNameCase(here.names()));
+  return here;
+}
+
 ExitCode RunMainSequence(std::string_view command_text, Step& step) {
   step = Step::kDirectoryCheck;
   // Two runs at once in one directory would share the temporary names and
   // undo each other's renames: the second one waits for nothing, it stops.
-  const std::optional<DirectoryLock> lock = DirectoryLock::TryTake();
+  const std::optional<DirectoryLock> lock = DirectoryLock::TryTake("");
   if (!lock) {
     PrintText("Lumafix is already running in this directory");
     EndLine();
     return ExitCode::kRefused;
   }
-  ArchiveSlot slot;  // archive_name "PAK?.PAK", slot_flag 0
-  SetCreatedNameCase(DecideCreatedNameCase());
-  if (FindFile(slot.archive_name).empty() && FindFile("CONFIG.CFG").empty()) {
+  Directory here = ReadGameDirectory();
+  if (FindFile(here, kArchivePattern).empty() &&
+      FindFile(here, "CONFIG.CFG").empty()) {
     RefuseDirectory();
     return ExitCode::kRefused;
   }
 
   step = Step::kSettings;
   SettingsState state;
-  if (RunSettingsStep(command_text, state) == StepResult::kRefused) {
+  if (RunSettingsStep(here, command_text, state) == StepResult::kRefused) {
     return ExitCode::kRefused;
   }
   const Settings& settings = state.settings;
-  // From here on the settings are only read.
-  if (!DataFileHoldsGame(settings)) {
+  // From here on the settings are only read. The dialogue may have lasted
+  // minutes: the directory is read again.
+  here = ReadGameDirectory();
+
+  // The palette the run writes, worked out before any game file changes.
+  std::optional<PatchPalette> patch;
+  {
+    File data = OpenBinaryReadOnly(here, kDataFileName);
+    patch = ComputePatchPalette(data, settings, [&](PaletteStage stage) {
+      if (stage == PaletteStage::kRead) step = Step::kReadPalette;
+      if (stage == PaletteStage::kTransform) step = Step::kTransformPalette;
+    });
+  }
+  if (!patch) {
     RefuseMissingGameData(settings);
     return ExitCode::kRefused;
   }
+  const GameFacts& game = FactsOf(settings.game);
 
-  if (GameOf(settings.game) == Game::kQuake2) {
+  if (game.quake2_rules) {
     if (settings.ref_gl_intensity > 0) {
       step = Step::kRendererLibrary;
-      PatchRendererLibrary(settings);
+      Directory parent = Directory::Read(kRendererDirectory);
+      PatchRendererLibrary(parent, settings);
     }
     step = Step::kConfigScripts;
-    RewriteConfigScripts(settings);
+    RewriteConfigScripts(here, settings);
   }
 
   step = Step::kGameProfile;
-  GameProfile profile;
-  SelectGameProfile(settings, profile);
-  SetFullbrightStart(settings, profile);
+  const GameProfile& profile = patch->profile;
 
   step = Step::kArchiveSlot;
-  FindArchiveSlot(profile,
-                  GameOf(settings.game) == Game::kHexen2 ? SlotRule::kKeepSlots
-                                                         : SlotRule::kCloseGaps,
-                  slot);
+  ArchiveSlot slot;
+  FindArchiveSlot(here, profile, game.slot_rule, slot);
   // A run that ends with an error leaves no new archive behind.
-  TemporaryFile new_archive(kNewArchiveName);
-  const bool reused = slot.slot_flag == -1;
+  TemporaryFile new_archive(here, kNewArchiveName);
+  const bool reused = slot.slot_flag == SlotFlag::kReusedArchive;
   if (!reused) {
     step = Step::kPatchArchive;
-    CreatePatchArchive(profile, new_archive.name());
+    CreatePatchArchive(here, profile, new_archive.name());
   }
 
-  step = Step::kReadPalette;
-  Palette palette;
-  PaletteBytes palette_bytes{};
-  ReadPalette(profile, palette, palette_bytes);
-  step = Step::kTransformPalette;
-  TransformPalette(palette, settings, profile);
   step = Step::kWritePalette;
-  WritePalette(palette, palette_bytes, profile,
+  WritePalette(here, patch->bright, profile,
                reused ? slot.archive_name : new_archive.name());
-  InstallPatchArchive(slot, new_archive);
+  InstallPatchArchive(here, slot, new_archive);
   step = Step::kEnd;
   return ExitCode::kNormal;
 }

@@ -10,6 +10,13 @@
 
 namespace lumafix {
 
+class Directory;
+
+// The current directory as a run finds it: its files, and the letter case
+// of the names the run creates there, which follows its archives
+// (CreatedNameCase).
+Directory ReadGameDirectory();
+
 // The steps in their order; the report of a run-time error names the step
 // it happened in as the first half of its location.
 enum class Step : unsigned {

@@ -10,12 +10,15 @@
 
 namespace lumafix {
 
+class Directory;
 struct SettingsState;
 
-// Loads the settings block into `state`, applies `command_text`
-// (CommandLineText), runs the dialogue unless in batch mode and saves the
-// block. kRefused after "Cannot find LUmafix.dat" (the data file missing) or
-// "<NAME> not found" (the INI file missing); nothing is saved then.
-StepResult RunSettingsStep(std::string_view command_text, SettingsState& state);
+// Loads the settings block of the directory's LUMAFIX.DAT into `state`,
+// applies `command_text` (CommandLineText), runs the dialogue unless in
+// batch mode and saves the block. kRefused after "Cannot find LUmafix.dat"
+// (the data file missing) or "<NAME> not found" (the INI file missing);
+// nothing is saved then.
+StepResult RunSettingsStep(Directory& directory, std::string_view command_text,
+                           SettingsState& state);
 
 }  // namespace lumafix

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "palette/data_file.h"
+#include "app/main_sequence.h"
+#include "datafile/data_file.h"
+#include "driver/directory.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
 
@@ -25,7 +27,9 @@ TEST(SettingsStepTest, BatchModeSavesTheCommandLineValues) {
   WriteFile("LUMAFIX.DAT", data);
   ScriptedConsole console;
   SettingsState state;
-  EXPECT_EQ(RunSettingsStep("#X,2,1,2,2,.8,1,5", state), StepResult::kDone);
+  Directory here = ReadGameDirectory();
+  EXPECT_EQ(RunSettingsStep(here, "#X,2,1,2,2,.8,1,5", state),
+            StepResult::kDone);
   EXPECT_EQ(console.output(), "");
   EXPECT_TRUE(state.batch_mode);
   EXPECT_EQ(state.caption, "X");
@@ -43,7 +47,8 @@ TEST(SettingsStepTest, MissingIniFileIsRefusedAndNothingSaved) {
   WriteFile("LUMAFIX.DAT", data);
   ScriptedConsole console;
   SettingsState state;
-  EXPECT_EQ(RunSettingsStep("Q2.INI", state), StepResult::kRefused);
+  Directory here = ReadGameDirectory();
+  EXPECT_EQ(RunSettingsStep(here, "Q2.INI", state), StepResult::kRefused);
   EXPECT_EQ(console.output(), "Q2.INI not found\r\n");
   EXPECT_EQ(ReadFile("LUMAFIX.DAT"), data);
 }
@@ -53,7 +58,8 @@ TEST(SettingsStepTest, MissingDataFileIsRefused) {
   WriteFile("CONFIG.CFG", "");
   ScriptedConsole console;
   SettingsState state;
-  EXPECT_EQ(RunSettingsStep("", state), StepResult::kRefused);
+  Directory here = ReadGameDirectory();
+  EXPECT_EQ(RunSettingsStep(here, "", state), StepResult::kRefused);
   EXPECT_EQ(console.output(), "Cannot find LUmafix.dat\r\n");
   EXPECT_EQ(testing::ListDirectory("."),
             std::vector<std::string>{"CONFIG.CFG"});

@@ -58,42 +58,6 @@ bool MatchesPattern(std::string_view pattern, std::string_view name) {
          MatchPart(pattern_extension, file_extension);
 }
 
-DosName SplitDosName(std::string_view dos_name) {
-  std::string path(dos_name);
-  std::replace(path.begin(), path.end(), '\\', '/');
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {"", path};
-  std::string directory = path.substr(0, slash);
-  if (directory.empty()) directory.assign(1, '/');
-  return {directory, path.substr(slash + 1)};
-}
-
-std::string JoinPath(const DosName& parts, std::string_view name) {
-  std::string path = parts.directory;
-  if (!path.empty() && path != "/") path.append("/");
-  path.append(name);
-  return path;
-}
-
-NameCase CreatedNameCase(const std::vector<std::string>& names) {
-  const auto lower = [](const std::string& name) {
-    return name == LowerAscii(name);
-  };
-  bool archives = false;
-  for (const std::string& name : names) {
-    if (!MatchesPattern("PAK?.PAK", name)) continue;
-    if (lower(name)) return NameCase::kLower;
-    archives = true;
-  }
-  if (archives) return NameCase::kUpper;
-  for (const std::string& name : names) {
-    if (MatchesPattern("CONFIG.CFG", name)) {
-      return lower(name) ? NameCase::kLower : NameCase::kUpper;
-    }
-  }
-  return NameCase::kUpper;
-}
-
 std::string SpelledIn(std::string_view name, NameCase name_case) {
   return name_case == NameCase::kLower ? LowerAscii(name) : UpperAscii(name);
 }

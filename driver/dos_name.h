@@ -1,12 +1,11 @@
 // DOS file names: a name of up to eight characters with an optional dot and
-// extension, behind an optional directory part ("..\" for the parent). Names
-// match without regard to letter case; "?" matches one character and "*" the
-// rest of the name or of the extension. Nothing here touches the disk.
+// extension. Names match without regard to letter case; "?" matches one
+// character and "*" the rest of the name or of the extension. Nothing here
+// touches the disk.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace lumafix {
 
@@ -28,27 +27,8 @@ bool HasWildcard(std::string_view name);
 // True when `name` matches the DOS `pattern`, without regard to case.
 bool MatchesPattern(std::string_view pattern, std::string_view name);
 
-// A DOS name split into its directory, in the system's form with "/" ("" for
-// the current one), and the file name itself.
-struct DosName {
-  std::string directory;
-  std::string name;
-};
-DosName SplitDosName(std::string_view dos_name);
-
-// The system path of `name` in the directory of `parts`.
-std::string JoinPath(const DosName& parts, std::string_view name);
-
 // How the names of files the program creates are spelled.
 enum class NameCase { kUpper, kLower };
-
-// The letter case for names created among `names` (a directory's files),
-// so that the game finds what the program writes: the engines on Linux open
-// exactly "pak<n>.pak", so lower case when any of the PAK?.PAK archives is
-// named in lower case, upper case when there are archives but none is;
-// without archives, the case of CONFIG.CFG's name (upper case when there is
-// none).
-NameCase CreatedNameCase(const std::vector<std::string>& names);
 
 // `name` spelled in `name_case`.
 std::string SpelledIn(std::string_view name, NameCase name_case);

@@ -38,26 +38,6 @@ TEST(DosNameTest, CaseHelpersChangeOnlyAsciiLetters) {
   EXPECT_FALSE(SameNameIgnoringCase("\xe9", "\xc9"));
 }
 
-TEST(DosNameTest, Splitting) {
-  struct Case {
-    const char* dos_name;
-    const char* directory;
-    const char* name;
-    const char* joined;
-  } cases[] = {
-      {"CONFIG.CFG", "", "CONFIG.CFG", "CONFIG.CFG"},
-      {"..\\REF_GL.DLL", "..", "REF_GL.DLL", "../REF_GL.DLL"},
-      {"\\ROOT.TXT", "/", "ROOT.TXT", "/ROOT.TXT"},
-      {"a/b\\c.d", "a/b", "c.d", "a/b/c.d"},
-  };
-  for (const Case& c : cases) {
-    const DosName parts = SplitDosName(c.dos_name);
-    EXPECT_EQ(parts.directory, c.directory) << c.dos_name;
-    EXPECT_EQ(parts.name, c.name) << c.dos_name;
-    EXPECT_EQ(JoinPath(parts, parts.name), c.joined) << c.dos_name;
-  }
-}
-
 TEST(DosNameTest, EndingSpelledLikeTheName) {
   EXPECT_EQ(WithEndingSpelledLike("config.cfg", "LMF"), "config.lmf");
   EXPECT_EQ(WithEndingSpelledLike("CONFIG.CFG", "LMF"), "CONFIG.LMF");

@@ -1,6 +1,8 @@
-// What an open File holds: the system handle, its kind and access, the
-// current offset, text output not yet written and text input read ahead.
-// Shared by the files layer and the text input readers; nothing else uses it.
+// What an open File holds, and the reading and writing that every kind of
+// file shares: the system handle, its kind and access, the current offset,
+// text output not yet written and text input read ahead. The files layer,
+// the text input readers and the system-path calls build on it; nothing
+// above the driver uses it.
 #pragma once
 
 #include <cstddef>
@@ -71,12 +73,20 @@ auto OnHandle(File::State& state, Call&& call) {
 // An open File around `state`.
 File MakeFile(std::unique_ptr<File::State> state);
 
-// The state of an open file; a closed one raises "Bad file name".
-File::State& Open(File& file);
+// The state of `file`, open or closed; nullptr for a File never opened.
+File::State* StateOf(File& file);
+
+// Opens the system path `path` as a File of `kind`.
+File OpenFileAt(const std::string& path, FileKind kind, platform::Access access,
+                platform::Creation creation);
+
+// The state of `file`, which must be open; a closed one raises "Bad file
+// name".
+File::State& StateOfOpen(File& file);
 
 // The state of an open text file of `kind`; another kind raises
 // "Path/File access error".
-File::State& OpenText(File& file, FileKind kind);
+File::State& StateOfOpenText(File& file, FileKind kind);
 
 inline constexpr char kCtrlZ = 26;
 

@@ -1,5 +1,6 @@
 // What the file layer needs from the operating system, one implementation
-// file per system. Paths use "/" and are relative to the current directory.
+// file per system. Paths are joined with kSeparator and are relative to the
+// current directory unless they are full paths.
 // Every failure throws a RunError translated from the system's error, naming
 // the path and the system's reason where there is a path.
 //
@@ -16,6 +17,13 @@
 namespace lumafix::platform {
 
 using Handle = std::intptr_t;
+
+// The separator the system's paths are joined with.
+#ifdef _WIN32
+inline constexpr char kSeparator = '\\';
+#else
+inline constexpr char kSeparator = '/';
+#endif
 
 enum class Access { kRead, kWrite, kReadWrite };
 enum class Creation {
@@ -43,9 +51,8 @@ std::int64_t Length(Handle handle);
 std::vector<std::string> ListRegularFiles(const std::string& directory);
 // True for a regular file, or a link to one.
 bool IsRegularFile(const std::string& path);
-// The same, and the name on disk is spelled exactly so (a file system that
-// ignores letter case finds other spellings too).
-bool IsRegularFileSpelledSo(const std::string& path);
+// True for a directory, or a link to one.
+bool IsDirectory(const std::string& path);
 // True when anything at all has this name (a dangling link included).
 bool EntryExists(const std::string& path);
 // True for a link (to anything, or to nothing).
@@ -63,15 +70,13 @@ void Replace(const std::string& old_path, const std::string& new_path);
 // Removes the name (a link, not its target).
 void Remove(const std::string& path);
 
-// A lock on the current directory held until Unlock or the end of the
-// process, however it ends. TryLockDirectory returns -1 when another
+// A lock on `directory` ("" the current one) held until Unlock or the end
+// of the process, however it ends. TryLockDirectory returns -1 when another
 // process holds it, and -2 when the file system offers no lock.
-Handle TryLockDirectory();
+Handle TryLockDirectory(const std::string& directory);
 void Unlock(Handle lock);
 
-// At start: standard input, output and error that are closed are opened on
-// the null device, so that no file the program opens takes their place; a
-// write to a closed pipe fails like any write instead of ending the program.
-void PrepareProcess();
+// The current directory's full path, "" when it cannot be told.
+std::string CurrentDirectory();
 
 }  // namespace lumafix::platform

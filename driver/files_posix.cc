@@ -1,7 +1,6 @@
 // The file layer's system calls on POSIX.
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "driver/files_platform.h"
@@ -187,9 +187,9 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool IsRegularFileSpelledSo(const std::string& path) {
-  // This system's names differ by their letter case.
-  return IsRegularFile(path);
+bool IsDirectory(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool EntryExists(const std::string& path) {
@@ -256,8 +256,9 @@ void Remove(const std::string& path) {
   }
 }
 
-Handle TryLockDirectory() {
-  const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+Handle TryLockDirectory(const std::string& directory) {
+  const int fd = ::open(directory.empty() ? "." : directory.c_str(),
+                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -2;
   int result = 0;
   do {
@@ -273,16 +274,12 @@ void Unlock(Handle lock) {
   if (lock >= 0) ::close(Fd(lock));
 }
 
-void PrepareProcess() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-    if (null >= 0 && null != fd) {
-      ::dup2(null, fd);
-      ::close(null);
-    }
-  }
-  ::signal(SIGPIPE, SIG_IGN);
+std::string CurrentDirectory() {
+  char* path = ::getcwd(nullptr, 0);
+  if (path == nullptr) return "";
+  std::string result = path;
+  ::free(path);
+  return result;
 }
 
 }  // namespace lumafix::platform

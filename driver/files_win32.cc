@@ -9,8 +9,8 @@
 #include <string>
 
 #include "driver/files_platform.h"
-#include "driver/process.h"
 #include "driver/run_error.h"
+#include "driver/utf16.h"
 
 namespace lumafix::platform {
 
@@ -19,28 +19,10 @@ namespace {
 constexpr char kLinkReason[] = "a link, which lumafix does not write through";
 constexpr char kNotRegularReason[] = "not a regular file";
 
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int size = ::MultiByteToWideChar(
-      CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                        wide.data(), size);
-  return wide;
-}
+std::wstring Wide(const std::string& text) { return Utf16(text); }
 
 std::string Utf8(const wchar_t* text, std::size_t length) {
-  if (length == 0) return {};
-  const int size = ::WideCharToMultiByte(
-      CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), utf8.data(),
-                        size, nullptr, nullptr);
-  return utf8;
-}
-
-std::string Utf8(const std::wstring& text) {
-  return Utf8(text.data(), text.size());
+  return lumafix::Utf8(std::wstring_view(text, length));
 }
 
 // The system's own words for an error, without the final period.
@@ -230,7 +212,7 @@ std::int64_t Length(Handle handle) {
 }
 
 std::vector<std::string> ListRegularFiles(const std::string& directory) {
-  const std::string pattern = (directory.empty() ? "." : directory) + "/*";
+  const std::string pattern = (directory.empty() ? "." : directory) + "\\*";
   WIN32_FIND_DATAW entry{};
   const HANDLE search = ::FindFirstFileW(Wide(pattern).c_str(), &entry);
   std::vector<std::string> names;
@@ -254,17 +236,10 @@ bool IsRegularFile(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && Listed(attributes);
 }
 
-bool IsRegularFileSpelledSo(const std::string& path) {
-  if (path.find_first_of("?*") != std::string::npos) return false;
-  WIN32_FIND_DATAW entry{};
-  const HANDLE search = ::FindFirstFileW(Wide(path).c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  ::FindClose(search);
-  const std::size_t slash = path.find_last_of("/\\");
-  const std::string name =
-      slash == std::string::npos ? path : path.substr(slash + 1);
-  return Listed(entry.dwFileAttributes) &&
-         Utf8(entry.cFileName, ::wcslen(entry.cFileName)) == name;
+bool IsDirectory(const std::string& path) {
+  const DWORD attributes = Attributes(path);
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool EntryExists(const std::string& path) {
@@ -326,14 +301,15 @@ void Remove(const std::string& path) {
   }
 }
 
-Handle TryLockDirectory() {
+Handle TryLockDirectory(const std::string& directory) {
   // A named mutex for the directory's full path (letter case aside, as the
   // file system does): it exists only while a run that made it lives, so a
   // second run finds it and stops, and it vanishes with the process however
   // that ends. The process's own handle on its current directory rules out
   // locking the directory itself.
   wchar_t full[32768];
-  const DWORD length = ::GetFullPathNameW(L".", 32768, full, nullptr);
+  const DWORD length = ::GetFullPathNameW(
+      directory.empty() ? L"." : Wide(directory).c_str(), 32768, full, nullptr);
   if (length == 0 || length >= 32768) return -2;
   std::uint64_t hash = 14695981039346656037ull;
   for (DWORD i = 0; i < length; ++i) {
@@ -356,30 +332,11 @@ void Unlock(Handle lock) {
   if (lock >= 0) ::CloseHandle(Native(lock));
 }
 
-void PrepareProcess() {
-  // A closed standard handle is replaced by the null device, so that what
-  // the program writes or reads there goes nowhere instead of failing.
-  for (const DWORD which :
-       {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
-    const HANDLE current = ::GetStdHandle(which);
-    if (current != nullptr && current != INVALID_HANDLE_VALUE) continue;
-    const HANDLE null = ::CreateFileW(
-        L"NUL", which == STD_INPUT_HANDLE ? GENERIC_READ : GENERIC_WRITE,
-        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (null != INVALID_HANDLE_VALUE) ::SetStdHandle(which, null);
-  }
+std::string CurrentDirectory() {
+  wchar_t full[32768];
+  const DWORD length = ::GetCurrentDirectoryW(32768, full);
+  if (length == 0 || length >= 32768) return "";
+  return Utf8(full, length);
 }
 
 }  // namespace lumafix::platform
-
-namespace lumafix {
-
-std::vector<std::string> ArgumentsOf(int argc, wchar_t** argv) {
-  std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) {
-    arguments.push_back(platform::Utf8(std::wstring(argv[i])));
-  }
-  return arguments;
-}
-
-}  // namespace lumafix

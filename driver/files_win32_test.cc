@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/main_sequence.h"
+#include "driver/directory.h"
 #include "driver/files.h"
 #include "gameconfig/script_rewrite.h"
 #include "settings/settings.h"
@@ -34,12 +36,14 @@ TEST(WindowsFilesTest, HiddenAndSystemFilesAreNotFound) {
   Mark("PAK1.PAK", FILE_ATTRIBUTE_HIDDEN);
   Mark("PAK2.PAK", FILE_ATTRIBUTE_SYSTEM);
   Mark("PAK3.PAK", FILE_ATTRIBUTE_READONLY);
-  EXPECT_EQ(FindFile("PAK1.PAK"), "");
-  EXPECT_EQ(FindFile("PAK2.PAK"), "");
-  EXPECT_EQ(FindFile("PAK?.PAK"), "PAK3.PAK");  // read-only files count
-  EXPECT_EQ(ErrorOf([] { OpenTextInput("PAK1.PAK"); }), "File not found");
+  Directory here = Directory::Read();
+  EXPECT_EQ(FindFile(here, "PAK1.PAK"), "");
+  EXPECT_EQ(FindFile(here, "PAK2.PAK"), "");
+  EXPECT_EQ(FindFile(here, "PAK?.PAK"), "PAK3.PAK");  // read-only files count
+  EXPECT_EQ(ErrorOf([&] { OpenTextInput(here, "PAK1.PAK"); }),
+            "File not found");
   // A hidden file holds its name: a rename onto it is refused.
-  EXPECT_EQ(ErrorOf([] { RenameFile("PAK4.PAK", "PAK1.PAK"); }),
+  EXPECT_EQ(ErrorOf([&] { RenameFile(here, "PAK4.PAK", "PAK1.PAK"); }),
             "File already exists");
   EXPECT_EQ(ReadFile("PAK4.PAK"), "PAK4.PAK");
   for (const char* name : {"PAK1.PAK", "PAK2.PAK", "PAK3.PAK"}) {
@@ -50,12 +54,13 @@ TEST(WindowsFilesTest, HiddenAndSystemFilesAreNotFound) {
 TEST(WindowsFilesTest, NamesInAnyLetterCase) {
   TempDir dir;
   WriteFile("Config.Cfg", "bind a b\r\n");
-  EXPECT_EQ(FindFile("config.cfg"), "CONFIG.CFG");
-  EXPECT_EQ(NameOnDisk("CONFIG.CFG"), "Config.Cfg");
-  File file = OpenTextInput("CONFIG.CFG");
+  Directory here = Directory::Read();
+  EXPECT_EQ(FindFile(here, "config.cfg"), "CONFIG.CFG");
+  EXPECT_EQ(here.NameOnDisk("CONFIG.CFG"), "Config.Cfg");
+  File file = OpenTextInput(here, "CONFIG.CFG");
   CloseFile(file);
   // A rename onto a name that differs only in case is onto the file itself.
-  EXPECT_EQ(ErrorOf([] { RenameFile("config.cfg", "CONFIG.CFG"); }),
+  EXPECT_EQ(ErrorOf([&] { RenameFile(here, "config.cfg", "CONFIG.CFG"); }),
             "File already exists");
   EXPECT_EQ(ListDirectory("."), (Names{"Config.Cfg"}));
 }
@@ -68,7 +73,8 @@ TEST(WindowsFilesTest, ReadOnlyHiddenSystemBackupIsClearedAndReplaced) {
   ScriptedConsole console;
   Settings settings;
   settings.gamma = 1;
-  RewriteConfigScripts(settings);
+  Directory here = ReadGameDirectory();
+  RewriteConfigScripts(here, settings);
   EXPECT_EQ(ReadFile("CONFIG.LMF"), "name me\r\n");
   EXPECT_EQ(ReadFile("CONFIG.CFG"), "name me\r\nset vid_gamma 1 \r\n");
   // The old script keeps its own marks as the backup: none here.
@@ -79,7 +85,8 @@ TEST(WindowsFilesTest, AReadOnlyFileIsNotWritten) {
   TempDir dir;
   WriteFile("REF_GL.DLL", "library");
   Mark("REF_GL.DLL", FILE_ATTRIBUTE_READONLY);
-  File file = OpenBinary("REF_GL.DLL");
+  Directory here = Directory::Read();
+  File file = OpenBinary(here, "REF_GL.DLL");
   const std::uint8_t x[] = {'x'};
   EXPECT_EQ(ErrorOf([&] { WriteBytes(file, 1, x); }), "Path/File access error");
   CloseFile(file);

@@ -13,10 +13,12 @@ namespace lumafix {
 // the program.
 void PrepareProcess();
 
-// The arguments after the program's name, in UTF-8.
-std::vector<std::string> ArgumentsOf(int argc, char** argv);
+// The arguments after the program's name, in UTF-8 (wmain's UTF-16 ones
+// on Windows).
 #ifdef _WIN32
 std::vector<std::string> ArgumentsOf(int argc, wchar_t** argv);
+#else
+std::vector<std::string> ArgumentsOf(int argc, char** argv);
 #endif
 
 }  // namespace lumafix

@@ -37,7 +37,7 @@ std::string ReadLine(File& file) {
 }
 
 void ReadLine(File& file, std::string& line) {
-  File::State& state = OpenText(file, FileKind::kTextInput);
+  File::State& state = StateOfOpenText(file, FileKind::kTextInput);
   if (state.Peek() < 0) FailWith(ErrorCode::kInputPastEndOfFile);
   line.clear();
   // Whole runs of ordinary characters are taken from the buffer at once;
@@ -57,10 +57,10 @@ void ReadLine(File& file, std::string& line) {
   state.last_line_end = state.TakeLineEnd();
 }
 
-LineEnd LastLineEnd(File& file) { return Open(file).last_line_end; }
+LineEnd LastLineEnd(File& file) { return StateOfOpen(file).last_line_end; }
 
 std::string ReadTextItem(File& file) {
-  File::State& state = OpenText(file, FileKind::kTextInput);
+  File::State& state = StateOfOpenText(file, FileKind::kTextInput);
   state.SkipSpaces();
   if (state.Peek() < 0) FailWith(ErrorCode::kInputPastEndOfFile);
   std::string item;
@@ -82,7 +82,7 @@ std::string ReadTextItem(File& file) {
 }
 
 double ReadNumberItem(File& file) {
-  File::State& state = OpenText(file, FileKind::kTextInput);
+  File::State& state = StateOfOpenText(file, FileKind::kTextInput);
   state.SkipSpaces();
   if (state.Peek() < 0) FailWith(ErrorCode::kInputPastEndOfFile);
   std::string item;

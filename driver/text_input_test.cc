@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/directory.h"
 #include "tests/test_helpers.h"
 
 namespace lumafix {
@@ -15,7 +16,7 @@ using Names = std::vector<std::string>;
 TEST(FileItemsTest, CaptionAndSevenNumbers) {
   TempDir dir;
   WriteFile("T.INI", "Test,2,0,1,1.5,.8,1,1\r\n");
-  File file = OpenTextInput("T.INI");
+  File file = OpenTextInput(Directory::Read(), "T.INI");
   EXPECT_EQ(ReadTextItem(file), "Test");
   for (double expected : {2.0, 0.0, 1.0, 1.5, 0.8, 1.0, 1.0}) {
     EXPECT_EQ(ReadNumberItem(file), expected);
@@ -39,7 +40,7 @@ TEST(FileItemsTest, NumberItems) {
   TempDir dir;
   for (const Case& c : cases) {
     WriteFile("N.INI", c.bytes);
-    File file = OpenTextInput("N.INI");
+    File file = OpenTextInput(Directory::Read(), "N.INI");
     for (double expected : c.values) {
       EXPECT_EQ(ReadNumberItem(file), expected) << c.bytes;
     }
@@ -50,7 +51,7 @@ TEST(FileItemsTest, NumberItems) {
 TEST(FileItemsTest, TextItems) {
   TempDir dir;
   WriteFile("T.INI", "  \"a,b\r\nc\" , next item  ,last\nLF line\r\n");
-  File file = OpenTextInput("T.INI");
+  File file = OpenTextInput(Directory::Read(), "T.INI");
   EXPECT_EQ(ReadTextItem(file), "a,b\r\nc");
   EXPECT_EQ(ReadTextItem(file), "next item");
   EXPECT_EQ(ReadTextItem(file), "last");
@@ -61,7 +62,7 @@ TEST(FileItemsTest, TextItems) {
 TEST(FileItemsTest, NumberTooLargeIsOverflow) {
   TempDir dir;
   WriteFile("T.INI", "1e999");
-  File file = OpenTextInput("T.INI");
+  File file = OpenTextInput(Directory::Read(), "T.INI");
   EXPECT_EQ(ErrorOf([&] { ReadNumberItem(file); }), "Overflow");
 }
 
@@ -80,7 +81,7 @@ TEST(LineReaderTest, LineEnds) {
   TempDir dir;
   for (const Case& c : cases) {
     WriteFile("S.CFG", c.bytes);
-    File file = OpenTextInput("S.CFG");
+    File file = OpenTextInput(Directory::Read(), "S.CFG");
     Names lines;
     while (!AtEndOfFile(file)) lines.push_back(ReadLine(file));
     EXPECT_EQ(lines, c.lines) << c.bytes;
@@ -91,7 +92,7 @@ TEST(LineReaderTest, LineEnds) {
 TEST(LineReaderTest, RemembersHowTheLastLineEnded) {
   TempDir dir;
   WriteFile("S.CFG", "a\nb\r\nc\rd");
-  File file = OpenTextInput("S.CFG");
+  File file = OpenTextInput(Directory::Read(), "S.CFG");
   const LineEnd expected[] = {LineEnd::kLf, LineEnd::kCrLf, LineEnd::kCr,
                               LineEnd::kNone};
   for (LineEnd end : expected) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "driver/directory.h"
 #include "driver/files.h"
 #include "driver/run_error.h"
 #include "fuzz/fuzz_support.h"
@@ -29,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   SettingsState state;
   try {
-    ReadCommandLineSettings(command_text, state);
+    Directory here = Directory::Read();
+    ReadCommandLineSettings(here, command_text, state);
   } catch (const RunError&) {
   }
   return 0;

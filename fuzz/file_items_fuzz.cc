@@ -2,6 +2,7 @@
 // "Input past end of file" (or "Overflow"), always moving forward.
 #include <cstdint>
 
+#include "driver/directory.h"
 #include "driver/run_error.h"
 #include "driver/text_input.h"
 #include "fuzz/fuzz_support.h"
@@ -11,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   using namespace lumafix;
   fuzz::EnterScratchDirectory();
   fuzz::WriteInput("ITEMS.INI", data, size);
-  File file = OpenTextInput("ITEMS.INI");
+  File file = OpenTextInput(Directory::Read(), "ITEMS.INI");
   for (std::size_t item = 0;; ++item) {
     if (item > size + 1)
       fuzz::Broken("an item was read without moving forward");

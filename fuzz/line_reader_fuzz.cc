@@ -2,6 +2,7 @@
 // ends never hold more than the file did, and it ends at the end.
 #include <cstdint>
 
+#include "driver/directory.h"
 #include "driver/text_input.h"
 #include "fuzz/fuzz_support.h"
 
@@ -10,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   using namespace lumafix;
   fuzz::EnterScratchDirectory();
   fuzz::WriteInput("LINES.CFG", data, size);
-  File file = OpenTextInput("LINES.CFG");
+  File file = OpenTextInput(Directory::Read(), "LINES.CFG");
   std::size_t seen = 0;
   while (!AtEndOfFile(file)) {
     const std::string line = ReadLine(file);

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "driver/directory.h"
 #include "fuzz/fuzz_support.h"
 #include "gameconfig/script_rewrite.h"
 #include "settings/settings.h"
@@ -28,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   Settings settings;
   settings.gamma = 1;
   settings.gl_modulate = size % 2 == 0 ? 0 : 2;
-  RewriteScript("CONFIG", settings);
+  Directory here = Directory::Read();
+  RewriteScript(here, "CONFIG", settings);
   if (ReadAll("CONFIG.LMF") !=
       std::string(reinterpret_cast<const char*>(data), size)) {
     fuzz::Broken("the backup differs from the old script");

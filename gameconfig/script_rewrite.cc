@@ -4,9 +4,11 @@
 #include <string>
 
 #include "driver/console.h"
+#include "driver/directory.h"
 #include "driver/dos_name.h"
 #include "driver/files.h"
 #include "driver/run_error.h"
+#include "driver/temporary_file.h"
 #include "driver/text_input.h"
 #include "settings/settings.h"
 
@@ -53,13 +55,13 @@ namespace {
 // Writes into `script`, and closes it: the kept lines of `source` (none
 // when it is empty), then for CONFIG the lines that set vid_gamma and
 // gl_modulate.
-void WriteFilteredScript(const std::string& source, File& script, bool appends,
-                         const Settings& settings) {
+void WriteFilteredScript(const Directory& directory, const std::string& source,
+                         File& script, bool appends, const Settings& settings) {
   // Lines written keep the style of the script read: a script whose lines
   // end in LF alone, as the game writes it on Linux, stays that way.
   LineEnd style = LineEnd::kCrLf;
   if (!source.empty()) {
-    File old_script = OpenTextInput(source);
+    File old_script = OpenTextInput(directory, source);
     bool first_line = true;
     std::string line;
     while (!AtEndOfFile(old_script)) {
@@ -92,27 +94,29 @@ void WriteFilteredScript(const std::string& source, File& script, bool appends,
 
 namespace {
 
-bool Present(const std::string& name) { return !FindFile(name).empty(); }
+bool Present(const Directory& directory, const std::string& name) {
+  return !FindFile(directory, name).empty();
+}
 
 // A run killed while it rewrote a script leaves its traces: its new script,
 // and, between its two renames, the backup without its script. The
 // interrupted run is undone before this run's own work: its new script goes
 // and the backup, the old script itself, takes the script's name again,
 // spelled as the backup is.
-void RecoverInterruptedRun(const std::string& script_name,
+void RecoverInterruptedRun(Directory& directory, const std::string& script_name,
                            const std::string& backup_name,
                            const std::string& new_name) {
-  if (Present(new_name)) DeleteFiles(new_name);
-  if (!Present(script_name) && Present(backup_name)) {
-    RenameFile(backup_name,
-               WithEndingSpelledLike(NameOnDisk(backup_name), "CFG"),
-               Spelling::kAsGiven);
+  if (Present(directory, new_name)) DeleteFiles(directory, new_name);
+  if (!Present(directory, script_name) && Present(directory, backup_name)) {
+    RenameFile(directory, backup_name,
+               WithEndingSpelledLike(directory.NameOnDisk(backup_name), "CFG"));
   }
 }
 
 }  // namespace
 
-void RewriteScript(std::string_view base, const Settings& settings) {
+void RewriteScript(Directory& directory, std::string_view base,
+                   const Settings& settings) {
   const std::string script_name = std::string(base) + ".CFG";
   const std::string backup_name = std::string(base) + ".LMF";
   // The new script is written under this name first and takes the script's
@@ -120,8 +124,8 @@ void RewriteScript(std::string_view base, const Settings& settings) {
   // disk, a kill) leaves the old text in the script or in its backup, and a
   // run after such a failure cannot back up a half-written script over it.
   const std::string new_name = std::string(base) + ".LM$";
-  RecoverInterruptedRun(script_name, backup_name, new_name);
-  const std::string on_disk = NameOnDisk(script_name);
+  RecoverInterruptedRun(directory, script_name, backup_name, new_name);
+  const std::string on_disk = directory.NameOnDisk(script_name);
   const bool exists = !on_disk.empty();
   const bool appends = base == "CONFIG";
   if (!exists && !appends) return;
@@ -129,33 +133,32 @@ void RewriteScript(std::string_view base, const Settings& settings) {
   // An existing script keeps the spelling of its name, and its backup
   // follows it (config.cfg, config.lmf), whatever the directory's archives
   // are called; a new script is named as the archives are.
-  const Spelling spelling =
-      exists ? Spelling::kAsGiven : Spelling::kDirectoryRule;
-  const std::string script = exists ? on_disk : script_name;
+  const std::string script =
+      exists ? on_disk : directory.CreatedName(script_name);
   const auto like_script = [&](const char* ending) {
-    return exists ? WithEndingSpelledLike(on_disk, ending)
-                  : std::string(base) + "." + ending;
+    return WithEndingSpelledLike(script, ending);
   };
   // A new script that did not take its place is not left behind.
-  TemporaryFile new_script(like_script("LM$"));
-  File output = OpenTextOutput(new_script.name(), spelling);
-  WriteFilteredScript(exists ? script : "", output, appends, settings);
+  TemporaryFile new_script(directory, like_script("LM$"));
+  File output = OpenTextOutput(directory, new_script.name());
+  WriteFilteredScript(directory, exists ? script : "", output, appends,
+                      settings);
   if (exists) {
-    if (Present(backup_name)) {
+    if (Present(directory, backup_name)) {
       // The backup of an earlier run may carry the read-only mark; it has
       // to go before the script can take its name.
-      MakeWritable(backup_name);
-      DeleteFiles(backup_name);
+      MakeWritable(directory, backup_name);
+      DeleteFiles(directory, backup_name);
     }
-    RenameFile(script, like_script("LMF"), Spelling::kAsGiven);
+    RenameFile(directory, script, like_script("LMF"));
   }
-  RenameFile(new_script.name(), script, spelling);
+  RenameFile(directory, new_script.name(), script);
   new_script.Release();
 }
 
-void RewriteConfigScripts(const Settings& settings) {
-  RewriteScript("CONFIG", settings);
-  RewriteScript("AUTOEXEC", settings);
+void RewriteConfigScripts(Directory& directory, const Settings& settings) {
+  RewriteScript(directory, "CONFIG", settings);
+  RewriteScript(directory, "AUTOEXEC", settings);
   EndLine();
   PrintText("CONFIG.CFG and AUTOEXEC.CFG updated.");
   EndLine();

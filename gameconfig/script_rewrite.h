@@ -8,6 +8,7 @@
 
 namespace lumafix {
 
+class Directory;
 struct Settings;
 
 // Whether the line filter keeps `line`. Empty lines, bind lines and comment
@@ -21,10 +22,11 @@ bool KeepsLine(std::string_view line, double gl_modulate);
 // if it is missing. The old text is always in the script or in the backup;
 // a backup without its script (left by a run that was killed) is first put
 // back as the script.
-void RewriteScript(std::string_view base, const Settings& settings);
+void RewriteScript(Directory& directory, std::string_view base,
+                   const Settings& settings);
 
 // RewriteScript for CONFIG and AUTOEXEC, then the report
 // "CONFIG.CFG and AUTOEXEC.CFG updated." between two empty lines.
-void RewriteConfigScripts(const Settings& settings);
+void RewriteConfigScripts(Directory& directory, const Settings& settings);
 
 }  // namespace lumafix

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <map>
 
+#include "app/main_sequence.h"
+#include "driver/directory.h"
 #include "driver/files.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
@@ -21,6 +23,12 @@ using testing::TempDir;
 using testing::WriteFile;
 using Names = std::vector<std::string>;
 using Files = std::map<std::string, std::string>;
+
+// The rewrite in the current directory, as a run finds it.
+void Rewrite(const Settings& settings) {
+  Directory here = ReadGameDirectory();
+  RewriteConfigScripts(here, settings);
+}
 
 Settings WithValues(double gamma, double gl_modulate) {
   Settings s;
@@ -76,7 +84,7 @@ TEST(RewriteScriptsTest, ConfigIsFilteredAndCompleted) {
   TempDir dir;
   WriteFile("CONFIG.CFG", kConfig);
   ScriptedConsole console;
-  RewriteConfigScripts(WithValues(1.2, 1.5));
+  Rewrite(WithValues(1.2, 1.5));
   EXPECT_EQ(ReadFile("CONFIG.CFG"),
             "bind i set intensity 2\r\n"
             "// vid_gamma notes\r\n"
@@ -97,7 +105,7 @@ TEST(RewriteScriptsTest, ZeroGlModulateKeepsTheGamesOwnLine) {
   TempDir dir;
   WriteFile("CONFIG.CFG", "set gl_modulate 2\r\nset vid_gamma 1\r\n");
   ScriptedConsole console;
-  RewriteConfigScripts(WithValues(0.8, 0));
+  Rewrite(WithValues(0.8, 0));
   EXPECT_EQ(ReadFile("CONFIG.CFG"),
             "set gl_modulate 2\r\nset vid_gamma .8 \r\n");
 }
@@ -107,9 +115,9 @@ TEST(RewriteScriptsTest, RunningTwiceGivesTheSameConfig) {
   WriteFile("CONFIG.CFG", kConfig);
   WriteFile("AUTOEXEC.CFG", "exec x.cfg\r\nset intensity 2\r\n");
   ScriptedConsole console;
-  RewriteConfigScripts(WithValues(1.2, 1.5));
+  Rewrite(WithValues(1.2, 1.5));
   const std::string first = ReadFile("CONFIG.CFG");
-  RewriteConfigScripts(WithValues(1.2, 1.5));
+  Rewrite(WithValues(1.2, 1.5));
   EXPECT_EQ(ReadFile("CONFIG.CFG"), first);
   EXPECT_EQ(ReadFile("CONFIG.LMF"), first);  // one generation of backups
   EXPECT_EQ(ReadFile("AUTOEXEC.CFG"), "exec x.cfg\r\n");
@@ -121,7 +129,7 @@ TEST(RewriteScriptsTest, MissingScripts) {
     TempDir dir;
     WriteFile("AUTOEXEC.CFG", "set vid_gamma 2\r\nbind a b\r\n");
     ScriptedConsole console;
-    RewriteConfigScripts(WithValues(1.5, 2));
+    Rewrite(WithValues(1.5, 2));
     EXPECT_EQ(ReadFile("CONFIG.CFG"),
               "set vid_gamma 1.5 \r\nset gl_modulate 2 \r\n");
     EXPECT_EQ(ReadFile("AUTOEXEC.CFG"), "bind a b\r\n");
@@ -132,7 +140,7 @@ TEST(RewriteScriptsTest, MissingScripts) {
   {
     TempDir dir;
     ScriptedConsole console;
-    RewriteConfigScripts(WithValues(1, 0));
+    Rewrite(WithValues(1, 0));
     EXPECT_EQ(ListDirectory("."), (Names{"CONFIG.CFG"}));
     EXPECT_EQ(ReadFile("CONFIG.CFG"), "set vid_gamma 1 \r\n");
     EXPECT_EQ(console.output(),
@@ -172,7 +180,7 @@ TEST(RewriteScriptsTest, TracesOfAnInterruptedRun) {
     TempDir dir;
     for (const auto& [name, bytes] : c.before) WriteFile(name, bytes);
     ScriptedConsole console;
-    RewriteConfigScripts(WithValues(0.5, 0));
+    Rewrite(WithValues(0.5, 0));
     Files after;
     for (const std::string& name : ListDirectory(".")) {
       after[name] = ReadFile(name);
@@ -187,7 +195,7 @@ TEST(RewriteScriptsTest, ReadOnlyOldBackupIsReplaced) {
   WriteFile("CONFIG.LMF", "older");
   testing::MakeReadOnly("CONFIG.LMF");
   ScriptedConsole console;
-  RewriteConfigScripts(WithValues(1, 0));
+  Rewrite(WithValues(1, 0));
   EXPECT_EQ(ReadFile("CONFIG.LMF"), "bind a b\r\n");
   EXPECT_EQ(ReadFile("CONFIG.CFG"), "bind a b\r\nset vid_gamma 1 \r\n");
 }
@@ -196,16 +204,14 @@ TEST(RewriteScriptsTest, LfOnlyScriptKeepsItsStyle) {
   TempDir dir;
   WriteFile("config.cfg", "bind a \"+attack\"\nset vid_gamma 1\nname me\n");
   WriteFile("autoexec.cfg", "set intensity 3\nexec more.cfg\n");
-  SetCreatedNameCase(DecideCreatedNameCase());
   ScriptedConsole console;
-  RewriteConfigScripts(WithValues(0.8, 2));
+  Rewrite(WithValues(0.8, 2));
   EXPECT_EQ(
       ReadFile("config.cfg"),
       "bind a \"+attack\"\nname me\nset vid_gamma .8 \nset gl_modulate 2 \n");
   EXPECT_EQ(ReadFile("autoexec.cfg"), "exec more.cfg\n");
   EXPECT_EQ(ListDirectory("."), (Names{"autoexec.cfg", "autoexec.lmf",
                                        "config.cfg", "config.lmf"}));
-  SetCreatedNameCase(NameCase::kUpper);
 }
 
 TEST(RewriteScriptsTest, ReadOnlyScriptIsStillRewrittenAndKeptAsBackup) {
@@ -213,7 +219,7 @@ TEST(RewriteScriptsTest, ReadOnlyScriptIsStillRewrittenAndKeptAsBackup) {
   WriteFile("CONFIG.CFG", "set intensity 2\r\n");
   testing::MakeReadOnly("CONFIG.CFG");
   ScriptedConsole console;
-  RewriteConfigScripts(WithValues(1, 0));
+  Rewrite(WithValues(1, 0));
   EXPECT_EQ(ReadFile("CONFIG.LMF"), "set intensity 2\r\n");
   EXPECT_EQ(ReadFile("CONFIG.CFG"), "set vid_gamma 1 \r\n");
 }
@@ -231,12 +237,11 @@ TEST(RewriteScriptsFailureTest, AFailedRunAndARetryKeepTheOldText) {
   // is not deleted, and the rename onto it fails.
   std::filesystem::create_directory("CONFIG.LMF");
   ScriptedConsole console;
-  EXPECT_EQ(ErrorOf([] { RewriteConfigScripts(WithValues(1, 0)); }),
-            "File already exists");
+  EXPECT_EQ(ErrorOf([] { Rewrite(WithValues(1, 0)); }), "File already exists");
   EXPECT_EQ(ReadFile("CONFIG.CFG"), "bind a b\r\nset intensity 2\r\n");
   EXPECT_EQ(ListDirectory("."), (Names{"CONFIG.CFG", "CONFIG.LMF"}));
   std::filesystem::remove("CONFIG.LMF");
-  RewriteConfigScripts(WithValues(1, 0));
+  Rewrite(WithValues(1, 0));
   EXPECT_EQ(ReadFile("CONFIG.LMF"), "bind a b\r\nset intensity 2\r\n");
   EXPECT_EQ(ReadFile("CONFIG.CFG"), "bind a b\r\nset vid_gamma 1 \r\n");
 }

@@ -1,6 +1,6 @@
 #include "mkdat/data_file_builder.h"
 
-#include "palette/data_file.h"
+#include "datafile/data_file.h"
 #include "palette/pak_archive.h"
 #include "settings/game.h"
 #include "settings/settings.h"
@@ -15,7 +15,7 @@ constexpr std::size_t kPcxPaletteTail = 769;  // marker byte 12 and the palette
 constexpr std::size_t kColormapEnd =
     static_cast<std::size_t>(kQuake2ArchivePalettePos) - 1 + kPaletteSize;
 constexpr std::size_t kQuake2DirectoryOffset =
-    static_cast<std::size_t>(kQuake2TemplateSize) - kEntrySize;
+    static_cast<std::size_t>(kQuake2TemplateSize) - kArchiveEntrySize;
 
 std::size_t Offset(Position position) {
   return static_cast<std::size_t>(position - 1);
@@ -34,19 +34,19 @@ std::string PaletteFromColormap(const std::string& pcx,
 }
 
 std::string Quake2Template(const std::string& colormap) {
-  if (colormap.size() > kColormapEnd - kHeaderSize) {
+  if (colormap.size() > kColormapEnd - kArchiveHeaderSize) {
     throw Refusal("pics/colormap.pcx is " + std::to_string(colormap.size()) +
                   " bytes; at most " +
-                  std::to_string(kColormapEnd - kHeaderSize) +
+                  std::to_string(kColormapEnd - kArchiveHeaderSize) +
                   " fit in the patch archive");
   }
   std::string archive(static_cast<std::size_t>(kQuake2TemplateSize), '\0');
-  archive.replace(0, kHeaderSize,
-                  PakHeader(kQuake2DirectoryOffset, kEntrySize));
+  archive.replace(0, kArchiveHeaderSize,
+                  PakHeader(kQuake2DirectoryOffset, kArchiveEntrySize));
   const std::size_t start = kColormapEnd - colormap.size();
   archive.replace(start, colormap.size(), colormap);
   archive.replace(
-      kQuake2DirectoryOffset, kEntrySize,
+      kQuake2DirectoryOffset, kArchiveEntrySize,
       PakEntryBytes({"pics/colormap.pcx", static_cast<std::uint32_t>(start),
                      static_cast<std::uint32_t>(colormap.size())}));
   return archive;

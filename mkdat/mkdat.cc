@@ -1,25 +1,25 @@
 #include "mkdat/mkdat.h"
 
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <span>
 #include <utility>
 
+#include "datafile/data_file.h"
 #include "driver/companion.h"
+#include "driver/directory.h"
 #include "driver/dos_name.h"
 #include "driver/files.h"
 #include "driver/run_error.h"
+#include "driver/system_paths.h"
 #include "mkdat/data_file_builder.h"
-#include "palette/data_file.h"
+#include "palette/archive_slot.h"
 #include "palette/pak_archive.h"
 #include "settings/game.h"
 
 namespace lumafix::mkdat {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr char kUsage[] =
     "usage: lumafix-mkdat [--quake DIR|PAK] [--quake2 DIR|PAK] [--hexen2 "
@@ -57,10 +57,10 @@ Game GameOfOption(const std::string& option) {
 
 // The game option for the current directory: ID1, BASEQ2 or DATA1.
 const char* OptionForCurrentDirectory() {
-  const std::string here = UpperAscii(fs::current_path().filename().string());
-  if (here == "ID1") return "--quake";
-  if (here == "BASEQ2") return "--quake2";
-  if (here == "DATA1") return "--hexen2";
+  const std::string here = UpperAscii(CurrentDirectoryName());
+  for (const auto& [option, game] : kGameOptions) {
+    if (here == FactsOf(game).data_directory) return option;
+  }
   throw UsageError(
       "name a game with --quake, --quake2 or --hexen2, or run this inside "
       "ID1, BASEQ2 or DATA1");
@@ -97,8 +97,9 @@ Request ParseArguments(const std::vector<std::string>& arguments) {
 std::optional<std::string> FindInDirectory(const std::string& directory,
                                            const std::string& name) {
   try {
-    std::string path = FindCaseBlind(directory, name);
-    if (!path.empty()) return path;
+    const Directory listed = Directory::Read(directory);
+    const std::string on_disk = listed.NameOnDisk(name);
+    if (!on_disk.empty()) return listed.PathOf(on_disk);
   } catch (const RunError& error) {
     throw Refusal(directory + ": " + error.what());
   }
@@ -108,8 +109,7 @@ std::optional<std::string> FindInDirectory(const std::string& directory,
 // The archive that holds a game's stock lumps: a directory's PAK0.PAK, never
 // a higher archive, which may hold a patched palette.
 std::string StockArchive(const std::string& source) {
-  std::error_code error;
-  if (!fs::is_directory(source, error)) return source;
+  if (!IsDirectory(source)) return source;
   const auto pak0 = FindInDirectory(source, "PAK0.PAK");
   if (!pak0) throw Refusal(source + ": no PAK0.PAK in this directory");
   return *pak0;
@@ -127,16 +127,16 @@ std::string PaletteLump(const std::string& archive) {
 // The shareware Quake 1 refuses to start beside any archive of its own
 // unless the registered game's gfx/pop.lmp is among its archives.
 bool LooksLikeShareware(const std::string& archive) {
-  const fs::path directory = fs::path(archive).parent_path().empty()
-                                 ? fs::path(".")
-                                 : fs::path(archive).parent_path();
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(directory, error)) {
-    if (!MatchesPattern("PAK?.PAK", entry.path().filename().string())) {
-      continue;
-    }
+  Directory directory;
+  try {
+    directory = Directory::Read(DirectoryPartOf(archive));
+  } catch (const RunError&) {
+    return true;
+  }
+  for (const std::string& name : directory.names()) {
+    if (!MatchesPattern(kArchivePattern, name)) continue;
     try {
-      for (const PakEntry& lump : ReadPakDirectory(entry.path().string())) {
+      for (const PakEntry& lump : ReadPakDirectory(directory.PathOf(name))) {
         if (SameNameIgnoringCase(lump.name, "gfx/pop.lmp")) return false;
       }
     } catch (const Refusal&) {
@@ -148,8 +148,7 @@ bool LooksLikeShareware(const std::string& archive) {
 // The Hexen 2 demo is pak0.pak alone, and refuses to start beside any
 // archive it does not know.
 bool LooksLikeHexen2Demo(const std::string& archive) {
-  const std::string directory = fs::path(archive).parent_path().string();
-  return !FindInDirectory(directory, "PAK1.PAK");
+  return !FindInDirectory(DirectoryPartOf(archive), "PAK1.PAK");
 }
 
 // The existing data file that `target` names, to be updated in place, or ""

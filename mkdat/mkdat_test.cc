@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "datafile/data_file.h"
 #include "mkdat/data_file_builder.h"
-#include "palette/data_file.h"
 #include "palette/pak_archive.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"

@@ -5,30 +5,42 @@
 // A new archive is built under kNewArchiveName, which no PAK?.PAK search
 // matches, and takes its slot only once its palette is in it, so that the
 // game never meets a half-made archive. PAK0.PAK is never examined, renamed
-// or chosen.
+// or chosen. Also the rule for the letter case of the names the program
+// creates, which follows what the engines load.
 #pragma once
 
-#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "driver/dos_name.h"
+#include "settings/game.h"
 
 namespace lumafix {
 
-struct GameProfile;
+class Directory;
 class TemporaryFile;
+struct GameProfile;
 
+// The pattern every numbered archive matches.
+inline constexpr const char* kArchivePattern = "PAK?.PAK";
 inline constexpr const char* kNewArchiveName = "PAKNEW.LM$";
 
-// How the game's own archives are treated. Quake 1 and Quake 2 load their
-// archives up to the first gap, so gaps are closed and an earlier patch
-// archive climbs to the top by exchanges. Hexen 2 knows its own archives by
-// their slots (the OEM edition is pak0 and pak2), so they keep them.
-enum class SlotRule { kCloseGaps, kKeepSlots };
+// The letter case for names created among `names` (a directory's files),
+// so that the game finds what the program writes: the engines on Linux open
+// exactly "pak<n>.pak", so lower case when any of the PAK?.PAK archives is
+// named in lower case, upper case when there are archives but none is;
+// without archives, the case of CONFIG.CFG's name (upper case when there is
+// none).
+NameCase CreatedNameCase(const std::vector<std::string>& names);
+
+// Whether the patch archive is made new from the template, or one from an
+// earlier run is reused.
+enum class SlotFlag { kNewArchive, kReusedArchive };
 
 struct ArchiveSlot {
   // "PAK" + slot character + ".PAK".
-  std::string archive_name = "PAK?.PAK";
-  // -1 when a patch archive from an earlier run is reused, else 0.
-  std::int16_t slot_flag = 0;
+  std::string archive_name = kArchivePattern;
+  SlotFlag slot_flag = SlotFlag::kNewArchive;
 };
 
 // First finishes what a run that was killed left: a new archive that did not
@@ -43,18 +55,20 @@ struct ArchiveSlot {
 // moves to the first slot above the highest archive unless it is the
 // highest itself, and is reused; without one, that slot is chosen.
 //
+// Names it creates are spelled in the directory's created-name case.
 // Without a free slot raises "Too many files"; a rename onto a present name
 // raises "File already exists".
-void FindArchiveSlot(const GameProfile& profile, SlotRule rule,
-                     ArchiveSlot& slot);
+void FindArchiveSlot(Directory& directory, const GameProfile& profile,
+                     SlotRule rule, ArchiveSlot& slot);
 
 // Creates `archive_name` as a copy of the template_size bytes at
 // template_pos of LUMAFIX.DAT, in pieces of at most 8192 bytes.
-void CreatePatchArchive(const GameProfile& profile,
+void CreatePatchArchive(Directory& directory, const GameProfile& profile,
                         const std::string& archive_name);
 
 // Renames a new archive, complete with its palette, into the slot (a reused
 // one is there already) and prints "<archive_name> created.".
-void InstallPatchArchive(const ArchiveSlot& slot, TemporaryFile& new_archive);
+void InstallPatchArchive(Directory& directory, const ArchiveSlot& slot,
+                         TemporaryFile& new_archive);
 
 }  // namespace lumafix

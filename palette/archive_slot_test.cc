@@ -4,7 +4,9 @@
 
 #include <map>
 
-#include "palette/data_file.h"
+#include "app/main_sequence.h"
+#include "datafile/data_file.h"
+#include "driver/directory.h"
 #include "palette/game_profile.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
@@ -20,6 +22,8 @@ using testing::WriteFile;
 using Files = std::map<std::string, std::string>;
 
 constexpr std::size_t kTemplate = 844;
+constexpr SlotFlag kNew = SlotFlag::kNewArchive;
+constexpr SlotFlag kReused = SlotFlag::kReusedArchive;
 
 // An archive of another length, told apart by its contents.
 std::string Other(const std::string& tag) { return "archive " + tag; }
@@ -45,7 +49,7 @@ struct SlotCase {
   Files before;
   Files after;
   const char* archive_name;
-  int slot_flag;
+  SlotFlag slot_flag;
 };
 
 template <std::size_t N>
@@ -54,7 +58,8 @@ void RunSlotCases(const SlotCase (&cases)[N], SlotRule rule) {
     TempDir dir;
     for (const auto& [name, bytes] : c.before) WriteFile(name, bytes);
     ArchiveSlot slot;
-    FindArchiveSlot(SmallProfile(), rule, slot);
+    Directory here = ReadGameDirectory();
+    FindArchiveSlot(here, SmallProfile(), rule, slot);
     EXPECT_EQ(DirectoryContents(), c.after) << c.what;
     EXPECT_EQ(slot.archive_name, c.archive_name) << c.what;
     EXPECT_EQ(slot.slot_flag, c.slot_flag) << c.what;
@@ -63,12 +68,16 @@ void RunSlotCases(const SlotCase (&cases)[N], SlotRule rule) {
 
 TEST(FindArchiveSlotTest, Cases) {
   const SlotCase cases[] = {
-      {"no archive", {{"CONFIG.CFG", ""}}, {{"CONFIG.CFG", ""}}, "PAK1.PAK", 0},
+      {"no archive",
+       {{"CONFIG.CFG", ""}},
+       {{"CONFIG.CFG", ""}},
+       "PAK1.PAK",
+       kNew},
       {"only PAK0",
        {{"PAK0.PAK", Other("0")}},
        {{"PAK0.PAK", Other("0")}},
        "PAK1.PAK",
-       0},
+       kNew},
       {"gaps close in order",
        {{"PAK2.PAK", Other("2")},
         {"PAK4.PAK", Other("4")},
@@ -77,7 +86,7 @@ TEST(FindArchiveSlotTest, Cases) {
         {"PAK2.PAK", Other("4")},
         {"PAK3.PAK", Other("9")}},
        "PAK4.PAK",
-       0},
+       kNew},
       {"patch archive climbs one slot",
        {{"PAK1.PAK", Other("1")},
         {"PAK2.PAK", Patch()},
@@ -86,12 +95,12 @@ TEST(FindArchiveSlotTest, Cases) {
         {"PAK2.PAK", Other("3")},
         {"PAK3.PAK", Patch()}},
        "PAK3.PAK",
-       -1},
+       kReused},
       {"patch archive at the top is reused",
        {{"PAK1.PAK", Other("1")}, {"PAK2.PAK", Patch()}},
        {{"PAK1.PAK", Other("1")}, {"PAK2.PAK", Patch()}},
        "PAK2.PAK",
-       -1},
+       kReused},
       {"gap below a patch archive",
        {{"PAK1.PAK", Other("1")},
         {"PAK3.PAK", Patch()},
@@ -100,17 +109,17 @@ TEST(FindArchiveSlotTest, Cases) {
         {"PAK2.PAK", Other("4")},
         {"PAK3.PAK", Patch()}},
        "PAK3.PAK",
-       -1},
+       kReused},
       {"PAK0 of template length is never used",
        {{"PAK0.PAK", Patch()}, {"PAK1.PAK", Other("1")}},
        {{"PAK0.PAK", Patch()}, {"PAK1.PAK", Other("1")}},
        "PAK2.PAK",
-       0},
+       kNew},
       {"patch archive in slot 9",
        {{"PAK9.PAK", Patch()}},
        {{"PAK1.PAK", Patch()}},
        "PAK1.PAK",
-       -1},
+       kReused},
   };
   RunSlotCases(cases, SlotRule::kCloseGaps);
 }
@@ -119,12 +128,16 @@ TEST(FindArchiveSlotTest, Cases) {
 // archive is ever renamed.
 TEST(FindArchiveSlotTest, Hexen2KeepsTheGamesSlots) {
   const SlotCase cases[] = {
-      {"no archive", {{"CONFIG.CFG", ""}}, {{"CONFIG.CFG", ""}}, "PAK1.PAK", 0},
+      {"no archive",
+       {{"CONFIG.CFG", ""}},
+       {{"CONFIG.CFG", ""}},
+       "PAK1.PAK",
+       kNew},
       {"OEM edition: pak0 and pak2, the gap stays",
        {{"PAK0.PAK", Other("0")}, {"PAK2.PAK", Other("2")}},
        {{"PAK0.PAK", Other("0")}, {"PAK2.PAK", Other("2")}},
        "PAK3.PAK",
-       0},
+       kNew},
       {"an earlier patch archive below the game's archives moves above them",
        {{"PAK0.PAK", Other("0")},
         {"PAK1.PAK", Patch()},
@@ -133,17 +146,17 @@ TEST(FindArchiveSlotTest, Hexen2KeepsTheGamesSlots) {
         {"PAK2.PAK", Other("2")},
         {"PAK3.PAK", Patch()}},
        "PAK3.PAK",
-       -1},
+       kReused},
       {"an earlier patch archive at the top is reused there",
        {{"PAK1.PAK", Other("1")}, {"PAK3.PAK", Patch()}},
        {{"PAK1.PAK", Other("1")}, {"PAK3.PAK", Patch()}},
        "PAK3.PAK",
-       -1},
+       kReused},
       {"only the first archive of template length moves",
        {{"PAK1.PAK", Patch()}, {"PAK2.PAK", Patch()}, {"PAK4.PAK", Other("4")}},
        {{"PAK2.PAK", Patch()}, {"PAK4.PAK", Other("4")}, {"PAK5.PAK", Patch()}},
        "PAK5.PAK",
-       -1},
+       kReused},
   };
   RunSlotCases(cases, SlotRule::kKeepSlots);
   // Nothing free above the highest archive: nothing is renamed.
@@ -152,8 +165,9 @@ TEST(FindArchiveSlotTest, Hexen2KeepsTheGamesSlots) {
   WriteFile("PAK9.PAK", Other("9"));
   const Files before = DirectoryContents();
   ArchiveSlot slot;
+  Directory here = ReadGameDirectory();
   EXPECT_EQ(ErrorOf([&] {
-              FindArchiveSlot(SmallProfile(), SlotRule::kKeepSlots, slot);
+              FindArchiveSlot(here, SmallProfile(), SlotRule::kKeepSlots, slot);
             }),
             "Too many files");
   EXPECT_EQ(DirectoryContents(), before);
@@ -170,10 +184,11 @@ TEST(FindArchiveSlotTest, PatchArchiveClimbsThroughEverySwapName) {
   }
   expected["PAK9.PAK"] = Patch();
   ArchiveSlot slot;
-  FindArchiveSlot(SmallProfile(), SlotRule::kCloseGaps, slot);
+  Directory here = ReadGameDirectory();
+  FindArchiveSlot(here, SmallProfile(), SlotRule::kCloseGaps, slot);
   EXPECT_EQ(DirectoryContents(), expected);
   EXPECT_EQ(slot.archive_name, "PAK9.PAK");
-  EXPECT_EQ(slot.slot_flag, -1);
+  EXPECT_EQ(slot.slot_flag, kReused);
 }
 
 TEST(FindArchiveSlotTest, LowerCaseDirectoryGetsLowerCaseSwapNames) {
@@ -181,14 +196,13 @@ TEST(FindArchiveSlotTest, LowerCaseDirectoryGetsLowerCaseSwapNames) {
   WriteFile("pak0.pak", Other("0"));
   WriteFile("pak1.pak", Patch());
   WriteFile("pak2.pak", Other("2"));
-  SetCreatedNameCase(DecideCreatedNameCase());
   ArchiveSlot slot;
-  FindArchiveSlot(SmallProfile(), SlotRule::kCloseGaps, slot);
+  Directory here = ReadGameDirectory();
+  FindArchiveSlot(here, SmallProfile(), SlotRule::kCloseGaps, slot);
   EXPECT_EQ(DirectoryContents(), (Files{{"pak0.pak", Other("0")},
                                         {"pak1.pak", Other("2")},
                                         {"pak2.pak", Patch()}}));
   EXPECT_EQ(slot.archive_name, "PAK2.PAK");
-  SetCreatedNameCase(NameCase::kUpper);
 }
 
 TEST(FindArchiveSlotTest, SwapNameAlreadyPresent) {
@@ -198,8 +212,9 @@ TEST(FindArchiveSlotTest, SwapNameAlreadyPresent) {
                         {"PAKB.PAK", "in the way"}};
   for (const auto& [name, bytes] : before) WriteFile(name, bytes);
   ArchiveSlot slot;
+  Directory here = ReadGameDirectory();
   EXPECT_EQ(ErrorOf([&] {
-              FindArchiveSlot(SmallProfile(), SlotRule::kCloseGaps, slot);
+              FindArchiveSlot(here, SmallProfile(), SlotRule::kCloseGaps, slot);
             }),
             "File already exists");
   EXPECT_EQ(DirectoryContents(), before);
@@ -213,11 +228,35 @@ TEST(FindArchiveSlotTest, AllNineSlotsTaken) {
   }
   for (const auto& [name, bytes] : before) WriteFile(name, bytes);
   ArchiveSlot slot;
+  Directory here = ReadGameDirectory();
   EXPECT_EQ(ErrorOf([&] {
-              FindArchiveSlot(SmallProfile(), SlotRule::kCloseGaps, slot);
+              FindArchiveSlot(here, SmallProfile(), SlotRule::kCloseGaps, slot);
             }),
             "Too many files");
   EXPECT_EQ(DirectoryContents(), before);
+}
+
+TEST(CreatedNameCaseTest, TheArchivesDecideThenConfigCfg) {
+  using Names = std::vector<std::string>;
+  struct Case {
+    Names present;
+    NameCase created;
+  } cases[] = {
+      {{"pak0.pak", "pak1.pak"}, NameCase::kLower},
+      {{"pak0.pak", "PAK1.PAK"}, NameCase::kLower},  // any lower-case archive
+      {{"PAK0.PAK", "pak1.pak"}, NameCase::kLower},
+      {{"pak0.pak", "CONFIG.CFG"}, NameCase::kLower},
+      {{"PAK0.PAK", "config.cfg"}, NameCase::kUpper},
+      {{"Pak0.pak"}, NameCase::kUpper},  // not in lower case
+      {{"config.cfg"}, NameCase::kLower},
+      {{"CONFIG.CFG"}, NameCase::kUpper},
+      {{"readme.txt", "pak10.pak"}, NameCase::kUpper},
+      {{}, NameCase::kUpper},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CreatedNameCase(c.present), c.created)
+        << (c.present.empty() ? "none" : c.present[0]);
+  }
 }
 
 TEST(CreatePatchArchiveTest, CopiesTheTemplateExactly) {
@@ -230,12 +269,12 @@ TEST(CreatePatchArchiveTest, CopiesTheTemplateExactly) {
   } cases[] = {{1}, {2}};
   for (const Case& c : cases) {
     settings.game = c.game;
-    GameProfile profile;
-    SelectGameProfile(settings, profile);
+    const GameProfile profile = SelectGameProfile(settings);
     ArchiveSlot slot;
     slot.archive_name = "PAK1.PAK";
     WriteFile("PAK1.PAK", "old contents are replaced");
-    CreatePatchArchive(profile, slot.archive_name);
+    Directory here = ReadGameDirectory();
+    CreatePatchArchive(here, profile, slot.archive_name);
     const auto size = static_cast<std::size_t>(profile.template_size);
     EXPECT_EQ(
         ReadFile("PAK1.PAK"),
@@ -256,13 +295,14 @@ TEST(CreatePatchArchiveTest, WholePiecesAndAShortDataFile) {
   profile.template_size = 16384;  // two whole pieces, no last piece
   ArchiveSlot slot;
   slot.archive_name = "PAK1.PAK";
-  CreatePatchArchive(profile, slot.archive_name);
+  Directory here = ReadGameDirectory();
+  CreatePatchArchive(here, profile, slot.archive_name);
   EXPECT_EQ(ReadFile("PAK1.PAK"), data.substr(100, 16384));
 
   // The data file ends before the template does: zeros make up the rest.
   profile.template_pos = 19001;
   profile.template_size = 8192 + 100;
-  CreatePatchArchive(profile, slot.archive_name);
+  CreatePatchArchive(here, profile, slot.archive_name);
   EXPECT_EQ(ReadFile("PAK1.PAK"), data.substr(19000) + std::string(7292, '\0'));
 }
 

@@ -1,58 +1,57 @@
 #include "palette/game_profile.h"
 
-#include "palette/data_file.h"
+#include <algorithm>
+
+#include "datafile/data_file.h"
 #include "settings/game.h"
 #include "settings/settings.h"
 
 namespace lumafix {
 
-void SelectGameProfile(const Settings& settings, GameProfile& profile) {
-  if (GameOf(settings.game) == Game::kQuake2) {
-    profile.template_size = kQuake2TemplateSize;
-    profile.palette_pos = kQuake2PalettePos;
-    profile.template_pos = kQuake2TemplatePos;
-    profile.archive_palette_pos = kQuake2ArchivePalettePos;
-    return;
+GameProfile SelectGameProfile(const Settings& settings) {
+  GameProfile profile;
+  switch (FactsOf(settings.game).data_of) {
+    case Game::kQuake2:
+      profile.template_pos = kQuake2TemplatePos;
+      profile.template_size = kQuake2TemplateSize;
+      profile.palette_pos = kQuake2PalettePos;
+      profile.archive_palette_pos = kQuake2ArchivePalettePos;
+      break;
+    case Game::kQuake1:
+      profile.template_pos = kSmallTemplatePos;
+      profile.template_size = kSmallTemplateSize;
+      profile.palette_pos = kQuake1PalettePos;
+      profile.archive_palette_pos = kSmallArchivePalettePos;
+      break;
+    default:
+      profile.template_pos = kSmallTemplatePos;
+      profile.template_size = kSmallTemplateSize;
+      profile.palette_pos = kHexen2PalettePos;
+      profile.archive_palette_pos = kSmallArchivePalettePos;
+      break;
   }
-  profile.template_size = kSmallTemplateSize;
-  profile.template_pos = kSmallTemplatePos;
-  profile.palette_pos = kHexen2PalettePos;
-  profile.archive_palette_pos = kSmallArchivePalettePos;
-  if (GameOf(settings.game) == Game::kQuake1) {
-    profile.palette_pos = kQuake1PalettePos;
-  }
+  profile.fullbright_start = FullbrightStart(settings);
+  return profile;
 }
 
-void SetFullbrightStart(const Settings& settings, GameProfile& profile) {
-  if (settings.fullbright != 0) {
-    profile.fullbright_start = 257;
-    return;
-  }
-  switch (GameOf(settings.game)) {
-    case Game::kQuake1:
-      profile.fullbright_start = 224;
-      break;
-    case Game::kQuake2:
-      profile.fullbright_start = 208;
-      break;
-    case Game::kHexen2:
-      profile.fullbright_start = 240;
-      break;
-    case Game::kOther:
-      profile.fullbright_start = 0;
-      break;
-  }
+int FullbrightStart(const Settings& settings) {
+  if (settings.fullbright != 0) return 257;
+  return FactsOf(settings.game).fullbright_start;
 }
 
 std::string ProfileGameName(const Settings& settings) {
-  switch (GameOf(settings.game)) {
-    case Game::kQuake1:
-      return "Quake 1";
-    case Game::kQuake2:
-      return "Quake 2";
-    default:
-      return "Hexen 2";
-  }
+  return FactsOf(FactsOf(settings.game).data_of).name;
+}
+
+bool DataFileHoldsGame(File& data, const GameProfile& profile) {
+  const std::vector<std::uint8_t> header =
+      ReadBytes(data, profile.template_pos, 4);
+  const std::vector<std::uint8_t> palette =
+      ReadBytes(data, profile.palette_pos, kPaletteSize);
+  const std::uint8_t pack[] = {'P', 'A', 'C', 'K'};
+  return std::equal(header.begin(), header.end(), std::begin(pack)) &&
+         std::any_of(palette.begin(), palette.end(),
+                     [](std::uint8_t b) { return b != 0; });
 }
 
 }  // namespace lumafix

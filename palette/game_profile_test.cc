@@ -10,7 +10,7 @@ namespace {
 TEST(GameProfileTest, ProfileTable) {
   struct Case {
     double game;
-    double template_pos, template_size, palette_pos, archive_palette_pos;
+    Position template_pos, template_size, palette_pos, archive_palette_pos;
   } cases[] = {
       {1, 97773, 844, 1, 13},
       {2, 769, 97004, 96940, 96172},
@@ -23,8 +23,7 @@ TEST(GameProfileTest, ProfileTable) {
   for (const Case& c : cases) {
     Settings settings;
     settings.game = c.game;
-    GameProfile profile;
-    SelectGameProfile(settings, profile);
+    const GameProfile profile = SelectGameProfile(settings);
     EXPECT_EQ(profile.template_pos, c.template_pos) << c.game;
     EXPECT_EQ(profile.template_size, c.template_size) << c.game;
     EXPECT_EQ(profile.palette_pos, c.palette_pos) << c.game;
@@ -34,7 +33,8 @@ TEST(GameProfileTest, ProfileTable) {
 
 TEST(GameProfileTest, FullbrightStart) {
   struct Case {
-    double game, fullbright, start;
+    double game, fullbright;
+    int start;
   } cases[] = {
       {1, 0, 224},   {2, 0, 208}, {3, 0, 240},    {0, 0, 0},
       {4, 0, 0},     {1.5, 0, 0}, {1, 1, 257},    {2, -1, 257},
@@ -44,9 +44,9 @@ TEST(GameProfileTest, FullbrightStart) {
     Settings settings;
     settings.game = c.game;
     settings.fullbright = c.fullbright;
-    GameProfile profile;
-    SetFullbrightStart(settings, profile);
-    EXPECT_EQ(profile.fullbright_start, c.start)
+    EXPECT_EQ(FullbrightStart(settings), c.start)
+        << c.game << " " << c.fullbright;
+    EXPECT_EQ(SelectGameProfile(settings).fullbright_start, c.start)
         << c.game << " " << c.fullbright;
   }
 }

@@ -5,6 +5,7 @@
 #include "driver/dos_name.h"
 #include "driver/files.h"
 #include "driver/run_error.h"
+#include "driver/system_paths.h"
 
 namespace lumafix {
 
@@ -53,22 +54,22 @@ class Archive {
 std::vector<PakEntry> ReadPakDirectory(const std::string& path) {
   Archive archive(path);
   const std::uint64_t size = archive.size();
-  if (size < kHeaderSize)
+  if (size < kArchiveHeaderSize)
     throw Refusal(path + ": not a game archive (too short)");
-  const std::string header = archive.ReadAt(0, kHeaderSize);
+  const std::string header = archive.ReadAt(0, kArchiveHeaderSize);
   if (header.compare(0, 4, "PACK") != 0) {
     throw Refusal(path + ": not a game archive (no PACK header)");
   }
   const std::uint32_t directory_offset = ReadU32(header, 4);
   const std::uint32_t directory_length = ReadU32(header, 8);
-  if (directory_length % kEntrySize != 0 ||
+  if (directory_length % kArchiveEntrySize != 0 ||
       static_cast<std::uint64_t>(directory_offset) + directory_length > size) {
     throw Refusal(path + ": not a game archive (bad directory)");
   }
   const std::string directory =
       archive.ReadAt(directory_offset, directory_length);
   std::vector<PakEntry> entries;
-  for (std::size_t at = 0; at < directory.size(); at += kEntrySize) {
+  for (std::size_t at = 0; at < directory.size(); at += kArchiveEntrySize) {
     PakEntry entry;
     const std::string raw = directory.substr(at, kNameSize);
     entry.name = raw.substr(0, raw.find('\0'));
@@ -131,12 +132,13 @@ std::string BuildPak(
   std::string body;
   std::string directory;
   for (const auto& [name, bytes] : lumps) {
-    PakEntry entry{name, static_cast<std::uint32_t>(kHeaderSize + body.size()),
+    PakEntry entry{name,
+                   static_cast<std::uint32_t>(kArchiveHeaderSize + body.size()),
                    static_cast<std::uint32_t>(bytes.size())};
     directory += PakEntryBytes(entry);
     body += bytes;
   }
-  return PakHeader(static_cast<std::uint32_t>(kHeaderSize + body.size()),
+  return PakHeader(static_cast<std::uint32_t>(kArchiveHeaderSize + body.size()),
                    static_cast<std::uint32_t>(directory.size())) +
          body + directory;
 }

@@ -12,15 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "datafile/data_file.h"
 #include "driver/companion.h"
-#include "palette/data_file.h"
 
 namespace lumafix {
 
-inline constexpr auto kHeaderSize =
-    static_cast<std::size_t>(kArchiveHeaderSize);
-inline constexpr auto kEntrySize = static_cast<std::size_t>(kArchiveEntrySize);
-inline constexpr std::size_t kNameSize = kEntrySize - 8;
+// A directory entry's name field.
+inline constexpr std::size_t kNameSize = kArchiveEntrySize - 8;
 
 // Little-endian 32-bit numbers, as the archives and the pictures in them
 // store them: the one at `at`, and the four bytes of `value`.

@@ -1,18 +1,15 @@
 #include "palette/palette_io.h"
 
+#include "driver/directory.h"
 #include "driver/files.h"
-#include "driver/number.h"
-#include "palette/data_file.h"
 #include "palette/game_profile.h"
 
 namespace lumafix {
 
-void ReadPalette(const GameProfile& profile, Palette& palette,
+void ReadPalette(File& data, const GameProfile& profile, Palette& palette,
                  PaletteBytes& bytes) {
-  File data = OpenBinary(kDataFileName);
   const std::vector<std::uint8_t> block =
-      ReadBytes(data, ToInt32(profile.palette_pos), bytes.size());
-  CloseFile(data);
+      ReadBytes(data, profile.palette_pos, bytes.size());
   std::copy(block.begin(), block.end(), bytes.begin());
   for (std::size_t i = 0; i < 255; ++i) {
     palette.red[i] = bytes[3 * i];
@@ -29,11 +26,10 @@ void StorePalette(const Palette& palette, PaletteBytes& bytes) {
   }
 }
 
-void WritePalette(const Palette& palette, PaletteBytes& bytes,
+void WritePalette(Directory& directory, const PaletteBytes& bytes,
                   const GameProfile& profile, const std::string& archive_name) {
-  StorePalette(palette, bytes);
-  File archive = OpenBinary(archive_name);
-  WriteBytes(archive, ToInt32(profile.archive_palette_pos), bytes);
+  File archive = OpenBinary(directory, archive_name);
+  WriteBytes(archive, profile.archive_palette_pos, bytes);
   CloseFile(archive);
 }
 

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "palette/data_file.h"
+#include "datafile/data_file.h"
+#include "driver/directory.h"
 #include "palette/game_profile.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
@@ -27,14 +28,15 @@ TEST(PaletteIoTest, ReadsEntriesUpTo254AndWritesTheBlockBack) {
     WriteFile("LUMAFIX.DAT", data);
     Settings settings;
     settings.game = c.game;
-    GameProfile profile;
-    SelectGameProfile(settings, profile);
+    const GameProfile profile = SelectGameProfile(settings);
     const std::string stock =
         data.substr(static_cast<std::size_t>(c.palette_pos - 1), kPaletteSize);
 
     Palette palette;
     PaletteBytes bytes{};
-    ReadPalette(profile, palette, bytes);
+    File data_file = OpenBinaryReadOnly(Directory::Read(), "LUMAFIX.DAT");
+    ReadPalette(data_file, profile, palette, bytes);
+    CloseFile(data_file);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), stock) << c.game;
     EXPECT_EQ(palette.red[1], static_cast<std::uint8_t>(stock[3]));
     EXPECT_EQ(palette.blue[254], static_cast<std::uint8_t>(stock[3 * 254 + 2]));
@@ -50,7 +52,9 @@ TEST(PaletteIoTest, ReadsEntriesUpTo254AndWritesTheBlockBack) {
     const std::string archive(archive_size, 'A');
     WriteFile("PAK1.PAK", archive);
     ScriptedConsole console;
-    WritePalette(palette, bytes, profile, "PAK1.PAK");
+    StorePalette(palette, bytes);
+    Directory here = Directory::Read();
+    WritePalette(here, bytes, profile, "PAK1.PAK");
     EXPECT_EQ(console.output(), "");
 
     std::string expected = archive;

@@ -27,7 +27,7 @@ void TransformPalette(Palette& palette, const Settings& settings,
                       const GameProfile& profile) {
   const Wide intensity = settings.intensity;
   const double saturation = settings.allowsat;
-  const bool quake2 = GameOf(settings.game) == Game::kQuake2;
+  const bool quake2 = FactsOf(settings.game).quake2_rules;
 
   const double a = Store(Divide(765, intensity + 2));
   const double d = Store(
@@ -39,8 +39,7 @@ void TransformPalette(Palette& palette, const Settings& settings,
     double g = palette.green[i];
     double b = palette.blue[i];
     const bool transformed =
-        static_cast<double>(i) < profile.fullbright_start ||
-        (quake2 && i > 239);
+        static_cast<int>(i) < profile.fullbright_start || (quake2 && i > 239);
     if (transformed) {
       if (!quake2) {
         r = Store(static_cast<Wide>(r) + d);

@@ -4,7 +4,7 @@
 
 #include <tuple>
 
-#include "palette/data_file.h"
+#include "datafile/data_file.h"
 #include "palette/game_profile.h"
 #include "palette/palette_io.h"
 #include "settings/settings.h"
@@ -33,7 +33,7 @@ Settings MakeSettings(double game, double intensity, double gamma,
   return s;
 }
 
-GameProfile Profile(double fullbright_start) {
+GameProfile Profile(int fullbright_start) {
   GameProfile profile;
   profile.fullbright_start = fullbright_start;
   return profile;
@@ -41,7 +41,8 @@ GameProfile Profile(double fullbright_start) {
 
 TEST(TransformPaletteTest, WorkedExamples) {
   struct Case {
-    double game, intensity, gamma, allowsat, fullbright_start;
+    double game, intensity, gamma, allowsat;
+    int fullbright_start;
     int index;
     Entry in;
     Entry out;
@@ -122,7 +123,7 @@ TEST(TransformPaletteTest, NeutralSettingsStillDrawTheGreyRamp) {
 TEST(TransformPaletteTest, FullbrightRanges) {
   struct Case {
     double game;
-    double fullbright_start;
+    int fullbright_start;
     int first_kept;
     int last_kept;  // -1: nothing is kept
   } cases[] = {

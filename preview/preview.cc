@@ -3,16 +3,18 @@
 #include <optional>
 #include <ostream>
 
+#include "datafile/data_file.h"
 #include "driver/companion.h"
+#include "driver/directory.h"
 #include "driver/dos_name.h"
 #include "driver/files.h"
 #include "driver/run_error.h"
+#include "driver/system_paths.h"
 #include "driver/text_input.h"
-#include "palette/data_file.h"
+#include "palette/archive_slot.h"
 #include "palette/game_profile.h"
 #include "palette/pak_archive.h"
-#include "palette/palette_io.h"
-#include "palette/transform.h"
+#include "palette/patch_palette.h"
 #include "preview/figures.h"
 #include "preview/picture.h"
 #include "preview/preview_image.h"
@@ -70,36 +72,31 @@ Request ParseArguments(const std::vector<std::string>& arguments) {
 
 // The settings of the command line, as lumafix takes them, except that the
 // inline forms are read as they stand instead of through LUMAFIX.INI.
-void ReadSettings(const std::string& command_text, SettingsState& state) {
-  const char first = command_text.front();
-  const bool inline_form = first == '#' || first == '[';
-  const std::string source = inline_form ? "the settings" : command_text;
+void ReadSettings(const Directory& here, const SettingsSource& source,
+                  SettingsState& state) {
+  const bool inline_form = source.kind == SettingsSource::Kind::kInline;
+  const std::string where = inline_form ? "the settings" : source.text;
   try {
     if (inline_form) {
-      File text = OpenTextInputFromText(
-          (first == '#' ? command_text.substr(1) : command_text) + "\r\n");
+      File text = OpenTextInputFromText(source.text + "\r\n");
       ReadIniSettings(text, state);
       return;
     }
-    if (FindFile(command_text) != command_text) {
-      throw Refusal(command_text + " not found");
+    if (FindFile(here, source.text) != source.text) {
+      throw Refusal(source.text + " not found");
     }
-    File ini = OpenTextInput(command_text);
+    File ini = OpenTextInput(here, source.text);
     ReadIniSettings(ini, state);
   } catch (const RunError& error) {
-    throw Refusal(source + ": " + error.what() +
+    throw Refusal(where + ": " + error.what() +
                   " (a caption and seven numbers)");
   }
 }
 
-Position LengthOf(const std::string& name) {
-  File file = OpenBinaryReadOnly(name);
-  return FileLength(file);
-}
-
 // The lump as the game loads it: from the highest-numbered archive that
 // holds it, lumafix's own patch archives (of template length) left out.
-std::optional<Picture> FindPicture(const std::string& lump,
+std::optional<Picture> FindPicture(const Directory& here,
+                                   const std::string& lump,
                                    const GameProfile& profile,
                                    std::string& found_in) {
   const std::optional<PictureKind> kind = KindOfLump(lump);
@@ -109,12 +106,11 @@ std::optional<Picture> FindPicture(const std::string& lump,
                   ".wal)");
   }
   for (char slot = '9'; slot >= '0'; --slot) {
-    std::string name = "PAK?.PAK";
+    std::string name = kArchivePattern;
     name[3] = slot;
-    if (FindFile(name).empty()) continue;
-    const std::string path = NameOnDisk(name);
-    if (slot != '0' &&
-        static_cast<double>(LengthOf(path)) == profile.template_size) {
+    if (FindFile(here, name).empty()) continue;
+    const std::string path = here.PathOf(here.NameOnDisk(name));
+    if (slot != '0' && LengthOfFile(here, name) == profile.template_size) {
       continue;
     }
     for (const PakEntry& entry : ReadPakDirectory(path)) {
@@ -132,44 +128,46 @@ void Preview(const Request& request, std::ostream& out) {
   if (const auto why = WhyNotReplaceable(output)) {
     throw Refusal(output + ": " + *why);
   }
-  if (FindFile(kDataFileName) != kDataFileName) {
+  const Directory here = Directory::Read();
+  if (FindFile(here, kDataFileName) != kDataFileName) {
     throw Refusal(
         "no LUMAFIX.DAT in this directory: build it from your game with "
         "lumafix-mkdat");
   }
+  File data = OpenBinaryReadOnly(here, kDataFileName);
   SettingsState state;
-  {
-    File data = OpenBinaryReadOnly(kDataFileName);
-    state.settings = DecodeSettingsBlock(ReadSettingsBlock(data));
+  state.settings = DecodeSettingsBlock(ReadSettingsBlock(data));
+  const SettingsSource source =
+      ParseCommandText(CommandLineText(request.settings));
+  if (source.kind != SettingsSource::Kind::kSaved) {
+    ReadSettings(here, source, state);
   }
-  const std::string command_text = CommandLineText(request.settings);
-  if (!command_text.empty()) ReadSettings(command_text, state);
   const Settings& settings = state.settings;
-  if (!DataFileHoldsGame(settings)) {
-    throw Refusal("LUMAFIX.DAT holds no " + ProfileGameName(settings) +
-                  " data: build it from your game with lumafix-mkdat");
-  }
 
   // The palette as lumafix makes it.
-  GameProfile profile;
-  SelectGameProfile(settings, profile);
-  SetFullbrightStart(settings, profile);
-  Palette palette;
-  PaletteBytes stock{};
-  ReadPalette(profile, palette, stock);
+  PaletteStage stage = PaletteStage::kProfile;
+  std::optional<PatchPalette> patch;
   try {
-    TransformPalette(palette, settings, profile);
+    patch = ComputePatchPalette(data, settings,
+                                [&](PaletteStage now) { stage = now; });
   } catch (const RunError& error) {
+    if (stage != PaletteStage::kTransform) throw;
     throw Refusal(std::string("these settings stop lumafix with \"") +
                   error.what() + "\"");
   }
-  PaletteBytes bright = stock;
-  StorePalette(palette, bright);
+  CloseFile(data);
+  if (!patch) {
+    throw Refusal("LUMAFIX.DAT holds no " + ProfileGameName(settings) +
+                  " data: build it from your game with lumafix-mkdat");
+  }
+  const PaletteBytes& stock = patch->stock;
+  const PaletteBytes& bright = patch->bright;
 
   const std::string lump =
       request.picture.value_or(DefaultPicture(settings.game));
   std::string found_in;
-  const std::optional<Picture> picture = FindPicture(lump, profile, found_in);
+  const std::optional<Picture> picture =
+      FindPicture(here, lump, patch->profile, found_in);
 
   out << FiguresText(settings, stock, bright);
   if (picture) {
@@ -193,14 +191,7 @@ void Preview(const Request& request, std::ostream& out) {
 }  // namespace
 
 std::string DefaultPicture(double game) {
-  switch (GameOf(game)) {
-    case Game::kQuake1:
-      return "gfx/conback.lmp";
-    case Game::kQuake2:
-      return "pics/conback.pcx";
-    default:
-      return "gfx/menu/conback.lmp";  // Hexen 2's, whose data other numbers use
-  }
+  return FactsOf(game).console_picture;
 }
 
 int RunPreview(const std::vector<std::string>& arguments, std::ostream& out,

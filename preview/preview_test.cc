@@ -7,7 +7,7 @@
 #include <functional>
 #include <sstream>
 
-#include "palette/data_file.h"
+#include "datafile/data_file.h"
 #include "palette/game_profile.h"
 #include "palette/pak_archive.h"
 #include "preview/figures.h"
@@ -147,8 +147,7 @@ TEST(PreviewTest, ShowsThePaletteLumafixWrites) {
 
     Settings settings;
     settings.game = c.game;
-    GameProfile profile;
-    SelectGameProfile(settings, profile);
+    const GameProfile profile = SelectGameProfile(settings);
     const PaletteBytes written =
         Block(ReadFile("copy/pak1.pak"),
               static_cast<std::size_t>(profile.archive_palette_pos) - 1);

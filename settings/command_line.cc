@@ -1,12 +1,19 @@
 #include "settings/command_line.h"
 
 #include "driver/console.h"
+#include "driver/directory.h"
 #include "driver/dos_name.h"
 #include "driver/files.h"
 #include "driver/text_input.h"
 #include "settings/settings.h"
 
 namespace lumafix {
+
+namespace {
+
+constexpr char kIniFileName[] = "LUMAFIX.INI";
+
+}  // namespace
 
 void ReadIniSettings(File& ini, SettingsState& state) {
   state.caption = ReadTextItem(ini);
@@ -25,31 +32,43 @@ std::string CommandLineText(const std::vector<std::string>& arguments) {
   return start == std::string::npos ? "" : UpperAscii(joined.substr(start));
 }
 
-StepResult ReadCommandLineSettings(std::string_view command_line,
-                                   SettingsState& state) {
-  std::string command_text(command_line);
-  if (command_text.empty()) return StepResult::kDone;
-  state.caption = command_text;
-
-  const char first = command_text.front();
-  if (first == '#') {
-    state.batch_mode = true;
-    state.caption = command_text.substr(1);
+SettingsSource ParseCommandText(std::string_view command_text) {
+  SettingsSource source;
+  if (command_text.empty()) return source;
+  source.kind = SettingsSource::Kind::kIniFile;
+  source.text = command_text;
+  if (command_text.front() == '#') {
+    source.kind = SettingsSource::Kind::kInline;
+    source.batch_mode = true;
+    source.text = command_text.substr(1);
+  } else if (command_text.front() == '[') {
+    source.kind = SettingsSource::Kind::kInline;
   }
-  if (first == '#' || first == '[') {
-    File ini = OpenTextOutput("LUMAFIX.INI");
-    WriteText(ini, state.caption);
+  return source;
+}
+
+StepResult ReadCommandLineSettings(Directory& directory,
+                                   std::string_view command_text,
+                                   SettingsState& state) {
+  const SettingsSource source = ParseCommandText(command_text);
+  if (source.kind == SettingsSource::Kind::kSaved) return StepResult::kDone;
+  state.caption = source.text;
+  state.batch_mode = source.batch_mode;
+  std::string ini_name = source.text;
+  if (source.kind == SettingsSource::Kind::kInline) {
+    File ini = OpenTextOutput(directory, directory.CreatedName(kIniFileName));
+    WriteText(ini, source.text);
     WriteLineEnd(ini);
     CloseFile(ini);
-    command_text = "LUMAFIX.INI";
+    ini_name = kIniFileName;
   }
 
-  if (FindFile(command_text) != command_text) {
-    PrintText(command_text + " not found");
+  if (FindFile(directory, ini_name) != ini_name) {
+    PrintText(ini_name + " not found");
     EndLine();
     return StepResult::kRefused;
   }
-  File ini = OpenTextInput(command_text);
+  File ini = OpenTextInput(directory, ini_name);
   ReadIniSettings(ini, state);
   CloseFile(ini);
   return StepResult::kDone;

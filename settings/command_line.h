@@ -1,7 +1,8 @@
 // Settings from the command line: the name of an INI file, or the caption
 // and seven numbers inline after "[" (kept with the caption) or "#" (batch
-// mode, no questions). The inline forms are written to LUMAFIX.INI first and
-// read back from it, so that every form goes through one INI reader.
+// mode, no questions). lumafix writes the inline forms to LUMAFIX.INI first
+// and reads them back from it, so that every form goes through one INI
+// reader.
 //
 // An INI file holds a text item (the caption) and seven number items, in the
 // settings' order, separated by commas or line ends.
@@ -15,9 +16,9 @@
 
 namespace lumafix {
 
-struct SettingsState;
-
+class Directory;
 class File;
+struct SettingsState;
 
 // Reads the caption and the seven settings, in that order, from an open INI
 // file; fewer than eight items raise "Input past end of file".
@@ -28,11 +29,30 @@ void ReadIniSettings(File& ini, SettingsState& state);
 // upper case.
 std::string CommandLineText(const std::vector<std::string>& arguments);
 
+// Where a command text (CommandLineText) says the settings come from.
+struct SettingsSource {
+  enum class Kind {
+    kSaved,    // an empty command text: the settings saved in LUMAFIX.DAT
+    kIniFile,  // `text` is the INI file's name
+    kInline,   // `text` is the INI file's one line: the caption and values
+  };
+  Kind kind = Kind::kSaved;
+  std::string text;
+  // A command text beginning with "#": no dialogue.
+  bool batch_mode = false;
+};
+
+// "#..." is inline in batch mode (the "#" is not part of the line), "[..."
+// inline with the "[" kept in the caption, anything else an INI file name.
+SettingsSource ParseCommandText(std::string_view command_text);
+
 // Applies `command_text` (CommandLineText) to `state`; an empty one changes
-// nothing. An INI file that the directory search does not find gives
-// "<NAME> not found" and kRefused; fewer than eight items raise "Input past
-// end of file".
-StepResult ReadCommandLineSettings(std::string_view command_text,
+// nothing. An inline form is written to LUMAFIX.INI in `directory` and read
+// back. An INI file that the directory search does not find gives "<NAME>
+// not found" and kRefused; fewer than eight items raise "Input past end of
+// file".
+StepResult ReadCommandLineSettings(Directory& directory,
+                                   std::string_view command_text,
                                    SettingsState& state);
 
 }  // namespace lumafix

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/directory.h"
 #include "driver/files.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
@@ -27,9 +28,10 @@ Outcome RunWith(const std::vector<std::string>& arguments) {
   outcome.state.settings.game = 9;  // what the data file had
   outcome.state.caption = "before";
   ScriptedConsole console;
+  Directory here = Directory::Read();
   outcome.refused =
-      ReadCommandLineSettings(CommandLineText(arguments), outcome.state) ==
-      StepResult::kRefused;
+      ReadCommandLineSettings(here, CommandLineText(arguments),
+                              outcome.state) == StepResult::kRefused;
   outcome.output = console.output();
   return outcome;
 }
@@ -146,7 +148,8 @@ TEST(CommandLineTest, TooFewItemsIsInputPastEndOfFile) {
   for (const char* line : {"#", "[", "#2,1,2,2,.8,1,1"}) {
     TempDir dir;
     SettingsState state;
-    EXPECT_EQ(ErrorOf([&] { ReadCommandLineSettings(line, state); }),
+    Directory here = Directory::Read();
+    EXPECT_EQ(ErrorOf([&] { ReadCommandLineSettings(here, line, state); }),
               "Input past end of file")
         << line;
   }
@@ -157,9 +160,11 @@ TEST(CommandLineTest, ReadOnlyIniCannotBeReplaced) {
   WriteFile("LUMAFIX.INI", "old");
   testing::MakeReadOnly("LUMAFIX.INI");
   SettingsState state;
-  EXPECT_EQ(
-      ErrorOf([&] { ReadCommandLineSettings("#A,1,1,1,1,1,1,1", state); }),
-      "Path/File access error");
+  Directory here = Directory::Read();
+  EXPECT_EQ(ErrorOf([&] {
+              ReadCommandLineSettings(here, "#A,1,1,1,1,1,1,1", state);
+            }),
+            "Path/File access error");
   EXPECT_EQ(ReadFile("LUMAFIX.INI"), "old");
 }
 

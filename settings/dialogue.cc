@@ -29,18 +29,6 @@ void AskValue(std::string_view label, double& value) {
   if (answer != 0) value = answer;
 }
 
-// Any number other than 2 and 3 is shown as Quake 1.
-const char* GameName(double game) {
-  switch (GameOf(game)) {
-    case Game::kQuake2:
-      return "(Quake 2)";
-    case Game::kHexen2:
-      return "(Hexen 2)";
-    default:
-      return "(Quake 1)";
-  }
-}
-
 const char* SaturationWord(double allowsat) {
   if (allowsat == 1) return "No";
   if (allowsat == 2) return "Little";
@@ -87,9 +75,9 @@ char ShowSettingsSummary(const SettingsState& state) {
   EndLine();
   PrintText("               Game =");
   PrintNumber(s.game);
-  PrintText(GameName(s.game));
+  PrintText(FactsOf(s.game).summary_name);
   EndLine();
-  if (GameOf(s.game) == Game::kQuake2) {
+  if (FactsOf(s.game).quake2_rules) {
     PrintText("   Ref_gl Intensity =");
     if (s.ref_gl_intensity == 0) {
       PrintText(" (Leave Ref_gl.dll Alone)");
@@ -129,7 +117,7 @@ char AskYesNo(std::string_view question) {
 }
 
 void EnterManualSettings(Settings& settings) {
-  if (GameOf(settings.game) == Game::kQuake2) {
+  if (FactsOf(settings.game).quake2_rules) {
     AskRendererIntensity(settings);
     EndLine();
     PrintLine("Enter gl_modulate, (1 = original, 2.5 is brighter)");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver/console.h"
+#include "driver/directory.h"
 #include "driver/number.h"
 #include "settings/settings.h"
 
@@ -16,9 +17,9 @@ constexpr std::uint8_t kMarker[] = {'i', 'n', 't', 'e', 'n'};
 
 }  // namespace
 
-Position ProbeRendererLibrary() {
-  if (FindFile(kRendererLibrary).empty()) return 0;
-  File library = OpenBinaryReadOnly(kRendererLibrary);
+Position ProbeRendererLibrary(const Directory& parent) {
+  if (FindFile(parent, kRendererLibrary).empty()) return 0;
+  File library = OpenBinaryReadOnly(parent, kRendererLibrary);
   Position found = 0;
   for (const Position position : kProbePositions) {
     const std::vector<std::uint8_t> bytes =
@@ -44,12 +45,13 @@ std::optional<std::array<std::uint8_t, 5>> IntensityText(double intensity) {
 
 void AskRendererIntensity(Settings& settings) {
   settings.ref_gl_intensity = 0;
-  if (FindFile(kRendererLibrary).empty()) {
+  const Directory parent = Directory::Read(kRendererDirectory);
+  if (FindFile(parent, kRendererLibrary).empty()) {
     PrintText("Cannot find REF_GL.DLL");
     EndLine();
     return;
   }
-  if (ProbeRendererLibrary() == 0) {
+  if (ProbeRendererLibrary(parent) == 0) {
     PrintText("REF_GL.DLL corrupt or wrong version");
     EndLine();
     return;
@@ -72,8 +74,8 @@ void AskRendererIntensity(Settings& settings) {
   settings.ref_gl_intensity = Store(tenths / 10);
 }
 
-void PatchRendererLibrary(const Settings& settings) {
-  const Position probe_position = ProbeRendererLibrary();
+void PatchRendererLibrary(Directory& parent, const Settings& settings) {
+  const Position probe_position = ProbeRendererLibrary(parent);
   if (probe_position == 0) return;
   const auto field = IntensityText(settings.ref_gl_intensity);
   if (!field) {
@@ -83,7 +85,7 @@ void PatchRendererLibrary(const Settings& settings) {
     EndLine();
     return;
   }
-  File library = OpenBinary(kRendererLibrary);
+  File library = OpenBinary(parent, kRendererLibrary);
   const Position field_position = probe_position + 11;
   // A write past the end would make the library longer.
   if (FileLength(library) <

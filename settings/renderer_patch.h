@@ -1,7 +1,8 @@
-// Quake 2's renderer library ..\REF_GL.DLL holds its default intensity as
-// text. The library is recognised by "inten" at one of three byte positions,
-// one for each version known; the five bytes from 11 positions after it are
-// a NUL, the number text without its sign position, and NUL padding.
+// Quake 2's renderer library REF_GL.DLL, in the directory above the game
+// data directory, holds its default intensity as text. The library is
+// recognised by "inten" at one of three byte positions, one for each version
+// known; the five bytes from 11 positions after it are a NUL, the number text
+// without its sign position, and NUL padding.
 #pragma once
 
 #include <array>
@@ -14,20 +15,25 @@ namespace lumafix {
 
 struct Settings;
 
-// The library's path from the game data directory.
-inline constexpr const char* kRendererLibrary = "..\\REF_GL.DLL";
+class Directory;
+
+// The library's directory, from the game data directory, and its name.
+inline constexpr const char* kRendererDirectory = "..";
+inline constexpr const char* kRendererLibrary = "REF_GL.DLL";
 
 // The 1-based position of "inten" (160165, 160677 or 161509, tried in that
-// order), or 0 when the library is missing or matches none. Only reads.
-Position ProbeRendererLibrary();
+// order) in the library of `parent` (the directory above the game's), or 0
+// when the library is missing or matches none. Only reads.
+Position ProbeRendererLibrary(const Directory& parent);
 
 // The five bytes for an intensity: NUL, NumberText without its sign
 // position, NULs. Empty when the number text is longer than three characters.
 std::optional<std::array<std::uint8_t, 5>> IntensityText(double intensity);
 
-// The dialogue's question for the library's default intensity: sets
-// ref_gl_intensity to 0 (leave the library alone), or to the answer rounded
-// to tenths, 1 for an answer below 0 or above 10.
+// The dialogue's question for the library's default intensity, with the
+// library looked for as the question is asked: sets ref_gl_intensity to 0
+// (leave the library alone), or to the answer rounded to tenths, 1 for an
+// answer below 0 or above 10.
 void AskRendererIntensity(Settings& settings);
 
 // Writes ref_gl_intensity into a recognised library, changing only the five
@@ -35,6 +41,6 @@ void AskRendererIntensity(Settings& settings);
 // alone without a word. A value too long for the field, or a library that
 // ends inside the field, leaves the library unchanged and says so in one
 // line.
-void PatchRendererLibrary(const Settings& settings);
+void PatchRendererLibrary(Directory& parent, const Settings& settings);
 
 }  // namespace lumafix

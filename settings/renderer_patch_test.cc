@@ -4,11 +4,19 @@
 
 #include <filesystem>
 
+#include "driver/directory.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
 
 namespace lumafix {
 namespace {
+
+// The library in the directory above the current one, as a run looks.
+Position Probe() { return ProbeRendererLibrary(Directory::Read("..")); }
+void Patch(const Settings& settings) {
+  Directory parent = Directory::Read("..");
+  PatchRendererLibrary(parent, settings);
+}
 
 using testing::ReadFile;
 using testing::ScriptedConsole;
@@ -74,10 +82,10 @@ TEST(ProbeTest, ThreeKnownPositions) {
     } else {
       install.WriteLibrary(c.marker, c.length);
     }
-    EXPECT_EQ(ProbeRendererLibrary(), c.found) << c.marker;
+    EXPECT_EQ(Probe(), c.found) << c.marker;
   }
   Quake2Install none;
-  EXPECT_EQ(ProbeRendererLibrary(), 0);
+  EXPECT_EQ(Probe(), 0);
   EXPECT_FALSE(testing::FileExists("../REF_GL.DLL"));
 }
 
@@ -86,7 +94,7 @@ TEST(ProbeTest, MarkerIsCaseSensitive) {
   std::string library(170000, 'x');
   library.replace(160164, 5, "INTEN");
   WriteFile("../REF_GL.DLL", library);
-  EXPECT_EQ(ProbeRendererLibrary(), 0);
+  EXPECT_EQ(Probe(), 0);
 }
 
 TEST(RendererIntensityTest, AnswersAndBytesWritten) {
@@ -122,7 +130,7 @@ TEST(RendererIntensityTest, AnswersAndBytesWritten) {
               "Default Intensity? ") +
               c.answer + "\r\n");
       EXPECT_EQ(settings.ref_gl_intensity, c.stored) << c.answer;
-      if (settings.ref_gl_intensity > 0) PatchRendererLibrary(settings);
+      if (settings.ref_gl_intensity > 0) Patch(settings);
       std::string expected = library;
       for (std::size_t i = 0; i < c.bytes.size(); ++i) {
         expected[static_cast<std::size_t>(marker) + 10 + i] =
@@ -154,7 +162,7 @@ TEST(RendererIntensityTest, MissingOrUnknownLibrary) {
     EXPECT_EQ(console.output(), "REF_GL.DLL corrupt or wrong version\r\n");
     EXPECT_EQ(settings.ref_gl_intensity, 0);
     settings.ref_gl_intensity = 1;
-    PatchRendererLibrary(settings);  // silently nothing
+    Patch(settings);  // silently nothing
     EXPECT_EQ(console.output(), "REF_GL.DLL corrupt or wrong version\r\n");
     EXPECT_EQ(ReadFile("../REF_GL.DLL"), library);
   }
@@ -163,7 +171,7 @@ TEST(RendererIntensityTest, MissingOrUnknownLibrary) {
     ScriptedConsole console;
     Settings settings;
     settings.ref_gl_intensity = 1;
-    PatchRendererLibrary(settings);
+    Patch(settings);
     EXPECT_EQ(console.output(), "");
     EXPECT_FALSE(testing::FileExists("../REF_GL.DLL"));
   }
@@ -175,7 +183,7 @@ TEST(RendererIntensityTest, ValueTooLongForTheFieldLeavesTheLibraryAlone) {
   ScriptedConsole console;
   Settings settings;
   settings.ref_gl_intensity = 1.25;
-  PatchRendererLibrary(settings);
+  Patch(settings);
   EXPECT_EQ(
       console.output(),
       "REF_GL.DLL left alone: Default intensity 1.25 does not fit in its 3 "
@@ -191,7 +199,7 @@ TEST(RendererIntensityTest, FieldMustLieWhollyInsideTheLibrary) {
     ScriptedConsole console;
     Settings settings;
     settings.ref_gl_intensity = 2;
-    PatchRendererLibrary(settings);
+    Patch(settings);
     const std::string after = ReadFile("../REF_GL.DLL");
     if (length == 160179u) {
       EXPECT_EQ(console.output(),

@@ -12,7 +12,7 @@ std::array<double*, kSettingsFieldCount> FieldsInOrder(Settings& s) {
 
 void ApplyPresetValues(Settings& s, Game preset_game) {
   s.fullbright = 1;
-  if (preset_game == Game::kQuake2) {
+  if (FactsOf(preset_game).quake2_rules) {
     s.ref_gl_intensity = 1;
     s.gl_modulate = 2;
     s.intensity = 2;

@@ -1,6 +1,6 @@
 // The settings record that every colour decision comes from, and the
 // "Default Ideal Settings". Where the record is stored is the data file's
-// business (palette/data_file.h).
+// business (datafile/data_file.h).
 #pragma once
 
 #include <array>

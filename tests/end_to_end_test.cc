@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <map>
 
-#include "palette/data_file.h"
+#include "datafile/data_file.h"
 #include "palette/game_profile.h"
 #include "palette/palette_io.h"
 #include "palette/transform.h"
@@ -32,8 +32,7 @@ Settings Quake1Presets() {
 // The archive the program should leave: the template from the data file with
 // the stock palette transformed, entry 255 as stock.
 std::string ExpectedArchive(const std::string& data, const Settings& settings) {
-  GameProfile profile;
-  SelectGameProfile(settings, profile);
+  const GameProfile profile = SelectGameProfile(settings);
   std::string archive =
       data.substr(static_cast<std::size_t>(profile.template_pos) - 1,
                   static_cast<std::size_t>(profile.template_size));

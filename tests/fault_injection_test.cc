@@ -12,7 +12,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "palette/data_file.h"
+#include "datafile/data_file.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
 

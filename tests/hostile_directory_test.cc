@@ -18,8 +18,8 @@
 #include <map>
 #include <set>
 
+#include "datafile/data_file.h"
 #include "driver/dos_name.h"
-#include "palette/data_file.h"
 #include "palette/pak_archive.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"

@@ -11,9 +11,9 @@
 #include <set>
 #include <sstream>
 
+#include "datafile/data_file.h"
 #include "driver/dos_name.h"
 #include "gameconfig/script_rewrite.h"
-#include "palette/data_file.h"
 #include "palette/game_profile.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
@@ -141,8 +141,7 @@ void ExpectWhole(const Install& install, const Files& before,
   ASSERT_EQ(patch_archives.size(), 1u) << what;
   EXPECT_EQ(patch_archives[0][3], static_cast<char>('0' + install.patch_slot))
       << what;
-  GameProfile profile;
-  SelectGameProfile(install.settings, profile);
+  const GameProfile profile = SelectGameProfile(install.settings);
   const std::string data = before.at(dir + "LUMAFIX.DAT");
   const std::string& archive = after.at(dir + patch_archives[0]);
   EXPECT_EQ(

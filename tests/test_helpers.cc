@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "palette/data_file.h"
+#include "datafile/data_file.h"
 #include "palette/game_profile.h"
 #include "palette/palette_io.h"
 #include "palette/transform.h"
@@ -122,9 +122,7 @@ std::string SettingsBytes(const Settings& settings) {
 
 std::string TransformedPalette(const std::string& data,
                                const Settings& settings) {
-  GameProfile profile;
-  SelectGameProfile(settings, profile);
-  SetFullbrightStart(settings, profile);
+  const GameProfile profile = SelectGameProfile(settings);
   std::string block = data.substr(
       static_cast<std::size_t>(profile.palette_pos) - 1, kPaletteSize);
   Palette palette;

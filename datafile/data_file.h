@@ -11,7 +11,8 @@
 //                 little-endian IEEE 754 double
 // A palette block is 256 entries of red, green, blue bytes. lumafix-mkdat
 // writes the file; lumafix reads the palettes and templates and reads and
-// writes the settings block.
+// writes the settings block. Where each game's data lies is the game
+// profile's business (palette/game_profile.h).
 #pragma once
 
 #include <array>
@@ -23,6 +24,8 @@
 #include "settings/settings.h"
 
 namespace lumafix {
+
+class Directory;
 
 inline constexpr const char* kDataFileName = "LUMAFIX.DAT";
 
@@ -41,15 +44,16 @@ inline constexpr Position kSmallTemplatePos =
 // The games' archive frame, which both templates follow: a header of
 // "PACK" and the directory's offset and length, and 64-byte directory
 // entries (a NUL-padded 56-byte name, the lump's offset and length).
-inline constexpr Position kArchiveHeaderSize = 12;
-inline constexpr Position kArchiveEntrySize = 64;
+inline constexpr std::size_t kArchiveHeaderSize = 12;
+inline constexpr std::size_t kArchiveEntrySize = 64;
 
 // The small template: header, palette lump, one directory entry.
-inline constexpr Position kSmallArchivePalettePos = kArchiveHeaderSize + 1;
+inline constexpr Position kSmallArchivePalettePos =
+    static_cast<Position>(kArchiveHeaderSize) + 1;
 inline constexpr Position kSmallTemplateEntryOffset =
-    kArchiveHeaderSize + static_cast<Position>(kPaletteSize);
+    static_cast<Position>(kArchiveHeaderSize + kPaletteSize);
 inline constexpr Position kSmallTemplateSize =
-    kSmallTemplateEntryOffset + kArchiveEntrySize;
+    kSmallTemplateEntryOffset + static_cast<Position>(kArchiveEntrySize);
 inline constexpr Position kHexen2PalettePos =
     kSmallTemplatePos + kSmallArchivePalettePos - 1;
 
@@ -74,22 +78,17 @@ Settings DecodeSettingsBlock(
 // each following field at the current position.
 SettingsBlock ReadSettingsBlock(File& data);
 
-// Writes the record into the block in one write. A write that fails
-// part-way (a full disk) is undone by writing `saved`, the block as it was
-// read, back; the failure is then raised, so that the file holds the old
-// settings or the new ones, never a mix.
-void SaveSettingsBlock(File& data, const Settings& settings,
-                       const SettingsBlock& saved);
+// Writes the record into the block of the open data file (`directory`'s
+// LUMAFIX.DAT) in one write. A write that fails part-way (a full disk) is
+// undone by writing `saved`, the block as it was read, back; the failure is
+// then raised, so that the file holds the old settings or the new ones,
+// never a mix.
+void SaveSettingsBlock(Directory& directory, File& data,
+                       const Settings& settings, const SettingsBlock& saved);
 
 // True when `bytes` have the data file's layout: its exact length, and a
 // template's archive header at 769 or at 97773 (lumafix-mkdat writes one or
 // both). Anything else is not taken for a data file.
 bool HasDataFileLayout(std::string_view bytes);
-
-// True when LUMAFIX.DAT holds the template (beginning with "PACK") and a
-// stock palette that is not all zero bytes for the settings' game: a file
-// built without that game (lumafix-mkdat leaves its sections zero) would
-// install an empty archive that the game refuses.
-bool DataFileHoldsGame(const Settings& settings);
 
 }  // namespace lumafix

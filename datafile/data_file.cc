@@ -1,11 +1,10 @@
-#include "palette/data_file.h"
+#include "datafile/data_file.h"
 
 #include <algorithm>
 #include <bit>
 
-#include "driver/number.h"
+#include "driver/directory.h"
 #include "driver/run_error.h"
-#include "palette/game_profile.h"
 
 namespace lumafix {
 
@@ -47,14 +46,14 @@ SettingsBlock ReadSettingsBlock(File& data) {
   return block;
 }
 
-void SaveSettingsBlock(File& data, const Settings& settings,
-                       const SettingsBlock& saved) {
+void SaveSettingsBlock(Directory& directory, File& data,
+                       const Settings& settings, const SettingsBlock& saved) {
   try {
     WriteBytes(data, kSettingsBlockPos, EncodeSettingsBlock(settings));
   } catch (const RunError&) {
     try {
       CloseFile(data);
-      File again = OpenBinary(kDataFileName);
+      File again = OpenBinary(directory, kDataFileName);
       WriteBytes(again, kSettingsBlockPos, saved);
       CloseFile(again);
     } catch (const RunError&) {
@@ -70,21 +69,6 @@ bool HasDataFileLayout(std::string_view bytes) {
   };
   return bytes.size() == static_cast<std::size_t>(kDataFileLength) &&
          (header_at(kQuake2TemplatePos) || header_at(kSmallTemplatePos));
-}
-
-bool DataFileHoldsGame(const Settings& settings) {
-  GameProfile profile;
-  SelectGameProfile(settings, profile);
-  File data = OpenBinaryReadOnly(kDataFileName);
-  const std::vector<std::uint8_t> header =
-      ReadBytes(data, ToInt32(profile.template_pos), 4);
-  const std::vector<std::uint8_t> palette =
-      ReadBytes(data, ToInt32(profile.palette_pos), kPaletteSize);
-  CloseFile(data);
-  const std::uint8_t pack[] = {'P', 'A', 'C', 'K'};
-  return std::equal(header.begin(), header.end(), std::begin(pack)) &&
-         std::any_of(palette.begin(), palette.end(),
-                     [](std::uint8_t b) { return b != 0; });
 }
 
 }  // namespace lumafix

@@ -1,7 +1,8 @@
-#include "palette/data_file.h"
+#include "datafile/data_file.h"
 
 #include <gtest/gtest.h>
 
+#include "driver/directory.h"
 #include "tests/test_helpers.h"
 
 namespace lumafix {
@@ -37,13 +38,14 @@ TEST(DataFileTest, SettingsBlockIsReadAndSavedInPlace) {
   TempDir dir;
   const std::string data = testing::SyntheticDataFile(Sample());
   WriteFile("LUMAFIX.DAT", data);
-  File file = OpenBinary("LUMAFIX.DAT");
+  Directory here = Directory::Read();
+  File file = OpenBinary(here, "LUMAFIX.DAT");
   const SettingsBlock saved = ReadSettingsBlock(file);
   EXPECT_EQ(std::string(saved.begin(), saved.end()),
             testing::SettingsBytes(Sample()));
   Settings changed = Sample();
   changed.game = 3;
-  SaveSettingsBlock(file, changed, saved);
+  SaveSettingsBlock(here, file, changed, saved);
   CloseFile(file);
   std::string expected = data;
   expected.replace(static_cast<std::size_t>(kSettingsBlockPos - 1),

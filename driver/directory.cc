@@ -1,0 +1,130 @@
+#include "driver/directory.h"
+
+#include <algorithm>
+
+#include "driver/files_platform.h"
+#include "driver/run_error.h"
+#include "driver/system_paths.h"
+
+namespace lumafix {
+
+namespace {
+
+constexpr char kReadOnlyReason[] = "Permission denied";
+
+bool HasDirectoryPart(std::string_view name) {
+  return name.find_first_of("/\\:") != std::string_view::npos;
+}
+
+}  // namespace
+
+Directory Directory::Read(std::string path) {
+  Directory directory;
+  directory.path_ = std::move(path);
+  try {
+    directory.names_ = platform::ListRegularFiles(directory.path_);
+  } catch (const RunError& error) {
+    // A directory that is not there holds nothing.
+    if (error.code() != ErrorCode::kPathNotFound &&
+        error.code() != ErrorCode::kFileNotFound) {
+      throw;
+    }
+  }
+  return directory;
+}
+
+std::string Directory::PathOf(std::string_view name) const {
+  return JoinPath(path_, name);
+}
+
+std::string Directory::NameOnDisk(std::string_view name) const {
+  if (name.empty() || HasDirectoryPart(name)) return "";
+  if (std::binary_search(names_.begin(), names_.end(), name)) {
+    return std::string(name);
+  }
+  for (const std::string& candidate : names_) {
+    if (SameNameIgnoringCase(candidate, name)) return candidate;
+  }
+  return "";
+}
+
+std::vector<std::string> Directory::SpellingsOf(std::string_view name) const {
+  std::vector<std::string> spellings;
+  for (const std::string& candidate : names_) {
+    if (SameNameIgnoringCase(candidate, name)) spellings.push_back(candidate);
+  }
+  return spellings;
+}
+
+void Directory::NoteAdded(std::string_view name) {
+  const auto at = std::lower_bound(names_.begin(), names_.end(), name);
+  if (at == names_.end() || *at != name) names_.emplace(at, name);
+}
+
+void Directory::NoteRemoved(std::string_view name) {
+  const auto at = std::lower_bound(names_.begin(), names_.end(), name);
+  if (at != names_.end() && *at == name) names_.erase(at);
+}
+
+std::string FindFile(const Directory& directory, std::string_view pattern) {
+  if (HasDirectoryPart(pattern)) return "";
+  if (pattern.empty()) pattern = "*.*";
+  for (const std::string& name : directory.names()) {
+    if (MatchesPattern(pattern, name)) return UpperAscii(name);
+  }
+  return "";
+}
+
+std::string PathForReading(const Directory& directory, std::string_view name) {
+  const std::string existing = directory.NameOnDisk(name);
+  if (existing.empty()) {
+    FailWith(ErrorCode::kFileNotFound, directory.PathOf(name), "No such file");
+  }
+  return directory.PathOf(existing);
+}
+
+void RenameFile(Directory& directory, std::string_view old_name,
+                std::string_view new_name) {
+  if (HasWildcard(old_name) || HasWildcard(new_name)) {
+    FailWith(ErrorCode::kBadFileName);
+  }
+  const std::string old_on_disk = directory.NameOnDisk(old_name);
+  const std::string old_path = PathForReading(directory, old_name);
+  const std::string taken = directory.NameOnDisk(new_name);
+  if (!taken.empty()) {
+    FailWith(ErrorCode::kFileAlreadyExists, directory.PathOf(taken),
+             "File exists");
+  }
+  // Anything else of the new name (a hidden file, a FIFO) makes the rename
+  // fail with "File already exists" too: nothing is ever replaced.
+  platform::Rename(old_path, directory.PathOf(new_name));
+  directory.NoteRemoved(old_on_disk);
+  directory.NoteAdded(new_name);
+}
+
+void DeleteFiles(Directory& directory, std::string_view pattern) {
+  bool any = false;
+  // A copy: the listing shrinks as the files go.
+  const std::vector<std::string> names = directory.names();
+  for (const std::string& name : names) {
+    if (!MatchesPattern(pattern, name)) continue;
+    any = true;
+    const std::string path = directory.PathOf(name);
+    if (platform::IsReadOnly(path)) {
+      FailWith(ErrorCode::kPathFileAccessError, path, kReadOnlyReason);
+    }
+    platform::Remove(path);
+    directory.NoteRemoved(name);
+  }
+  if (!any) FailWith(ErrorCode::kFileNotFound);
+}
+
+void DeleteIfPresent(Directory& directory, std::string_view name) {
+  if (!FindFile(directory, name).empty()) DeleteFiles(directory, name);
+}
+
+void MakeWritable(const Directory& directory, std::string_view name) {
+  platform::MakeWritable(PathForReading(directory, name));
+}
+
+}  // namespace lumafix

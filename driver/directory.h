@@ -1,0 +1,85 @@
+// A directory as a run sees it: the names of its regular files, listed once
+// and kept in step with what the program itself creates, renames and
+// deletes there, and the letter case in which the program spells the names
+// it creates. On it, the DOS-name operations: the directory search, rename
+// and delete. Names are bare DOS names (dos_name.h), matched without regard
+// to letter case; a name is created exactly as it is given.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/dos_name.h"
+
+namespace lumafix {
+
+class Directory {
+ public:
+  // Lists `path`, a system path ("" is the current directory). A directory
+  // that is not there holds nothing; one that cannot be read raises the
+  // system's error.
+  static Directory Read(std::string path = "");
+
+  // The system path the directory was read from ("" for the current one).
+  const std::string& path() const { return path_; }
+  // Its regular files (and links to them), in bytewise order. Hidden and
+  // system files, directories and anything else are not among them.
+  const std::vector<std::string>& names() const { return names_; }
+  // The system path of `name` in this directory.
+  std::string PathOf(std::string_view name) const;
+
+  // The file named `name` without regard to letter case, as it is spelled
+  // here: the exact spelling first, else the first in bytewise order; ""
+  // when there is none.
+  std::string NameOnDisk(std::string_view name) const;
+  // Every name here that is `name` without regard to letter case.
+  std::vector<std::string> SpellingsOf(std::string_view name) const;
+
+  // The letter case of names the program creates here; upper case unless
+  // set.
+  NameCase created_name_case() const { return created_name_case_; }
+  void set_created_name_case(NameCase name_case) {
+    created_name_case_ = name_case;
+  }
+  // `name` as the program creates it here.
+  std::string CreatedName(std::string_view name) const {
+    return SpelledIn(name, created_name_case_);
+  }
+
+  // The program's own changes, noted by the operations that make them.
+  void NoteAdded(std::string_view name);
+  void NoteRemoved(std::string_view name);
+
+ private:
+  std::string path_;
+  std::vector<std::string> names_;
+  NameCase created_name_case_ = NameCase::kUpper;
+};
+
+// Directory search: the upper-case name of the first file, in bytewise name
+// order, that matches the DOS pattern, or the empty text. A pattern with a
+// directory part matches nothing here.
+std::string FindFile(const Directory& directory, std::string_view pattern);
+
+// Renames a file, never replacing one: "File not found", "File already
+// exists" (a file of the new name in any letter case, or anything else of
+// that name), "Bad file name" for a wildcard. The new name is spelled as
+// given.
+void RenameFile(Directory& directory, std::string_view old_name,
+                std::string_view new_name);
+
+// Deletes every matching file in directory order; "File not found" for no
+// match, "Path/File access error" for a read-only file.
+void DeleteFiles(Directory& directory, std::string_view pattern);
+// Deletes the file if it is there.
+void DeleteIfPresent(Directory& directory, std::string_view name);
+
+// Clears the read-only mark of an existing file.
+void MakeWritable(const Directory& directory, std::string_view name);
+
+// The system path of the file `name` (any letter case) for reading;
+// "File not found" when there is none.
+std::string PathForReading(const Directory& directory, std::string_view name);
+
+}  // namespace lumafix

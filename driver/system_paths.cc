@@ -1,0 +1,114 @@
+#include "driver/system_paths.h"
+
+#include <cstdint>
+#include <span>
+
+#include "driver/file_state.h"
+#include "driver/files_platform.h"
+#include "driver/run_error.h"
+
+namespace lumafix {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == platform::kSeparator; }
+
+std::size_t LastSeparator(std::string_view path) {
+  for (std::size_t i = path.size(); i > 0; --i) {
+    if (IsSeparator(path[i - 1])) return i - 1;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+std::string JoinPath(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  if (!path.empty() && !IsSeparator(path.back())) {
+    path.push_back(platform::kSeparator);
+  }
+  path.append(name);
+  return path;
+}
+
+std::string DirectoryPartOf(std::string_view path) {
+  const std::size_t last = LastSeparator(path);
+  if (last == std::string_view::npos) return "";
+  // The root keeps its separator.
+  return std::string(path.substr(0, last == 0 ? 1 : last));
+}
+
+std::string LastPartOf(std::string_view path) {
+  const std::size_t last = LastSeparator(path);
+  return std::string(last == std::string_view::npos ? path
+                                                    : path.substr(last + 1));
+}
+
+std::string CurrentDirectoryName() {
+  std::string path = platform::CurrentDirectory();
+  while (path.size() > 1 && IsSeparator(path.back())) path.pop_back();
+  return LastPartOf(path);
+}
+
+PathKind KindOfPath(const std::string& path) {
+  if (!platform::EntryExists(path)) return PathKind::kMissing;
+  if (platform::EntryIsLink(path)) return PathKind::kLink;
+  if (platform::IsRegularFile(path)) return PathKind::kRegular;
+  return platform::IsDirectory(path) ? PathKind::kDirectory : PathKind::kOther;
+}
+
+bool IsDirectory(const std::string& path) {
+  return platform::IsDirectory(path);
+}
+
+File OpenPathReadOnly(const std::string& path) {
+  return OpenFileAt(path, FileKind::kBinaryReadOnly, platform::Access::kRead,
+                    platform::Creation::kExisting);
+}
+
+File CreatePath(const std::string& path) {
+  return OpenFileAt(path, FileKind::kBinary, platform::Access::kReadWrite,
+                    platform::Creation::kCreateNew);
+}
+
+std::optional<std::string> WhyNotReplaceable(const std::string& path) {
+  switch (KindOfPath(path)) {
+    case PathKind::kMissing:
+      return std::nullopt;
+    case PathKind::kLink:
+      return "a link, which is not written through";
+    case PathKind::kDirectory:
+    case PathKind::kOther:
+      return "not a regular file";
+    case PathKind::kRegular:
+      break;
+  }
+  if (platform::IsReadOnly(path)) return "read-only";
+  return std::nullopt;
+}
+
+void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
+  const std::string temporary = path + ".new";
+  // A link there is removed, never written through.
+  const PathKind kind = KindOfPath(temporary);
+  if (kind == PathKind::kRegular || kind == PathKind::kLink) {
+    platform::Remove(temporary);
+  }
+  File file = CreatePath(temporary);
+  try {
+    WriteBytes(file, 1,
+               std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                         bytes.size()));
+    CloseFile(file);
+    platform::Replace(temporary, path);
+  } catch (const RunError&) {
+    try {
+      CloseFile(file);
+      platform::Remove(temporary);
+    } catch (const RunError&) {
+    }
+    throw;
+  }
+}
+
+}  // namespace lumafix

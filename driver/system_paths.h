@@ -1,0 +1,45 @@
+// System paths, as the companion programs take them from their command
+// lines: no DOS name rules, no letter-case lookup. What kind of thing a
+// path names, reading and creating files by path, replacing a whole file,
+// and the directory calls the companions need.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "driver/files.h"
+
+namespace lumafix {
+
+// `name` in `directory` ("" is the current one), joined with the system's
+// own separator ("\" on Windows, where "\\?\" paths take "/" literally).
+std::string JoinPath(std::string_view directory, std::string_view name);
+// The directory part of `path` ("" for a bare name), and the last part.
+std::string DirectoryPartOf(std::string_view path);
+std::string LastPartOf(std::string_view path);
+// The name of the current directory itself (its last part), "" when it
+// cannot be told.
+std::string CurrentDirectoryName();
+
+enum class PathKind { kMissing, kRegular, kDirectory, kLink, kOther };
+// What `path` names; a link is a kLink whatever it leads to.
+PathKind KindOfPath(const std::string& path);
+// True for a directory, or a link to one.
+bool IsDirectory(const std::string& path);
+
+// Opens an existing regular file for reading bytes.
+File OpenPathReadOnly(const std::string& path);
+// Creates a new file for writing bytes; anything of that name is refused.
+File CreatePath(const std::string& path);
+// Why the program will not put a file of its own in place of `path`: "a
+// link, which is not written through", "not a regular file" (a directory, a
+// FIFO, a device), "read-only"; nothing when it is a writable regular file
+// or there is none.
+std::optional<std::string> WhyNotReplaceable(const std::string& path);
+// Writes `bytes` into a new file beside `path` (its name and ".new") and
+// renames that over `path`, so that a failure leaves `path` as it was and
+// no half-written file behind. A ".new" left by a killed run goes first.
+void ReplaceWholeFile(const std::string& path, std::string_view bytes);
+
+}  // namespace lumafix

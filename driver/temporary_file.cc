@@ -1,0 +1,17 @@
+#include "driver/temporary_file.h"
+
+#include "driver/directory.h"
+#include "driver/run_error.h"
+
+namespace lumafix {
+
+TemporaryFile::~TemporaryFile() {
+  if (released_) return;
+  try {
+    DeleteIfPresent(directory_, name_);
+  } catch (const RunError&) {
+    // The next run removes it.
+  }
+}
+
+}  // namespace lumafix

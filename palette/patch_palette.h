@@ -1,0 +1,36 @@
+// What lumafix writes for a set of settings, computed in one place for
+// lumafix and its preview: the game profile, the game's stock palette from
+// LUMAFIX.DAT, and the brightened palette the transform makes of it.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "palette/game_profile.h"
+#include "palette/palette_io.h"
+
+namespace lumafix {
+
+class File;
+struct Settings;
+
+struct PatchPalette {
+  GameProfile profile;
+  PaletteBytes stock{};
+  PaletteBytes bright{};  // entry 255 as in the stock palette
+};
+
+// The stages of ComputePatchPalette, for a caller that tells where an error
+// arose.
+enum class PaletteStage { kProfile, kRead, kTransform };
+
+// The profile, read and transform for `settings` from the open data file.
+// Nothing when the data file holds no data for the settings' game
+// (DataFileHoldsGame). `entering` hears of each stage before it begins. A
+// failing read raises the files layer's RunError, a failing transform
+// "Division by zero" or "Overflow" (transform.h).
+std::optional<PatchPalette> ComputePatchPalette(
+    File& data, const Settings& settings,
+    const std::function<void(PaletteStage)>& entering = nullptr);
+
+}  // namespace lumafix
