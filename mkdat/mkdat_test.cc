@@ -21,17 +21,10 @@ using lumafix::testing::TempDir;
 using lumafix::testing::WriteFile;
 namespace fs = std::filesystem;
 
-struct MkdatRun {
-  int exit_code;
-  std::string out;
-  std::string err;
-};
+using MkdatRun = lumafix::testing::CompanionRun;
 
 MkdatRun Mkdat(const std::vector<std::string>& arguments) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int code = RunMkdat(arguments, out, err);
-  return {code, out.str(), err.str()};
+  return lumafix::testing::RunInProcess(RunMkdat, arguments);
 }
 
 // A small 8-bit PCX: header, a few image bytes, marker 12, palette.
@@ -70,6 +63,20 @@ void MakeGames() {
   // The full game: the demo has no pak1.pak.
   WriteFile("hexen2/data1/pak1.pak", BuildPak({{"maps/demo1.bsp", "map"}}));
 }
+
+#ifdef _WIN32
+// A folder named by its "\\?\" path, which takes "/" literally: the
+// archive's path is joined with "\".
+TEST(MkdatTest, FolderNamedByItsLongPath) {
+  TempDir dir;
+  MakeGames();
+  const std::string folder =
+      "\\\\?\\" + fs::absolute("quake2/baseq2").make_preferred().string();
+  const MkdatRun run = Mkdat({"--quake2", folder, "-o", "LUMAFIX.DAT"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(At(ReadFile("LUMAFIX.DAT"), 96940, 768), SyntheticPalette(12));
+}
+#endif
 
 TEST(MkdatTest, WritesEveryPositionOfTheLayout) {
   TempDir dir;

@@ -28,17 +28,10 @@ using lumafix::testing::TempDir;
 using lumafix::testing::WriteFile;
 namespace fs = std::filesystem;
 
-struct PreviewRun {
-  int exit_code;
-  std::string out;
-  std::string err;
-};
+using PreviewRun = lumafix::testing::CompanionRun;
 
 PreviewRun Preview(const std::vector<std::string>& arguments) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int code = RunPreview(arguments, out, err);
-  return {code, out.str(), err.str()};
+  return lumafix::testing::RunInProcess(RunPreview, arguments);
 }
 
 // A small picture whose pixel (x, y) is index (x * 7 + y * 3) % 256.

@@ -23,13 +23,23 @@ std::string Summary(const std::string& caption, const std::string& lines) {
          "\r\nUse these Values? (Y/N)? ";
 }
 
-const char kQuake1Lines[] =
-    "               Game = 1 (Quake 1)\r\n"
-    "        gl_modulate = 1 \r\n"
-    "          Intensity = 1.5 \r\n"
-    "              Gamma = .95 \r\n"
-    "           Allowsat = 3 (Allow Some Saturation)\r\n"
-    "         fullbright = N (Don't Leave Fullbrights Alone)\r\n";
+// The summary's lines for Quake 1's values, with other values in the game,
+// intensity, allowsat and fullbright lines.
+std::string Lines(
+    const std::string& game_line, const std::string& intensity = "1.5 ",
+    const std::string& allowsat = "3 (Allow Some Saturation)",
+    const std::string& fullbright = "N (Don't Leave Fullbrights Alone)") {
+  return "               Game =" + game_line + "\r\n" +
+         "        gl_modulate = 1 \r\n"
+         "          Intensity = " +
+         intensity +
+         "\r\n"
+         "              Gamma = .95 \r\n"
+         "           Allowsat = " +
+         allowsat + "\r\n" + "         fullbright = " + fullbright + "\r\n";
+}
+
+const std::string kQuake1Lines = Lines(" 1 (Quake 1)");
 
 TEST(DialogueTest, AcceptingAtOnceShowsOnlyTheSummary) {
   ScriptedConsole console({"y"});
@@ -38,6 +48,9 @@ TEST(DialogueTest, AcceptingAtOnceShowsOnlyTheSummary) {
   state.caption = "MY SET";
   RunDialogue(state);
   EXPECT_EQ(console.output(), Summary("MY SET", kQuake1Lines) + "y\r\n\r\n");
+  // The summary the whole-program tests see is the same screen.
+  EXPECT_EQ(Summary("", kQuake1Lines),
+            "<clear>" + std::string(testing::kQuake1PresetsSummary));
   EXPECT_EQ(testing::SettingsBytes(state.settings),
             testing::SettingsBytes(Quake1()));
 }
@@ -51,12 +64,8 @@ TEST(DialogueTest, Quake1Presets) {
   state.settings.fullbright = 0;
   RunDialogue(state);
   const std::string first_lines =
-      "               Game = 1 (Quake 1)\r\n"
-      "        gl_modulate = 1 \r\n"
-      "          Intensity = 3 \r\n"
-      "              Gamma = .95 \r\n"
-      "           Allowsat = 3 (Allow Some Saturation)\r\n"
-      "         fullbright = Y (Leave Fullbrights Alone)\r\n";
+      Lines(" 1 (Quake 1)", "3 ", "3 (Allow Some Saturation)",
+            "Y (Leave Fullbrights Alone)");
   EXPECT_EQ(console.output(),
             Summary("", first_lines) + "N\r\n\r\n" + kBanner +
                 "Enter Game, (Quake1=1, Quake2=2, Hexen2=3)\r\n"
@@ -87,6 +96,55 @@ TEST(DialogueTest, Quake2PresetsWithoutTheLibrary) {
             Summary("Default Ideal Settings", after) + "y\r\n\r\n");
 }
 
+// The game question asked once for each answer.
+std::string GameQuestions(const std::string& shown,
+                          const std::vector<std::string>& answers) {
+  std::string text;
+  for (const std::string& answer : answers) {
+    text += "Enter Game, (Quake1=1, Quake2=2, Hexen2=3)\r\nGame " + shown +
+            " ? " + answer + "\r\n";
+  }
+  return text + "\r\nUse Preselected Ideal Settings? (Y/N)? n\r\n\r\n";
+}
+
+// The manual questions from the intensity on, for Quake 1's values, with
+// the answers typed.
+std::string ValueQuestions(const std::string& intensity,
+                           const std::string& gamma,
+                           const std::string& allowsat,
+                           const std::string& fullbright) {
+  return "\r\n"
+         "Enter Intensity, (1 = original, 2.5 is brighter)\r\n"
+         "Intensity 1.5 ? " +
+         intensity +
+         "\r\n"
+         "\r\n"
+         "Enter Gamma, (1 = original, .8 is lighter)\r\n"
+         "for quake2 use console vid_gamma instead\r\n"
+         "Gamma .95 ? " +
+         gamma +
+         "\r\n"
+         "\r\n"
+         "\r\n"
+         "Saturation is when brighter colors are replaced with white.\r\n"
+         "   / 1 = No     Saturation  3 = Some  Saturation  \\\r\n"
+         "   \\ 2 = Little Saturation  4 = Allow Saturation /\r\n"
+         "Allow Saturation 3 ? " +
+         allowsat +
+         "\r\n"
+         "\r\n"
+         "Some Fullbrights are used for explosions and fire\r\n"
+         "Leave fullbrights Alone? (y/n) (n)? " +
+         fullbright + "\r\n";
+}
+
+// Quake 2 without its library: the library's question ends at once.
+const char kQuake2Questions[] =
+    "Cannot find REF_GL.DLL\r\n"
+    "\r\n"
+    "Enter gl_modulate, (1 = original, 2.5 is brighter)\r\n"
+    "glmodulate 1 ? \r\n";
+
 TEST(DialogueTest, ManualEntryWithEnterEverywhere) {
   TempDir dir;
   ScriptedConsole console({"n", "", "n", "", "", "", "", "", "", "y"});
@@ -97,36 +155,19 @@ TEST(DialogueTest, ManualEntryWithEnterEverywhere) {
   RunDialogue(state);
   Settings expected = state.settings;
   expected.ref_gl_intensity = 0;  // the library question drops the old value
-  const std::string& out = console.output();
-  const std::string manual =
-      "Enter Game, (Quake1=1, Quake2=2, Hexen2=3)\r\n"
-      "Game 2 ? \r\n"
-      "\r\n"
-      "Use Preselected Ideal Settings? (Y/N)? n\r\n"
-      "\r\n"
-      "Cannot find REF_GL.DLL\r\n"
-      "\r\n"
-      "Enter gl_modulate, (1 = original, 2.5 is brighter)\r\n"
-      "glmodulate 1 ? \r\n"
-      "\r\n"
-      "Enter Intensity, (1 = original, 2.5 is brighter)\r\n"
-      "Intensity 1.5 ? \r\n"
-      "\r\n"
-      "Enter Gamma, (1 = original, .8 is lighter)\r\n"
-      "for quake2 use console vid_gamma instead\r\n"
-      "Gamma .95 ? \r\n"
-      "\r\n"
-      "\r\n"
-      "Saturation is when brighter colors are replaced with white.\r\n"
-      "   / 1 = No     Saturation  3 = Some  Saturation  \\\r\n"
-      "   \\ 2 = Little Saturation  4 = Allow Saturation /\r\n"
-      "Allow Saturation 3 ? \r\n"
-      "\r\n"
-      "Some Fullbrights are used for explosions and fire\r\n"
-      "Leave fullbrights Alone? (y/n) (n)? \r\n";
-  EXPECT_NE(out.find(manual), std::string::npos) << out;
-  EXPECT_NE(out.find("   Ref_gl Intensity = (Leave Ref_gl.dll Alone)\r\n"),
-            std::string::npos);
+  const auto quake2_lines = [](const std::string& ref_gl) {
+    const std::string lines = Lines(" 2 (Quake 2)");
+    const std::size_t game_line = lines.find("\r\n") + 2;
+    return lines.substr(0, game_line) + "   Ref_gl Intensity =" + ref_gl +
+           "\r\n" + lines.substr(game_line);
+  };
+  EXPECT_EQ(console.output(),
+            Summary("", quake2_lines(" 3 ")) + "n\r\n\r\n" + kBanner +
+                GameQuestions("2", {""}) + kQuake2Questions +
+                ValueQuestions("", "", "", "") +
+                Summary("", quake2_lines(" (Leave Ref_gl.dll Alone)")) +
+                // An empty answer is no answer: the question comes again.
+                "\r\n\r\nUse these Values? (Y/N)? y\r\n\r\n");
   EXPECT_EQ(testing::SettingsBytes(state.settings),
             testing::SettingsBytes(expected));
 }
@@ -135,9 +176,12 @@ TEST(DialogueTest, GameAnswersAndOddValues) {
   struct Case {
     const char* answer;
     double game;
-  } cases[] = {{"2.5", 2}, {"1.5", 2},   {"3.5", 4},
-               {"0.3", 0}, {"-0.7", -1}, {"0", 1}};
+    const char* game_line;  // on the summary afterwards
+  } cases[] = {{"2.5", 2, " 2 (Quake 2)"},   {"1.5", 2, " 2 (Quake 2)"},
+               {"3.5", 4, " 4 (Quake 1)"},   {"0.3", 0, " 0 (Quake 1)"},
+               {"-0.7", -1, "-1 (Quake 1)"}, {"0", 1, " 1 (Quake 1)"}};
   for (const Case& c : cases) {
+    TempDir dir;
     // Manual entry: gl_modulate for Quake 2 only, then intensity, gamma,
     // allowsat and fullbright.
     std::vector<std::string> answers = {"n", "5", "9", c.answer, "n"};
@@ -153,12 +197,21 @@ TEST(DialogueTest, GameAnswersAndOddValues) {
     // The fullbright question changes nothing once game is 4 or more.
     EXPECT_EQ(state.settings.fullbright, c.game < 4 ? 0 : 1) << c.answer;
     // 5 and 9 are refused without a word and the question comes again.
-    EXPECT_NE(
-        console.output().find("Game 1 ? 5\r\nEnter Game, (Quake1=1, Quake2=2, "
-                              "Hexen2=3)\r\nGame 1 ? 9\r\n"),
-        std::string::npos);
-    EXPECT_NE(console.output().find("Allowsat = 7 (Allow  Saturation)"),
-              std::string::npos);
+    std::string after = Lines(c.game_line, "1.5 ", "7 (Allow  Saturation)",
+                              c.game < 4 ? "Y (Leave Fullbrights Alone)"
+                                         : "N (Don't Leave Fullbrights Alone)");
+    if (c.game == 2) {
+      const std::size_t game_line = after.find("\r\n") + 2;
+      after.insert(game_line,
+                   "   Ref_gl Intensity = (Leave Ref_gl.dll Alone)\r\n");
+    }
+    EXPECT_EQ(console.output(), Summary("", kQuake1Lines) + "n\r\n\r\n" +
+                                    kBanner +
+                                    GameQuestions("1", {"5", "9", c.answer}) +
+                                    (c.game == 2 ? kQuake2Questions : "") +
+                                    ValueQuestions("", "", "7", "y") +
+                                    Summary("", after) + "y\r\n\r\n")
+        << c.answer;
   }
 }
 
@@ -167,9 +220,8 @@ TEST(DialogueTest, GameFourSummaryNamesQuake1) {
   SettingsState state;
   state.settings = Quake1();
   state.settings.game = 4;
-  ShowSettingsSummary(state);
-  EXPECT_NE(console.output().find("               Game = 4 (Quake 1)\r\n"),
-            std::string::npos);
+  EXPECT_EQ(ShowSettingsSummary(state), 'Y');
+  EXPECT_EQ(console.output(), Summary("", Lines(" 4 (Quake 1)")) + "y\r\n\r\n");
 }
 
 TEST(DialogueTest, RejectedNumberIsAskedAgain) {
@@ -177,9 +229,12 @@ TEST(DialogueTest, RejectedNumberIsAskedAgain) {
   SettingsState state;
   state.settings = Quake1();
   RunDialogue(state);
-  EXPECT_NE(console.output().find(
-                "Intensity 1.5 ? abc\r\n\r\nRedo from start\r\n? 2\r\n"),
-            std::string::npos);
+  EXPECT_EQ(
+      console.output(),
+      Summary("", kQuake1Lines) + "n\r\n\r\n" + kBanner +
+          GameQuestions("1", {"1"}) +
+          ValueQuestions("abc\r\n\r\nRedo from start\r\n? 2", "", "", "") +
+          Summary("", Lines(" 1 (Quake 1)", "2 ")) + "y\r\n\r\n");
   EXPECT_EQ(state.settings.intensity, 2);
 }
 

@@ -163,6 +163,14 @@ std::string SyntheticDataFile(const Settings& settings) {
   return data;
 }
 
+CompanionRun RunInProcess(CompanionProgram program,
+                          const std::vector<std::string>& arguments) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = program(arguments, out, err);
+  return {code, out.str(), err.str()};
+}
+
 std::string LumafixBinary() { return LUMAFIX_BINARY; }
 std::string MkdatBinary() { return LUMAFIX_MKDAT_BINARY; }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <vector>
@@ -138,6 +139,18 @@ struct RunOptions {
 RunResult RunLumafix(const std::string& directory,
                      const std::vector<std::string>& arguments,
                      const std::string& input = "", RunOptions options = {});
+
+// What a companion program (lumafix-mkdat, lumafix-preview) run in this
+// process gave: its exit code and what it wrote on its two streams.
+struct CompanionRun {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+using CompanionProgram = int (*)(const std::vector<std::string>&,
+                                 std::ostream&, std::ostream&);
+CompanionRun RunInProcess(CompanionProgram program,
+                          const std::vector<std::string>& arguments);
 
 // The built programs' paths.
 std::string LumafixBinary();
