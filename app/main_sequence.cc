@@ -91,26 +91,57 @@ ExitCode RunMainSequence(std::string_view command_text, Step& step) {
     return ExitCode::kRefused;
   }
   const GameFacts& game = FactsOf(settings.game);
-
+  const GameProfile& profile = patch->profile;
   if (game.quake2_rules) {
-    if (settings.ref_gl_intensity > 0) {
+    if (const auto conflict = TwoSpellingsOfAScript(here)) {
+      PrintText(*conflict);
+      EndLine();
+      return ExitCode::kRefused;
+    }
+  }
+
+  // Before the first change to a game file, every file the run will change
+  // is found and checked for what will be done to it; a failing check ends
+  // the run with the report its step would give, and nothing has changed.
+  const bool patches_library =
+      game.quake2_rules && settings.ref_gl_intensity > 0;
+  Directory parent;
+  if (patches_library) {
+    step = Step::kRendererLibrary;
+    parent = Directory::Read(kRendererDirectory);
+    CheckRendererLibrary(parent, settings);
+  }
+  if (game.quake2_rules) {
+    step = Step::kConfigScripts;
+    CheckConfigScripts(here);
+  }
+  step = Step::kArchiveSlot;
+  const ArchivePlan plan =
+      PlanArchiveSlot(here, patch->own_archive, game.slot_rule);
+  CheckArchivePlan(here, plan);
+  const bool reused = plan.slot.slot_flag == SlotFlag::kReusedArchive;
+  if (reused) {
+    step = Step::kWritePalette;
+    CheckWritableInPlace(here, plan.reused_file);
+  } else {
+    step = Step::kPatchArchive;
+    CheckCreatable(here, here.CreatedName(kNewArchiveName));
+  }
+
+  // The changes, in their order.
+  if (game.quake2_rules) {
+    if (patches_library) {
       step = Step::kRendererLibrary;
-      Directory parent = Directory::Read(kRendererDirectory);
       PatchRendererLibrary(parent, settings);
     }
     step = Step::kConfigScripts;
     RewriteConfigScripts(here, settings);
   }
 
-  step = Step::kGameProfile;
-  const GameProfile& profile = patch->profile;
-
   step = Step::kArchiveSlot;
-  ArchiveSlot slot;
-  FindArchiveSlot(here, profile, game.slot_rule, slot);
+  FindArchiveSlot(here, plan);
   // A run that ends with an error leaves no new archive behind.
   TemporaryFile new_archive(here, kNewArchiveName);
-  const bool reused = slot.slot_flag == SlotFlag::kReusedArchive;
   if (!reused) {
     step = Step::kPatchArchive;
     CreatePatchArchive(here, profile, new_archive.name());
@@ -118,8 +149,8 @@ ExitCode RunMainSequence(std::string_view command_text, Step& step) {
 
   step = Step::kWritePalette;
   WritePalette(here, patch->bright, profile,
-               reused ? slot.archive_name : new_archive.name());
-  InstallPatchArchive(here, slot, new_archive);
+               reused ? plan.slot.archive_name : new_archive.name());
+  InstallPatchArchive(here, plan.slot, new_archive);
   step = Step::kEnd;
   return ExitCode::kNormal;
 }

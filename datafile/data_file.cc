@@ -50,6 +50,7 @@ void SaveSettingsBlock(Directory& directory, File& data,
                        const Settings& settings, const SettingsBlock& saved) {
   try {
     WriteBytes(data, kSettingsBlockPos, EncodeSettingsBlock(settings));
+    SyncFile(data);
   } catch (const RunError&) {
     try {
       CloseFile(data);

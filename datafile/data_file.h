@@ -79,7 +79,8 @@ Settings DecodeSettingsBlock(
 SettingsBlock ReadSettingsBlock(File& data);
 
 // Writes the record into the block of the open data file (`directory`'s
-// LUMAFIX.DAT) in one write. A write that fails part-way (a full disk) is
+// LUMAFIX.DAT) in one write, and writes it through to the disk. A write
+// (or the flush) that fails part-way (a full disk) is
 // undone by writing `saved`, the block as it was read, back; the failure is
 // then raised, so that the file holds the old settings or the new ones,
 // never a mix.

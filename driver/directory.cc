@@ -102,6 +102,54 @@ void RenameFile(Directory& directory, std::string_view old_name,
   directory.NoteAdded(new_name);
 }
 
+void ReplaceFile(Directory& directory, std::string_view old_name,
+                 std::string_view new_name) {
+  if (HasWildcard(old_name) || HasWildcard(new_name)) {
+    FailWith(ErrorCode::kBadFileName);
+  }
+  const std::string old_on_disk = directory.NameOnDisk(old_name);
+  const std::string old_path = PathForReading(directory, old_name);
+  std::string target = directory.NameOnDisk(new_name);
+  if (target.empty()) {
+    target = new_name;
+    if (platform::EntryExists(directory.PathOf(target))) {
+      FailWith(ErrorCode::kFileAlreadyExists, directory.PathOf(target),
+               "File exists");
+    }
+  }
+  platform::Replace(old_path, directory.PathOf(target));
+  directory.NoteRemoved(old_on_disk);
+  directory.NoteAdded(target);
+}
+
+void LinkOrCopyFile(Directory& directory, std::string_view name,
+                    std::string_view new_name) {
+  const std::string path = PathForReading(directory, name);
+  const std::string taken = directory.NameOnDisk(new_name);
+  if (!taken.empty()) {
+    FailWith(ErrorCode::kFileAlreadyExists, directory.PathOf(taken),
+             "File exists");
+  }
+  platform::LinkOrCopy(path, directory.PathOf(new_name));
+  directory.NoteAdded(new_name);
+}
+
+void SyncDirectory(const Directory& directory) {
+  platform::SyncDirectory(directory.path());
+}
+
+void CheckRenamable(const Directory& directory, std::string_view name) {
+  platform::CheckRenamable(PathForReading(directory, name));
+}
+
+void CheckCreatable(const Directory& directory, std::string_view name) {
+  const std::string path = directory.PathOf(name);
+  if (directory.NameOnDisk(name).empty() && platform::EntryExists(path)) {
+    FailWith(ErrorCode::kFileAlreadyExists, path, "File exists");
+  }
+  platform::CheckCreatable(directory.path(), path);
+}
+
 void DeleteFiles(Directory& directory, std::string_view pattern) {
   bool any = false;
   // A copy: the listing shrinks as the files go.
@@ -121,6 +169,13 @@ void DeleteFiles(Directory& directory, std::string_view pattern) {
 
 void DeleteIfPresent(Directory& directory, std::string_view name) {
   if (!FindFile(directory, name).empty()) DeleteFiles(directory, name);
+}
+
+void DeleteOwnIfPresent(Directory& directory, std::string_view name) {
+  const std::string on_disk = directory.NameOnDisk(name);
+  if (on_disk.empty()) return;
+  platform::RemoveOwn(directory.PathOf(on_disk));
+  directory.NoteRemoved(on_disk);
 }
 
 void MakeWritable(const Directory& directory, std::string_view name) {

@@ -69,14 +69,40 @@ std::string FindFile(const Directory& directory, std::string_view pattern);
 void RenameFile(Directory& directory, std::string_view old_name,
                 std::string_view new_name);
 
+// Renames over the file `new_name` in one step, so that the name holds the
+// old file or the new one at every instant; a file of that name in another
+// letter case is the one replaced. Anything of the new name that is not a
+// listed file (a hidden file, a FIFO) gives "File already exists".
+void ReplaceFile(Directory& directory, std::string_view old_name,
+                 std::string_view new_name);
+
+// Gives the file `name` the second name `new_name`: a hard link, or where
+// there is none (and on Windows, whose hard links share their marks) a
+// copy that keeps its attributes, on the disk before it is named.
+void LinkOrCopyFile(Directory& directory, std::string_view name,
+                    std::string_view new_name);
+
+// Writes the directory's renames through to the disk.
+void SyncDirectory(const Directory& directory);
+
 // Deletes every matching file in directory order; "File not found" for no
 // match, "Path/File access error" for a read-only file.
 void DeleteFiles(Directory& directory, std::string_view pattern);
 // Deletes the file if it is there.
 void DeleteIfPresent(Directory& directory, std::string_view name);
+// Deletes a file of the program's own if it is there, whatever its
+// read-only mark (a hard link to a read-only script has it).
+void DeleteOwnIfPresent(Directory& directory, std::string_view name);
 
 // Clears the read-only mark of an existing file.
 void MakeWritable(const Directory& directory, std::string_view name);
+
+// Checks made before a run changes anything, each raising the error that
+// the operation itself would: the right to rename or delete the file
+// `name`; the right to create `name` here, and that nothing that is not a
+// listed file holds the name ("File already exists").
+void CheckRenamable(const Directory& directory, std::string_view name);
+void CheckCreatable(const Directory& directory, std::string_view name);
 
 // The system path of the file `name` (any letter case) for reading;
 // "File not found" when there is none.

@@ -120,6 +120,27 @@ File OpenBinary(Directory& directory, std::string_view name) {
   return file;
 }
 
+void CheckWritableInPlace(const Directory& directory, std::string_view name) {
+  const std::string path = PathForReading(directory, name);
+  if (platform::IsReadOnly(path)) {
+    FailWith(ErrorCode::kPathFileAccessError, path, kReadOnlyReason);
+  }
+  std::string refusal = kReadOnlyReason;
+  for (const platform::Access access :
+       {platform::Access::kReadWrite, platform::Access::kWrite}) {
+    try {
+      File file = OpenFileAt(path, FileKind::kBinary, access,
+                             platform::Creation::kExisting);
+      CloseFile(file);
+      return;
+    } catch (const RunError& error) {
+      if (error.code() != ErrorCode::kPathFileAccessError) throw;
+      refusal = error.reason();
+    }
+  }
+  FailWith(ErrorCode::kPathFileAccessError, path, refusal);
+}
+
 File OpenBinaryReadOnly(const Directory& directory, std::string_view name) {
   return OpenFileAt(PathForReading(directory, name), FileKind::kBinaryReadOnly,
                     platform::Access::kRead, platform::Creation::kExisting);
@@ -130,6 +151,13 @@ Position LengthOfFile(const Directory& directory, std::string_view name) {
   const Position length = FileLength(file);
   CloseFile(file);
   return length;
+}
+
+void SyncFile(File& file) {
+  File::State& state = StateOfOpen(file);
+  if (state.in_memory) return;
+  state.Flush();
+  OnHandle(state, [&] { platform::Sync(state.handle); });
 }
 
 void CloseFile(File& file) {

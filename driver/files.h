@@ -55,6 +55,12 @@ File OpenBinary(Directory& directory, std::string_view name);
 // Opens an existing file for reading bytes only; "File not found".
 File OpenBinaryReadOnly(const Directory& directory, std::string_view name);
 
+// Writes out what is buffered and writes the file through to the disk; a
+// failure is a failed write ("Disk full", "Device I/O error"). A new file
+// is synced before it takes its name, a file changed in place before the
+// run reports success.
+void SyncFile(File& file);
+
 // Writes out what is buffered and closes; nothing for a closed file. A write
 // that cannot be completed raises "Disk full" after the file is closed.
 void CloseFile(File& file);
@@ -81,6 +87,12 @@ void SetPosition(File& file, Position position);
 // 1 plus the number of bytes before the next one to be read or written.
 Position NextPosition(File& file);
 Position FileLength(File& file);
+
+// Checks, before a run changes anything, that the directory's file `name`
+// can be written in place, raising what OpenBinary and a write would: a
+// read-only mark, a refused permission, a sharing lock ("Permission
+// denied").
+void CheckWritableInPlace(const Directory& directory, std::string_view name);
 
 // The length of the directory's file `name`, which is only read.
 Position LengthOfFile(const Directory& directory, std::string_view name);

@@ -45,6 +45,10 @@ std::size_t ReadAt(Handle handle, std::int64_t offset, void* buffer,
 void WriteAt(Handle handle, std::int64_t offset, const void* bytes,
              std::size_t count);
 std::int64_t Length(Handle handle);
+// Writes the file's data through to the disk (fsync, FlushFileBuffers); a
+// failure is reported as a write's would be ("Disk full", "Device I/O
+// error").
+void Sync(Handle handle);
 
 // The names of the regular files (and links to them) in `directory` ("" is
 // the current one), in bytewise order; "Path not found" when it is missing.
@@ -65,13 +69,35 @@ bool IsReadOnly(const std::string& path);
 void MakeWritable(const std::string& path);
 // Renames without ever replacing anything of the new name.
 void Rename(const std::string& old_path, const std::string& new_path);
-// Renames over a regular file of the new name (for lumafix-mkdat's output).
+// Renames over a regular file of the new name in one step, so that the new
+// name holds the old file or the new one at every instant; a read-only mark
+// on the file replaced is no obstacle.
 void Replace(const std::string& old_path, const std::string& new_path);
+// Gives the file at `path` a second name, `new_path` (which must be free):
+// a hard link where the file system has them and the system shares no mark
+// between the two names' users (POSIX), else a copy that keeps the file's
+// attributes (its mode, or its read-only, hidden and system marks), written
+// through to the disk.
+void LinkOrCopy(const std::string& path, const std::string& new_path);
 // Removes the name (a link, not its target).
 void Remove(const std::string& path);
+// Removes a file of the program's own, whatever its read-only mark.
+void RemoveOwn(const std::string& path);
+// Writes the directory's entries through to the disk after renames (POSIX;
+// on Windows the renames are written through themselves).
+void SyncDirectory(const std::string& directory);
 
-// A lock on `directory` ("" the current one) held until Unlock or the end
-// of the process, however it ends. TryLockDirectory returns -1 when another
+// What a step will do to a file, checked before the run changes anything;
+// each raises the error the step itself would meet. The right to rename or
+// delete `path` (a writable directory on POSIX; DELETE access, with the
+// sharing a rename needs, on Windows); the right to create a file in
+// `directory` (POSIX; where the system cannot tell beforehand, nothing).
+void CheckRenamable(const std::string& path);
+void CheckCreatable(const std::string& directory, const std::string& path);
+
+// A lock on `directory` ("" the current one), the same for every path that
+// names that directory, held until Unlock or the end of the process,
+// however it ends. TryLockDirectory returns -1 when another
 // process holds it, and -2 when the file system offers no lock.
 Handle TryLockDirectory(const std::string& directory);
 void Unlock(Handle lock);

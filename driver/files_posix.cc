@@ -74,9 +74,72 @@ ErrorCode MissingFor(const std::string& path) {
                                              : ErrorCode::kPathNotFound;
 }
 
+// The directory that holds `path`.
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+int OpenNoInterrupt(const char* path, int flags, mode_t mode = 0) {
+  int fd = -1;
+  do {
+    fd = ::open(path, flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// A copy of the file at `path` as the new file `new_path`, with its mode,
+// written through to the disk before it is closed.
+void CopyWithMode(const std::string& path, const std::string& new_path) {
+  const int from = OpenNoInterrupt(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (from < 0) FailWithErrno(errno, ErrorCode::kFileNotFound, path);
+  struct stat info;
+  if (::fstat(from, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(from);
+    FailWith(ErrorCode::kPathFileAccessError, path, kNotRegularReason);
+  }
+  const int to = OpenNoInterrupt(
+      new_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+      0600);
+  if (to < 0) {
+    const int error = errno;
+    ::close(from);
+    FailWithErrno(error, ErrorCode::kFileNotFound, new_path);
+  }
+  try {
+    char buffer[65536];
+    std::int64_t offset = 0;
+    for (;;) {
+      const std::size_t got = ReadAt(from, offset, buffer, sizeof buffer);
+      if (got == 0) break;
+      WriteAt(to, offset, buffer, got);
+      offset += static_cast<std::int64_t>(got);
+    }
+    if (::fchmod(to, info.st_mode & 07777) != 0) {
+      FailWithErrno(errno, ErrorCode::kDiskFull, new_path);
+    }
+    Sync(to);
+  } catch (const RunError& error) {
+    ::close(from);
+    ::close(to);
+    ::unlink(new_path.c_str());
+    FailNaming(error, new_path);
+  }
+  ::close(from);
+  if (::close(to) != 0 && errno != EINTR) {
+    const int error = errno;
+    ::unlink(new_path.c_str());
+    FailWithErrno(error, ErrorCode::kDiskFull, new_path);
+  }
+}
+
 }  // namespace
 
 Handle OpenFile(const std::string& path, Access access, Creation creation) {
+  // Non-blocking, so that a FIFO or device in the file's place cannot hold
+  // the program up; it is refused below, and for the regular files that are
+  // kept the flag changes nothing.
   int flags = O_CLOEXEC | O_NONBLOCK;
   switch (access) {
     case Access::kRead:
@@ -90,10 +153,7 @@ Handle OpenFile(const std::string& path, Access access, Creation creation) {
       break;
   }
   if (creation == Creation::kCreateNew) flags |= O_CREAT | O_EXCL;
-  int fd = -1;
-  do {
-    fd = ::open(path.c_str(), flags, 0666);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = OpenNoInterrupt(path.c_str(), flags, 0666);
   if (fd < 0) {
     if (errno == ELOOP && (flags & O_NOFOLLOW) != 0) {
       FailWith(ErrorCode::kPathFileAccessError, path, kLinkReason);
@@ -111,7 +171,6 @@ Handle OpenFile(const std::string& path, Access access, Creation creation) {
     ::close(fd);
     FailWithErrno(error, ErrorCode::kDiskFull, path);
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
@@ -158,6 +217,14 @@ std::int64_t Length(Handle handle) {
     FailWithErrno(errno, ErrorCode::kDeviceIoError);
   }
   return static_cast<std::int64_t>(info.st_size);
+}
+
+void Sync(Handle handle) {
+  int result = 0;
+  do {
+    result = ::fsync(Fd(handle));
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) FailWithErrno(errno, ErrorCode::kDiskFull);
 }
 
 std::vector<std::string> ListRegularFiles(const std::string& directory) {
@@ -245,14 +312,72 @@ void Rename(const std::string& old_path, const std::string& new_path) {
 }
 
 void Replace(const std::string& old_path, const std::string& new_path) {
+  // rename(2) does nothing when both names are links to one file (a backup
+  // made by a run that was killed before its script was replaced): the old
+  // name then only goes.
+  struct stat old_info;
+  struct stat new_info;
+  if (::lstat(old_path.c_str(), &old_info) == 0 &&
+      ::lstat(new_path.c_str(), &new_info) == 0 &&
+      old_info.st_dev == new_info.st_dev &&
+      old_info.st_ino == new_info.st_ino) {
+    Remove(old_path);
+    return;
+  }
   if (::rename(old_path.c_str(), new_path.c_str()) != 0) {
     FailWithErrno(errno, ErrorCode::kFileNotFound, new_path);
   }
 }
 
+void LinkOrCopy(const std::string& path, const std::string& new_path) {
+  if (::link(path.c_str(), new_path.c_str()) == 0) return;
+  // A file system without hard links (FAT, some network and FUSE ones).
+  if (errno != EPERM && errno != EOPNOTSUPP) {
+    FailWithErrno(errno, ErrorCode::kFileNotFound,
+                  errno == EEXIST ? new_path : path);
+  }
+  CopyWithMode(path, new_path);
+}
+
 void Remove(const std::string& path) {
   if (::unlink(path.c_str()) != 0) {
     FailWithErrno(errno, ErrorCode::kFileNotFound, path);
+  }
+}
+
+void RemoveOwn(const std::string& path) {
+  // A file's mode does not keep its name from being removed here.
+  Remove(path);
+}
+
+void SyncDirectory(const std::string& directory) {
+  const std::string path = directory.empty() ? "." : directory;
+  const int fd =
+      OpenNoInterrupt(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) FailWithErrno(errno, ErrorCode::kPathNotFound, path);
+  int result = 0;
+  do {
+    result = ::fsync(fd);
+  } while (result != 0 && errno == EINTR);
+  const int error = errno;
+  ::close(fd);
+  // Some file systems cannot sync a directory at all; their renames are
+  // as durable as they get.
+  if (result != 0 && error != EINVAL && error != EROFS) {
+    FailWithErrno(error, ErrorCode::kDiskFull, path);
+  }
+}
+
+void CheckRenamable(const std::string& path) {
+  if (::access(DirectoryOf(path).c_str(), W_OK | X_OK) != 0) {
+    FailWithErrno(errno, ErrorCode::kPathNotFound, path);
+  }
+}
+
+void CheckCreatable(const std::string& directory, const std::string& path) {
+  const std::string dir = directory.empty() ? "." : directory;
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    FailWithErrno(errno, ErrorCode::kPathNotFound, path);
   }
 }
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cwchar>
-#include <cwctype>
 #include <string>
 
 #include "driver/files_platform.h"
@@ -203,6 +202,12 @@ void WriteAt(Handle handle, std::int64_t offset, const void* bytes,
   }
 }
 
+void Sync(Handle handle) {
+  if (::FlushFileBuffers(Native(handle)) == 0) {
+    FailWithLastError(ErrorCode::kDiskFull);
+  }
+}
+
 std::int64_t Length(Handle handle) {
   LARGE_INTEGER size{};
   if (::GetFileSizeEx(Native(handle), &size) == 0) {
@@ -279,7 +284,9 @@ void MakeWritable(const std::string& path) {
 }
 
 void Rename(const std::string& old_path, const std::string& new_path) {
-  if (::MoveFileExW(Wide(old_path).c_str(), Wide(new_path).c_str(), 0) == 0) {
+  // Written through: the rename is on the disk when it returns.
+  if (::MoveFileExW(Wide(old_path).c_str(), Wide(new_path).c_str(),
+                    MOVEFILE_WRITE_THROUGH) == 0) {
     const DWORD error = ::GetLastError();
     const bool taken =
         error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
@@ -289,9 +296,70 @@ void Rename(const std::string& old_path, const std::string& new_path) {
 }
 
 void Replace(const std::string& old_path, const std::string& new_path) {
+  // A replace refuses a read-only target (players mark CONFIG.CFG so).
+  const DWORD attributes = Attributes(new_path);
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    const DWORD cleared =
+        attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    if (::SetFileAttributesW(Wide(new_path).c_str(),
+                             cleared == 0 ? FILE_ATTRIBUTE_NORMAL : cleared) ==
+        0) {
+      FailWithLastError(ErrorCode::kFileNotFound, new_path);
+    }
+  }
   if (::MoveFileExW(Wide(old_path).c_str(), Wide(new_path).c_str(),
-                    MOVEFILE_REPLACE_EXISTING) == 0) {
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
     FailWithLastError(ErrorCode::kFileNotFound, new_path);
+  }
+}
+
+void LinkOrCopy(const std::string& path, const std::string& new_path) {
+  // Always a copy: a hard link would share the read-only mark that the
+  // script loses when it is replaced with the backup that keeps it.
+  const HANDLE from = ::CreateFileW(
+      Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (from == INVALID_HANDLE_VALUE) {
+    FailWithLastError(ErrorCode::kFileNotFound, path);
+  }
+  const DWORD attributes = Attributes(path);
+  const HANDLE to =
+      ::CreateFileW(Wide(new_path).c_str(), GENERIC_WRITE, 0, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (to == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    ::CloseHandle(from);
+    FailWith(CodeFor(error, ErrorCode::kFileNotFound), new_path, Reason(error));
+  }
+  try {
+    char buffer[65536];
+    std::int64_t offset = 0;
+    for (;;) {
+      const std::size_t got =
+          ReadAt(reinterpret_cast<Handle>(from), offset, buffer, sizeof buffer);
+      if (got == 0) break;
+      WriteAt(reinterpret_cast<Handle>(to), offset, buffer, got);
+      offset += static_cast<std::int64_t>(got);
+    }
+    Sync(reinterpret_cast<Handle>(to));
+  } catch (const RunError& error) {
+    ::CloseHandle(from);
+    ::CloseHandle(to);
+    ::DeleteFileW(Wide(new_path).c_str());
+    FailNaming(error, new_path);
+  }
+  ::CloseHandle(from);
+  ::CloseHandle(to);
+  const DWORD kept =
+      attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                    FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+  if (attributes != INVALID_FILE_ATTRIBUTES && kept != 0 &&
+      ::SetFileAttributesW(Wide(new_path).c_str(), kept) == 0) {
+    const DWORD error = ::GetLastError();
+    ::DeleteFileW(Wide(new_path).c_str());
+    FailWith(CodeFor(error, ErrorCode::kDiskFull), new_path, Reason(error));
   }
 }
 
@@ -301,24 +369,57 @@ void Remove(const std::string& path) {
   }
 }
 
-Handle TryLockDirectory(const std::string& directory) {
-  // A named mutex for the directory's full path (letter case aside, as the
-  // file system does): it exists only while a run that made it lives, so a
-  // second run finds it and stops, and it vanishes with the process however
-  // that ends. The process's own handle on its current directory rules out
-  // locking the directory itself.
-  wchar_t full[32768];
-  const DWORD length = ::GetFullPathNameW(
-      directory.empty() ? L"." : Wide(directory).c_str(), 32768, full, nullptr);
-  if (length == 0 || length >= 32768) return -2;
-  std::uint64_t hash = 14695981039346656037ull;
-  for (DWORD i = 0; i < length; ++i) {
-    hash = (hash ^ static_cast<std::uint64_t>(::towlower(full[i]))) *
-           1099511628211ull;
+void RemoveOwn(const std::string& path) {
+  // A delete refuses a read-only file; the mark is the program's own here.
+  ::SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+  Remove(path);
+}
+
+void SyncDirectory(const std::string&) {
+  // Every rename here is written through (MOVEFILE_WRITE_THROUGH).
+}
+
+void CheckRenamable(const std::string& path) {
+  // The access a rename or a delete needs, with the sharing it needs: a
+  // program that holds the file open without letting it be deleted (the
+  // game) makes this fail as the rename would.
+  const HANDLE handle = ::CreateFileW(
+      Wide(path).c_str(), DELETE,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+      nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    FailWithLastError(MissingFor(path), path);
   }
+  ::CloseHandle(handle);
+}
+
+void CheckCreatable(const std::string&, const std::string&) {
+  // The system cannot tell beforehand; a refused create is reported by the
+  // create itself.
+}
+
+Handle TryLockDirectory(const std::string& directory) {
+  // A named mutex for the directory's identity, its volume and file index,
+  // so that every spelling of the folder ("\\?\", a junction, a subst
+  // drive) meets the same lock: it exists only while a run that made it
+  // lives, so a second run finds it and stops, and it vanishes with the
+  // process however that ends. The process's own handle on its current
+  // directory rules out locking the directory itself.
+  const HANDLE folder = ::CreateFileW(
+      directory.empty() ? L"." : Wide(directory).c_str(), 0,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return -2;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = ::GetFileInformationByHandle(folder, &info) != 0;
+  ::CloseHandle(folder);
+  if (!known) return -2;
   wchar_t name[64];
-  ::swprintf(name, 64, L"Local\\lumafix-%016llx",
-             static_cast<unsigned long long>(hash));
+  ::swprintf(name, 64, L"Local\\lumafix-%08lx-%08lx%08lx",
+             static_cast<unsigned long>(info.dwVolumeSerialNumber),
+             static_cast<unsigned long>(info.nFileIndexHigh),
+             static_cast<unsigned long>(info.nFileIndexLow));
   const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name);
   if (mutex == nullptr) return -2;
   if (::GetLastError() == ERROR_ALREADY_EXISTS) {

@@ -8,7 +8,7 @@ namespace lumafix {
 TemporaryFile::~TemporaryFile() {
   if (released_) return;
   try {
-    DeleteIfPresent(directory_, name_);
+    DeleteOwnIfPresent(directory_, name_);
   } catch (const RunError&) {
     // The next run removes it.
   }

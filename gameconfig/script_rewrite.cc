@@ -52,9 +52,9 @@ bool KeepsLine(std::string_view line, double gl_modulate) {
 
 namespace {
 
-// Writes into `script`, and closes it: the kept lines of `source` (none
-// when it is empty), then for CONFIG the lines that set vid_gamma and
-// gl_modulate.
+// Writes into `script`, writes it through to the disk and closes it: the
+// kept lines of `source` (none when it is empty), then for CONFIG the lines
+// that set vid_gamma and gl_modulate.
 void WriteFilteredScript(const Directory& directory, const std::string& source,
                          File& script, bool appends, const Settings& settings) {
   // Lines written keep the style of the script read: a script whose lines
@@ -87,6 +87,7 @@ void WriteFilteredScript(const Directory& directory, const std::string& source,
       WriteLineEnd(script, style);
     }
   }
+  SyncFile(script);
   CloseFile(script);
 }
 
@@ -94,66 +95,117 @@ void WriteFilteredScript(const Directory& directory, const std::string& source,
 
 namespace {
 
-bool Present(const Directory& directory, const std::string& name) {
-  return !FindFile(directory, name).empty();
+bool Appends(std::string_view base) { return base == "CONFIG"; }
+
+// The names of one script's files. The script keeps the spelling of its
+// name, and its backup and temporaries follow it (config.cfg, config.lmf),
+// whatever the directory's archives are called; a new script is named as
+// the archives are. A backup already there keeps its own spelling.
+struct ScriptFiles {
+  bool exists = false;      // the script is there
+  bool has_backup = false;  // a backup is there
+  std::string script;
+  std::string backup;
+  // The new script, written in full before it takes the script's name.
+  std::string new_script;
+  // The new backup: a second name of the script, which then takes the
+  // backup's name.
+  std::string new_backup;
+};
+
+ScriptFiles FilesOf(const Directory& directory, std::string_view base) {
+  ScriptFiles files;
+  const std::string script_name = std::string(base) + ".CFG";
+  const std::string on_disk = directory.NameOnDisk(script_name);
+  files.exists = !on_disk.empty();
+  files.script = files.exists ? on_disk : directory.CreatedName(script_name);
+  const std::string backup = directory.NameOnDisk(std::string(base) + ".LMF");
+  files.has_backup = !backup.empty();
+  files.backup =
+      files.has_backup ? backup : WithEndingSpelledLike(files.script, "LMF");
+  files.new_script = WithEndingSpelledLike(files.script, "LM$");
+  files.new_backup = WithEndingSpelledLike(files.script, "LM~");
+  return files;
 }
 
-// A run killed while it rewrote a script leaves its traces: its new script,
-// and, between its two renames, the backup without its script. The
-// interrupted run is undone before this run's own work: its new script goes
-// and the backup, the old script itself, takes the script's name again,
-// spelled as the backup is.
-void RecoverInterruptedRun(Directory& directory, const std::string& script_name,
-                           const std::string& backup_name,
-                           const std::string& new_name) {
-  if (Present(directory, new_name)) DeleteFiles(directory, new_name);
-  if (!Present(directory, script_name) && Present(directory, backup_name)) {
-    RenameFile(directory, backup_name,
-               WithEndingSpelledLike(directory.NameOnDisk(backup_name), "CFG"));
-  }
+// The temporaries a run that was killed left. The script itself is in
+// place at every instant (the old one or the new one), so nothing else is
+// undone.
+void RemoveLeftovers(Directory& directory, std::string_view base) {
+  DeleteOwnIfPresent(directory, std::string(base) + ".LM$");
+  DeleteOwnIfPresent(directory, std::string(base) + ".LM~");
 }
 
 }  // namespace
 
 void RewriteScript(Directory& directory, std::string_view base,
                    const Settings& settings) {
-  const std::string script_name = std::string(base) + ".CFG";
-  const std::string backup_name = std::string(base) + ".LMF";
-  // The new script is written under this name first and takes the script's
-  // name only once it is complete, so that a failure at any point (a full
-  // disk, a kill) leaves the old text in the script or in its backup, and a
-  // run after such a failure cannot back up a half-written script over it.
-  const std::string new_name = std::string(base) + ".LM$";
-  RecoverInterruptedRun(directory, script_name, backup_name, new_name);
-  const std::string on_disk = directory.NameOnDisk(script_name);
-  const bool exists = !on_disk.empty();
-  const bool appends = base == "CONFIG";
-  if (!exists && !appends) return;
+  RemoveLeftovers(directory, base);
+  const ScriptFiles files = FilesOf(directory, base);
+  // A missing script is not made, and its backup is left alone; only CONFIG
+  // gets one with the new values.
+  if (!files.exists && !Appends(base)) return;
 
-  // An existing script keeps the spelling of its name, and its backup
-  // follows it (config.cfg, config.lmf), whatever the directory's archives
-  // are called; a new script is named as the archives are.
-  const std::string script =
-      exists ? on_disk : directory.CreatedName(script_name);
-  const auto like_script = [&](const char* ending) {
-    return WithEndingSpelledLike(script, ending);
-  };
-  // A new script that did not take its place is not left behind.
-  TemporaryFile new_script(directory, like_script("LM$"));
-  File output = OpenTextOutput(directory, new_script.name());
-  WriteFilteredScript(directory, exists ? script : "", output, appends,
-                      settings);
-  if (exists) {
-    if (Present(directory, backup_name)) {
-      // The backup of an earlier run may carry the read-only mark; it has
-      // to go before the script can take its name.
-      MakeWritable(directory, backup_name);
-      DeleteFiles(directory, backup_name);
-    }
-    RenameFile(directory, script, like_script("LMF"));
+  // A new script or backup that did not take its place is not left behind.
+  TemporaryFile new_script(directory, files.new_script);
+  File output = OpenTextOutput(directory, files.new_script);
+  WriteFilteredScript(directory, files.exists ? files.script : "", output,
+                      Appends(base), settings);
+  if (files.exists) {
+    // The backup is the script as it is now, under a second name, which
+    // replaces the old backup in one step; the script is never away from
+    // its name.
+    TemporaryFile new_backup(directory, files.new_backup);
+    LinkOrCopyFile(directory, files.script, files.new_backup);
+    ReplaceFile(directory, files.new_backup, files.backup);
+    new_backup.Release();
   }
-  RenameFile(directory, new_script.name(), script);
+  ReplaceFile(directory, files.new_script, files.script);
   new_script.Release();
+  SyncDirectory(directory);
+}
+
+void CheckConfigScripts(const Directory& directory) {
+  for (const char* base : {"CONFIG", "AUTOEXEC"}) {
+    const ScriptFiles files = FilesOf(directory, base);
+    if (!files.exists && !Appends(base)) continue;
+    for (const std::string& leftover : {files.new_script, files.new_backup}) {
+      if (!directory.NameOnDisk(leftover).empty()) {
+        CheckRenamable(directory, leftover);
+      }
+      CheckCreatable(directory, leftover);
+    }
+    if (!files.exists) {
+      CheckCreatable(directory, files.script);
+      continue;
+    }
+    // The script is read, then replaced.
+    File script = OpenTextInput(directory, files.script);
+    CloseFile(script);
+    CheckRenamable(directory, files.script);
+    if (files.has_backup) {
+      CheckRenamable(directory, files.backup);
+    } else {
+      // Something the search does not report (a hidden or system file, a
+      // directory, a FIFO) holds the backup's name.
+      CheckCreatable(directory, files.backup);
+    }
+  }
+}
+
+std::optional<std::string> TwoSpellingsOfAScript(const Directory& directory) {
+  for (const char* name :
+       {"CONFIG.CFG", "CONFIG.LMF", "AUTOEXEC.CFG", "AUTOEXEC.LMF"}) {
+    const std::vector<std::string> spellings = directory.SpellingsOf(name);
+    if (spellings.size() < 2) continue;
+    std::string names = spellings[0];
+    for (std::size_t i = 1; i < spellings.size(); ++i) {
+      names += (i + 1 == spellings.size() ? " and " : ", ") + spellings[i];
+    }
+    return names + (spellings.size() == 2 ? " both" : " all") +
+           " exist: keep one of them, then run lumafix again";
+  }
+  return std::nullopt;
 }
 
 void RewriteConfigScripts(Directory& directory, const Settings& settings) {

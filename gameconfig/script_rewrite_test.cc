@@ -148,30 +148,38 @@ TEST(RewriteScriptsTest, MissingScripts) {
   }
 }
 
-// The traces a killed run leaves, and what the next run makes of them before
-// its own work: the player's old text ends up in the script, filtered, and
-// in the backup.
+// The traces a killed run leaves, and what the next run makes of them: it
+// removes the temporaries and does its own work. The script is in place at
+// every instant, so a backup without its script is a script the player
+// deleted.
 TEST(RewriteScriptsTest, TracesOfAnInterruptedRun) {
   struct Case {
     const char* what;
     Files before;
     Files after;
   } cases[] = {
-      {"killed between the two renames: that run is undone",
-       {{"CONFIG.LMF", "bind a b\r\nset vid_gamma 1\r\n"},
-        {"CONFIG.LM$", "bind a b\r\nset vid_gamma .7 \r\n"}},
-       {{"CONFIG.LMF", "bind a b\r\nset vid_gamma 1\r\n"},
-        {"CONFIG.CFG", "bind a b\r\nset vid_gamma .5 \r\n"}}},
+      {"a deleted script stays deleted and its backup is left alone",
+       {{"CONFIG.LMF", "name me"}, {"AUTOEXEC.LMF", "set intensity 2\r\n"}},
+       {{"CONFIG.LMF", "name me"},
+        {"CONFIG.CFG", "set vid_gamma .5 \r\n"},
+        {"AUTOEXEC.LMF", "set intensity 2\r\n"}}},
       {"killed while the new script was written: it goes",
        {{"CONFIG.CFG", "bind a b\r\n"}, {"CONFIG.LM$", "bind"}},
        {{"CONFIG.LMF", "bind a b\r\n"},
         {"CONFIG.CFG", "bind a b\r\nset vid_gamma .5 \r\n"}}},
-      {"a backup without its script is the script",
-       {{"CONFIG.LMF", "name me"}, {"AUTOEXEC.LMF", "set intensity 2\r\n"}},
-       {{"CONFIG.LMF", "name me"},
-        {"CONFIG.CFG", "name me\r\nset vid_gamma .5 \r\n"},
-        {"AUTOEXEC.LMF", "set intensity 2\r\n"},
-        {"AUTOEXEC.CFG", ""}}},
+      {"killed before the new backup took its name",
+       {{"CONFIG.CFG", "bind a b\r\n"},
+        {"CONFIG.LM$", "bind a b\r\nset vid_gamma .7 \r\n"},
+        {"CONFIG.LM~", "bind a b\r\n"},
+        {"CONFIG.LMF", "older"}},
+       {{"CONFIG.LMF", "bind a b\r\n"},
+        {"CONFIG.CFG", "bind a b\r\nset vid_gamma .5 \r\n"}}},
+      {"killed before the new script took its name",
+       {{"CONFIG.CFG", "bind a b\r\n"},
+        {"CONFIG.LM$", "bind a b\r\nset vid_gamma .7 \r\n"},
+        {"CONFIG.LMF", "bind a b\r\n"}},
+       {{"CONFIG.LMF", "bind a b\r\n"},
+        {"CONFIG.CFG", "bind a b\r\nset vid_gamma .5 \r\n"}}},
       {"a new script without anything else was never complete",
        {{"CONFIG.LM$", "set vid_ga"}},
        {{"CONFIG.CFG", "set vid_gamma .5 \r\n"}}},
@@ -221,6 +229,50 @@ TEST(RewriteScriptsTest, ReadOnlyScriptIsStillRewrittenAndKeptAsBackup) {
   ScriptedConsole console;
   Rewrite(WithValues(1, 0));
   EXPECT_EQ(ReadFile("CONFIG.LMF"), "set intensity 2\r\n");
+  EXPECT_EQ(ReadFile("CONFIG.CFG"), "set vid_gamma 1 \r\n");
+  // The backup is the old script with its mark; the new script has none.
+  EXPECT_TRUE(testing::IsReadOnlyFile("CONFIG.LMF"));
+  EXPECT_FALSE(testing::IsReadOnlyFile("CONFIG.CFG"));
+  // Once more: the read-only backup is replaced, the leftover of a killed
+  // run (a second name of the script, read-only with it) removed.
+  testing::MakeReadOnly("CONFIG.CFG");
+  WriteFile("CONFIG.LM~", "");
+  testing::MakeReadOnly("CONFIG.LM~");
+  Rewrite(WithValues(1, 0));
+  EXPECT_EQ(ReadFile("CONFIG.LMF"), "set vid_gamma 1 \r\n");
+  EXPECT_TRUE(testing::IsReadOnlyFile("CONFIG.LMF"));
+  EXPECT_FALSE(testing::IsReadOnlyFile("CONFIG.CFG"));
+  EXPECT_EQ(ListDirectory("."), (Names{"CONFIG.CFG", "CONFIG.LMF"}));
+}
+
+// A run killed once its backup took its name leaves the backup a second
+// name of the script: the next run's backup is again that file.
+TEST(RewriteScriptsTest, ABackupThatIsTheScriptItself) {
+  TempDir dir;
+  WriteFile("CONFIG.CFG", "bind a b\r\nset vid_gamma 1\r\n");
+  std::filesystem::create_hard_link("CONFIG.CFG", "CONFIG.LMF");
+  WriteFile("CONFIG.LM$", "bind a b\r\nset vid_gamma .7 \r\n");
+  ScriptedConsole console;
+  Rewrite(WithValues(0.5, 0));
+  EXPECT_EQ(ListDirectory("."), (Names{"CONFIG.CFG", "CONFIG.LMF"}));
+  EXPECT_EQ(ReadFile("CONFIG.LMF"), "bind a b\r\nset vid_gamma 1\r\n");
+  EXPECT_EQ(ReadFile("CONFIG.CFG"), "bind a b\r\nset vid_gamma .5 \r\n");
+}
+
+// A script deleted after a run is not brought back from its backup.
+TEST(RewriteScriptsTest, ADeletedScriptStaysDeleted) {
+  TempDir dir;
+  WriteFile("CONFIG.CFG", "name me\r\n");
+  WriteFile("AUTOEXEC.CFG", "exec my.cfg\r\n");
+  ScriptedConsole console;
+  Rewrite(WithValues(1, 0));
+  std::filesystem::remove("AUTOEXEC.CFG");
+  std::filesystem::remove("CONFIG.CFG");
+  Rewrite(WithValues(1, 0));
+  EXPECT_EQ(ListDirectory("."),
+            (Names{"AUTOEXEC.LMF", "CONFIG.CFG", "CONFIG.LMF"}));
+  EXPECT_EQ(ReadFile("AUTOEXEC.LMF"), "exec my.cfg\r\n");
+  EXPECT_EQ(ReadFile("CONFIG.LMF"), "name me\r\n");
   EXPECT_EQ(ReadFile("CONFIG.CFG"), "set vid_gamma 1 \r\n");
 }
 

@@ -1,5 +1,6 @@
 #include "palette/archive_slot.h"
 
+#include <map>
 #include <string_view>
 
 #include "datafile/data_file.h"
@@ -9,6 +10,7 @@
 #include "driver/run_error.h"
 #include "driver/temporary_file.h"
 #include "palette/game_profile.h"
+#include "palette/own_archive.h"
 
 namespace lumafix {
 
@@ -28,21 +30,73 @@ std::string SwapName(char slot) {
   return SlotName(static_cast<char>(slot + 17));
 }
 
-// What a killed run left: its new archive, and an archive of template
-// length in the middle of an exchange, under the swap name of slot s with
-// slot s or slot s + 1 free.
-void RecoverInterruptedRun(Directory& directory, Position template_size) {
-  DeleteIfPresent(directory, kNewArchiveName);
+// The archives as the slot rules see them while the slot is planned: a copy
+// of the directory's listing on which each rename is made and recorded, and
+// for each name the file it stands for on disk.
+class PlannedArchives {
+ public:
+  PlannedArchives(const Directory& directory, const OwnArchiveTest& own)
+      : listing_(directory), disk_(directory), own_(own) {}
+
+  bool Has(const std::string& name) const {
+    return !FindFile(listing_, name).empty();
+  }
+  // True for the program's own patch archive.
+  bool IsOwn(const std::string& name) const {
+    return own_.IsOwn(disk_.PathOf(FileOf(name)));
+  }
+  void Remove(const std::string& name) {
+    plan_.leftover = FileOf(name);
+    listing_.NoteRemoved(listing_.NameOnDisk(name));
+  }
+  // Renames as RenameFile would, onto a name that is free in the plan.
+  void Rename(const std::string& from, const std::string& to) {
+    const std::string taken = listing_.NameOnDisk(to);
+    if (!taken.empty()) {
+      FailWith(ErrorCode::kFileAlreadyExists, disk_.PathOf(taken),
+               "File exists");
+    }
+    const std::string file = FileOf(from);
+    listing_.NoteRemoved(listing_.NameOnDisk(from));
+    listing_.NoteAdded(to);
+    moved_[to] = file;
+    plan_.renames.push_back({from, to, file});
+  }
+  ArchivePlan Finish(const ArchiveSlot& slot) {
+    plan_.slot = slot;
+    if (slot.slot_flag == SlotFlag::kReusedArchive) {
+      plan_.reused_file = FileOf(slot.archive_name);
+    }
+    return plan_;
+  }
+
+ private:
+  // The name on disk, before any rename, of the file `name` stands for.
+  std::string FileOf(const std::string& name) const {
+    const std::string listed = listing_.NameOnDisk(name);
+    const auto moved = moved_.find(listed);
+    return moved == moved_.end() ? listed : moved->second;
+  }
+
+  Directory listing_;
+  const Directory& disk_;
+  const OwnArchiveTest& own_;
+  std::map<std::string, std::string> moved_;
+  ArchivePlan plan_;
+};
+
+// What a killed run left: its new archive, and a patch archive in the
+// middle of an exchange, under the swap name of slot s with slot s or slot
+// s + 1 free.
+void RecoverInterruptedRun(PlannedArchives& archives) {
+  if (archives.Has(kNewArchiveName)) archives.Remove(kNewArchiveName);
   for (char s = '1'; s <= '8'; ++s) {
     const std::string swap_name = SwapName(s);
-    if (FindFile(directory, swap_name).empty() ||
-        LengthOfFile(directory, swap_name) != template_size) {
-      continue;
-    }
+    if (!archives.Has(swap_name) || !archives.IsOwn(swap_name)) continue;
     for (const std::string& free_name :
          {SlotName(s), SlotName(static_cast<char>(s + 1))}) {
-      if (FindFile(directory, free_name).empty()) {
-        RenameFile(directory, swap_name, directory.CreatedName(free_name));
+      if (!archives.Has(free_name)) {
+        archives.Rename(swap_name, free_name);
         break;
       }
     }
@@ -50,32 +104,68 @@ void RecoverInterruptedRun(Directory& directory, Position template_size) {
 }
 
 // The slot rule that renames nothing of the game's.
-void FindSlotKeepingSlots(Directory& directory, Position template_size,
-                          ArchiveSlot& slot) {
+ArchiveSlot PlanKeepingSlots(PlannedArchives& archives) {
   char highest = 0;
-  char patch = 0;  // the first archive of template length
+  char patch = 0;  // the first patch archive
   for (char s = '1'; s <= '9'; ++s) {
     const std::string name = SlotName(s);
-    if (FindFile(directory, name).empty()) continue;
+    if (!archives.Has(name)) continue;
     highest = s;
-    if (patch == 0 && LengthOfFile(directory, name) == template_size) {
-      patch = s;
-    }
+    if (patch == 0 && archives.IsOwn(name)) patch = s;
   }
-  slot.slot_flag = SlotFlag::kNewArchive;
+  ArchiveSlot slot;
   if (patch != 0 && patch == highest) {
     slot.archive_name = SlotName(patch);
     slot.slot_flag = SlotFlag::kReusedArchive;
-    return;
+    return slot;
   }
   if (highest == '9') FailWith(ErrorCode::kTooManyFiles);
   slot.archive_name =
       SlotName(highest == 0 ? '1' : static_cast<char>(highest + 1));
   if (patch != 0) {
-    RenameFile(directory, SlotName(patch),
-               directory.CreatedName(slot.archive_name));
+    archives.Rename(SlotName(patch), slot.archive_name);
     slot.slot_flag = SlotFlag::kReusedArchive;
   }
+  return slot;
+}
+
+ArchiveSlot PlanClosingGaps(PlannedArchives& archives) {
+  ArchiveSlot slot;
+  // Phase 1: the archives found in slots 1..9 move down to fill the gaps,
+  // keeping their order.
+  char hole = 0;
+  std::string hole_name;
+  for (char s = '1'; s <= '9'; ++s) {
+    slot.archive_name[3] = s;
+    const bool found = archives.Has(slot.archive_name);
+    if (hole == 0 && !found) {
+      hole = s;
+      hole_name = slot.archive_name;
+    } else if (hole != 0 && found) {
+      archives.Rename(slot.archive_name, hole_name);
+      s = hole;  // the scan resumes just above the filled hole
+      hole = 0;
+    }
+  }
+
+  // Phase 2: the first free slot, unless a patch archive is met on the way
+  // up; that one climbs to the top and is reused there.
+  slot.slot_flag = SlotFlag::kNewArchive;
+  for (char s = '1'; s <= '9'; ++s) {
+    slot.archive_name[3] = s;
+    if (!archives.Has(slot.archive_name)) return slot;
+    if (!archives.IsOwn(slot.archive_name)) continue;
+    const std::string upper_name = SlotName(static_cast<char>(s + 1));
+    if (s == '9' || !archives.Has(upper_name)) {
+      slot.slot_flag = SlotFlag::kReusedArchive;
+      return slot;
+    }
+    archives.Rename(slot.archive_name, SwapName(s));
+    archives.Rename(upper_name, slot.archive_name);
+    archives.Rename(SwapName(s), upper_name);
+  }
+  // Every slot from 1 to 9 holds an archive of the game's.
+  FailWith(ErrorCode::kTooManyFiles);
 }
 
 }  // namespace
@@ -99,53 +189,33 @@ NameCase CreatedNameCase(const std::vector<std::string>& names) {
   return NameCase::kUpper;
 }
 
-void FindArchiveSlot(Directory& directory, const GameProfile& profile,
-                     SlotRule rule, ArchiveSlot& slot) {
-  const Position template_size = profile.template_size;
-  RecoverInterruptedRun(directory, template_size);
-  if (rule == SlotRule::kKeepSlots) {
-    FindSlotKeepingSlots(directory, template_size, slot);
-    return;
-  }
+ArchivePlan PlanArchiveSlot(const Directory& directory,
+                            const OwnArchiveTest& own, SlotRule rule) {
+  PlannedArchives archives(directory, own);
+  RecoverInterruptedRun(archives);
+  return archives.Finish(rule == SlotRule::kKeepSlots
+                             ? PlanKeepingSlots(archives)
+                             : PlanClosingGaps(archives));
+}
 
-  // Phase 1: the archives found in slots 1..9 move down to fill the gaps,
-  // keeping their order.
-  slot.archive_name = kArchivePattern;
-  char hole = 0;
-  std::string hole_name;
-  for (char s = '1'; s <= '9'; ++s) {
-    slot.archive_name[3] = s;
-    const bool found = !FindFile(directory, slot.archive_name).empty();
-    if (hole == 0 && !found) {
-      hole = s;
-      hole_name = slot.archive_name;
-    } else if (hole != 0 && found) {
-      RenameFile(directory, slot.archive_name,
-                 directory.CreatedName(hole_name));
-      s = hole;  // the scan resumes just above the filled hole
-      hole = 0;
+void CheckArchivePlan(const Directory& directory, const ArchivePlan& plan) {
+  if (!plan.leftover.empty()) CheckRenamable(directory, plan.leftover);
+  for (const ArchivePlan::Rename& rename : plan.renames) {
+    CheckRenamable(directory, rename.file);
+    // A name the plan finds free may still be held by something the search
+    // does not report (a hidden file, a FIFO).
+    if (directory.NameOnDisk(rename.to).empty()) {
+      CheckCreatable(directory, directory.CreatedName(rename.to));
     }
   }
+}
 
-  // Phase 2: the first free slot, unless an archive of template length is
-  // met on the way up; that one climbs to the top and is reused there.
-  slot.slot_flag = SlotFlag::kNewArchive;
-  for (char s = '1'; s <= '9'; ++s) {
-    slot.archive_name[3] = s;
-    if (FindFile(directory, slot.archive_name).empty()) return;
-    if (LengthOfFile(directory, slot.archive_name) != template_size) continue;
-    const std::string upper_name = SlotName(static_cast<char>(s + 1));
-    if (s == '9' || FindFile(directory, upper_name).empty()) {
-      slot.slot_flag = SlotFlag::kReusedArchive;
-      return;
-    }
-    RenameFile(directory, slot.archive_name,
-               directory.CreatedName(SwapName(s)));
-    RenameFile(directory, upper_name, directory.CreatedName(slot.archive_name));
-    RenameFile(directory, SwapName(s), directory.CreatedName(upper_name));
+void FindArchiveSlot(Directory& directory, const ArchivePlan& plan) {
+  if (!plan.leftover.empty()) DeleteOwnIfPresent(directory, plan.leftover);
+  for (const ArchivePlan::Rename& rename : plan.renames) {
+    RenameFile(directory, rename.from, directory.CreatedName(rename.to));
   }
-  // Every slot from 1 to 9 holds an archive of another length.
-  FailWith(ErrorCode::kTooManyFiles);
+  if (!plan.renames.empty()) SyncDirectory(directory);
 }
 
 void CreatePatchArchive(Directory& directory, const GameProfile& profile,
@@ -175,6 +245,7 @@ void InstallPatchArchive(Directory& directory, const ArchiveSlot& slot,
     RenameFile(directory, new_archive.name(),
                directory.CreatedName(slot.archive_name));
     new_archive.Release();
+    SyncDirectory(directory);
   }
   PrintText(slot.archive_name);
   PrintText(" created.");

@@ -1,15 +1,18 @@
 // Puts the patch archive into the game's archive sequence: closes the gaps
 // among PAK1.PAK..PAK9.PAK, finds the slot for the patch archive (the first
-// free one, or the top one for a patch archive from an earlier run, which is
-// recognised by its length alone), and copies the template into a new one.
-// A new archive is built under kNewArchiveName, which no PAK?.PAK search
-// matches, and takes its slot only once its palette is in it, so that the
-// game never meets a half-made archive. PAK0.PAK is never examined, renamed
-// or chosen. Also the rule for the letter case of the names the program
+// free one, or the top one for a patch archive from an earlier run), and
+// copies the template into a new one. The slot is planned first, reading
+// only, so that every rename can be checked before the run changes
+// anything; the plan is then carried out. A new archive is built under
+// kNewArchiveName, which no PAK?.PAK search matches, and takes its slot
+// only once its palette is in it and it is on the disk, so that the game
+// never meets a half-made archive. PAK0.PAK is never examined, renamed or
+// chosen. Also the rule for the letter case of the names the program
 // creates, which follows what the engines load.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/dos_name.h"
@@ -18,6 +21,7 @@
 namespace lumafix {
 
 class Directory;
+class OwnArchiveTest;
 class TemporaryFile;
 struct GameProfile;
 
@@ -43,31 +47,55 @@ struct ArchiveSlot {
   SlotFlag slot_flag = SlotFlag::kNewArchive;
 };
 
-// First finishes what a run that was killed left: a new archive that did not
-// take its slot is deleted, and an archive of template_size left under a
-// swap name goes back to the free slot of its exchange.
+// What FindArchiveSlot will do.
+struct ArchivePlan {
+  ArchiveSlot slot;
+  // A new archive a killed run left, to be deleted first (its name on disk),
+  // or "".
+  std::string leftover;
+  // The renames in their order, old name and new name in upper case, and
+  // for each the name on disk, before any rename, of the file it moves.
+  struct Rename {
+    std::string from, to, file;
+  };
+  std::vector<Rename> renames;
+  // The reused archive's name on disk before any rename, or "".
+  std::string reused_file;
+};
+
+// Plans the slot, reading only. First what a run that was killed left: a
+// new archive that did not take its slot is deleted, and a patch archive
+// left under a swap name goes back to the free slot of its exchange.
 //
-// kCloseGaps: renumbers the archives in slots 1..9 to close gaps, moves an
-// archive of the profile's template_size up to the top slot by exchanges
+// kCloseGaps: renumbers the archives in slots 1..9 to close gaps, moves the
+// program's own patch archive (`own`) up to the top slot by exchanges
 // through the swap names PAKB.PAK..PAKI.PAK and reuses it, or chooses the
 // first free slot.
-// kKeepSlots: renames no archive but the first of template_size, which
-// moves to the first slot above the highest archive unless it is the
-// highest itself, and is reused; without one, that slot is chosen.
+// kKeepSlots: renames no archive but the first patch archive, which moves
+// to the first slot above the highest archive unless it is the highest
+// itself, and is reused; without one, that slot is chosen.
 //
-// Names it creates are spelled in the directory's created-name case.
 // Without a free slot raises "Too many files"; a rename onto a present name
 // raises "File already exists".
-void FindArchiveSlot(Directory& directory, const GameProfile& profile,
-                     SlotRule rule, ArchiveSlot& slot);
+ArchivePlan PlanArchiveSlot(const Directory& directory,
+                            const OwnArchiveTest& own, SlotRule rule);
+
+// Checks every rename and delete of the plan before the run changes
+// anything, raising the error the rename itself would meet.
+void CheckArchivePlan(const Directory& directory, const ArchivePlan& plan);
+
+// Carries out the plan's delete and renames; names it creates are spelled
+// in the directory's created-name case.
+void FindArchiveSlot(Directory& directory, const ArchivePlan& plan);
 
 // Creates `archive_name` as a copy of the template_size bytes at
 // template_pos of LUMAFIX.DAT, in pieces of at most 8192 bytes.
 void CreatePatchArchive(Directory& directory, const GameProfile& profile,
                         const std::string& archive_name);
 
-// Renames a new archive, complete with its palette, into the slot (a reused
-// one is there already) and prints "<archive_name> created.".
+// Renames a new archive, complete with its palette and on the disk, into
+// the slot (a reused one is there already) and prints "<archive_name>
+// created.".
 void InstallPatchArchive(Directory& directory, const ArchiveSlot& slot,
                          TemporaryFile& new_archive);
 

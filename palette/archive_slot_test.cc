@@ -8,6 +8,7 @@
 #include "datafile/data_file.h"
 #include "driver/directory.h"
 #include "palette/game_profile.h"
+#include "palette/own_archive.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
 
@@ -43,6 +44,22 @@ Files DirectoryContents() {
   return files;
 }
 
+// Patch archives told by their length, as for a data file whose template
+// has no directory.
+OwnArchiveTest ByLength() {
+  return OwnArchiveTest(SmallProfile(), OwnArchiveTest::By::kLengthAlone);
+}
+
+// The slot as a run finds it: planned, checked, carried out.
+ArchiveSlot FindSlot(SlotRule rule, const OwnArchiveTest& own = ByLength()) {
+  Directory here = ReadGameDirectory();
+  const ArchivePlan plan = PlanArchiveSlot(here, own, rule);
+  CheckArchivePlan(here, plan);
+  FindArchiveSlot(here, plan);
+  EXPECT_EQ(here.names(), ListDirectory("."));
+  return plan.slot;
+}
+
 // A directory before FindArchiveSlot and after it, with the slot chosen.
 struct SlotCase {
   const char* what;
@@ -57,9 +74,7 @@ void RunSlotCases(const SlotCase (&cases)[N], SlotRule rule) {
   for (const SlotCase& c : cases) {
     TempDir dir;
     for (const auto& [name, bytes] : c.before) WriteFile(name, bytes);
-    ArchiveSlot slot;
-    Directory here = ReadGameDirectory();
-    FindArchiveSlot(here, SmallProfile(), rule, slot);
+    const ArchiveSlot slot = FindSlot(rule);
     EXPECT_EQ(DirectoryContents(), c.after) << c.what;
     EXPECT_EQ(slot.archive_name, c.archive_name) << c.what;
     EXPECT_EQ(slot.slot_flag, c.slot_flag) << c.what;
@@ -164,12 +179,7 @@ TEST(FindArchiveSlotTest, Hexen2KeepsTheGamesSlots) {
   WriteFile("PAK1.PAK", Patch());
   WriteFile("PAK9.PAK", Other("9"));
   const Files before = DirectoryContents();
-  ArchiveSlot slot;
-  Directory here = ReadGameDirectory();
-  EXPECT_EQ(ErrorOf([&] {
-              FindArchiveSlot(here, SmallProfile(), SlotRule::kKeepSlots, slot);
-            }),
-            "Too many files");
+  EXPECT_EQ(ErrorOf([] { FindSlot(SlotRule::kKeepSlots); }), "Too many files");
   EXPECT_EQ(DirectoryContents(), before);
 }
 
@@ -183,9 +193,7 @@ TEST(FindArchiveSlotTest, PatchArchiveClimbsThroughEverySwapName) {
         Other(std::string(1, s));
   }
   expected["PAK9.PAK"] = Patch();
-  ArchiveSlot slot;
-  Directory here = ReadGameDirectory();
-  FindArchiveSlot(here, SmallProfile(), SlotRule::kCloseGaps, slot);
+  const ArchiveSlot slot = FindSlot(SlotRule::kCloseGaps);
   EXPECT_EQ(DirectoryContents(), expected);
   EXPECT_EQ(slot.archive_name, "PAK9.PAK");
   EXPECT_EQ(slot.slot_flag, kReused);
@@ -196,9 +204,7 @@ TEST(FindArchiveSlotTest, LowerCaseDirectoryGetsLowerCaseSwapNames) {
   WriteFile("pak0.pak", Other("0"));
   WriteFile("pak1.pak", Patch());
   WriteFile("pak2.pak", Other("2"));
-  ArchiveSlot slot;
-  Directory here = ReadGameDirectory();
-  FindArchiveSlot(here, SmallProfile(), SlotRule::kCloseGaps, slot);
+  const ArchiveSlot slot = FindSlot(SlotRule::kCloseGaps);
   EXPECT_EQ(DirectoryContents(), (Files{{"pak0.pak", Other("0")},
                                         {"pak1.pak", Other("2")},
                                         {"pak2.pak", Patch()}}));
@@ -211,11 +217,7 @@ TEST(FindArchiveSlotTest, SwapNameAlreadyPresent) {
                         {"PAK2.PAK", Other("2")},
                         {"PAKB.PAK", "in the way"}};
   for (const auto& [name, bytes] : before) WriteFile(name, bytes);
-  ArchiveSlot slot;
-  Directory here = ReadGameDirectory();
-  EXPECT_EQ(ErrorOf([&] {
-              FindArchiveSlot(here, SmallProfile(), SlotRule::kCloseGaps, slot);
-            }),
+  EXPECT_EQ(ErrorOf([] { FindSlot(SlotRule::kCloseGaps); }),
             "File already exists");
   EXPECT_EQ(DirectoryContents(), before);
 }
@@ -227,12 +229,7 @@ TEST(FindArchiveSlotTest, AllNineSlotsTaken) {
     before[std::string("PAK") + s + ".PAK"] = Other(std::string(1, s));
   }
   for (const auto& [name, bytes] : before) WriteFile(name, bytes);
-  ArchiveSlot slot;
-  Directory here = ReadGameDirectory();
-  EXPECT_EQ(ErrorOf([&] {
-              FindArchiveSlot(here, SmallProfile(), SlotRule::kCloseGaps, slot);
-            }),
-            "Too many files");
+  EXPECT_EQ(ErrorOf([] { FindSlot(SlotRule::kCloseGaps); }), "Too many files");
   EXPECT_EQ(DirectoryContents(), before);
 }
 

@@ -31,6 +31,7 @@ GameProfile SelectGameProfile(const Settings& settings) {
       break;
   }
   profile.fullbright_start = FullbrightStart(settings);
+  profile.palette_lump = FactsOf(FactsOf(settings.game).data_of).palette_lump;
   return profile;
 }
 

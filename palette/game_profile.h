@@ -19,6 +19,8 @@ struct GameProfile {
   Position archive_palette_pos = 0;  // palette inside the patch archive
   // First palette index the transform leaves alone; 257 means none.
   int fullbright_start = 0;
+  // The lump of the patch archive that holds the palette.
+  std::string palette_lump;
 };
 
 // The profile for the settings' game: the data of the game FactsOf names

@@ -30,6 +30,7 @@ void WritePalette(Directory& directory, const PaletteBytes& bytes,
                   const GameProfile& profile, const std::string& archive_name) {
   File archive = OpenBinary(directory, archive_name);
   WriteBytes(archive, profile.archive_palette_pos, bytes);
+  SyncFile(archive);
   CloseFile(archive);
 }
 

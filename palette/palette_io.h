@@ -32,7 +32,8 @@ void ReadPalette(File& data, const GameProfile& profile, Palette& palette,
 void StorePalette(const Palette& palette, PaletteBytes& bytes);
 
 // Writes the 768 bytes at the profile's archive_palette_pos of the
-// directory's archive `archive_name`, keeping every other byte.
+// directory's archive `archive_name`, keeping every other byte, and writes
+// the archive through to the disk.
 void WritePalette(Directory& directory, const PaletteBytes& bytes,
                   const GameProfile& profile, const std::string& archive_name);
 

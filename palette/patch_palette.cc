@@ -12,9 +12,10 @@ std::optional<PatchPalette> ComputePatchPalette(
     if (entering) entering(stage);
   };
   enter(PaletteStage::kProfile);
-  PatchPalette result;
-  result.profile = SelectGameProfile(settings);
-  if (!DataFileHoldsGame(data, result.profile)) return std::nullopt;
+  const GameProfile profile = SelectGameProfile(settings);
+  if (!DataFileHoldsGame(data, profile)) return std::nullopt;
+  PatchPalette result{
+      profile, {}, {}, OwnArchiveTest::ForTemplateIn(data, profile)};
   enter(PaletteStage::kRead);
   Palette palette;
   ReadPalette(data, result.profile, palette, result.stock);

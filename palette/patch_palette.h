@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "palette/game_profile.h"
+#include "palette/own_archive.h"
 #include "palette/palette_io.h"
 
 namespace lumafix {
@@ -18,13 +19,16 @@ struct PatchPalette {
   GameProfile profile;
   PaletteBytes stock{};
   PaletteBytes bright{};  // entry 255 as in the stock palette
+  // How the archives made from the data file's template are told apart.
+  OwnArchiveTest own_archive;
 };
 
 // The stages of ComputePatchPalette, for a caller that tells where an error
 // arose.
 enum class PaletteStage { kProfile, kRead, kTransform };
 
-// The profile, read and transform for `settings` from the open data file.
+// The profile, read and transform for `settings` from the open data file,
+// and the test for the patch archives made from its template.
 // Nothing when the data file holds no data for the settings' game
 // (DataFileHoldsGame). `entering` hears of each stage before it begins. A
 // failing read raises the files layer's RunError, a failing transform

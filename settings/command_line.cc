@@ -59,6 +59,7 @@ StepResult ReadCommandLineSettings(Directory& directory,
     File ini = OpenTextOutput(directory, directory.CreatedName(kIniFileName));
     WriteText(ini, source.text);
     WriteLineEnd(ini);
+    SyncFile(ini);
     CloseFile(ini);
     ini_name = kIniFileName;
   }

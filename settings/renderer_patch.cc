@@ -74,28 +74,56 @@ void AskRendererIntensity(Settings& settings) {
   settings.ref_gl_intensity = Store(tenths / 10);
 }
 
-void PatchRendererLibrary(Directory& parent, const Settings& settings) {
+RendererPatch PlanRendererPatch(const Directory& parent,
+                                const Settings& settings) {
+  RendererPatch patch;
   const Position probe_position = ProbeRendererLibrary(parent);
-  if (probe_position == 0) return;
+  if (probe_position == 0) return patch;
   const auto field = IntensityText(settings.ref_gl_intensity);
   if (!field) {
-    PrintText("REF_GL.DLL left alone: Default intensity" +
-              NumberText(settings.ref_gl_intensity) +
-              " does not fit in its 3 characters");
-    EndLine();
-    return;
+    patch.outcome = RendererPatch::Outcome::kTooLong;
+    return patch;
+  }
+  patch.field = *field;
+  patch.field_position = probe_position + 11;
+  // A write past the end would make the library longer.
+  if (LengthOfFile(parent, kRendererLibrary) <
+      patch.field_position + static_cast<Position>(field->size()) - 1) {
+    patch.outcome = RendererPatch::Outcome::kEndsInside;
+    return patch;
+  }
+  patch.outcome = RendererPatch::Outcome::kWrite;
+  return patch;
+}
+
+void CheckRendererLibrary(const Directory& parent, const Settings& settings) {
+  if (PlanRendererPatch(parent, settings).outcome ==
+      RendererPatch::Outcome::kWrite) {
+    CheckWritableInPlace(parent, kRendererLibrary);
+  }
+}
+
+void PatchRendererLibrary(Directory& parent, const Settings& settings) {
+  const RendererPatch patch = PlanRendererPatch(parent, settings);
+  switch (patch.outcome) {
+    case RendererPatch::Outcome::kNone:
+      return;
+    case RendererPatch::Outcome::kTooLong:
+      PrintText("REF_GL.DLL left alone: Default intensity" +
+                NumberText(settings.ref_gl_intensity) +
+                " does not fit in its 3 characters");
+      EndLine();
+      return;
+    case RendererPatch::Outcome::kEndsInside:
+      PrintText("REF_GL.DLL left alone: it ends inside its default intensity");
+      EndLine();
+      return;
+    case RendererPatch::Outcome::kWrite:
+      break;
   }
   File library = OpenBinary(parent, kRendererLibrary);
-  const Position field_position = probe_position + 11;
-  // A write past the end would make the library longer.
-  if (FileLength(library) <
-      field_position + static_cast<Position>(field->size()) - 1) {
-    CloseFile(library);
-    PrintText("REF_GL.DLL left alone: it ends inside its default intensity");
-    EndLine();
-    return;
-  }
-  WriteBytes(library, field_position, *field);
+  WriteBytes(library, patch.field_position, patch.field);
+  SyncFile(library);
   CloseFile(library);
 }
 

@@ -36,11 +36,28 @@ std::optional<std::array<std::uint8_t, 5>> IntensityText(double intensity);
 // answer below 0 or above 10.
 void AskRendererIntensity(Settings& settings);
 
+// What PatchRendererLibrary will do, found by reading only: nothing (a
+// missing or unknown library), leave the library alone for a value too
+// long for the field or a library that ends inside the field, or write the
+// field at its position.
+struct RendererPatch {
+  enum class Outcome { kNone, kTooLong, kEndsInside, kWrite };
+  Outcome outcome = Outcome::kNone;
+  Position field_position = 0;
+  std::array<std::uint8_t, 5> field{};
+};
+RendererPatch PlanRendererPatch(const Directory& parent,
+                                const Settings& settings);
+
+// Checks, before the run changes anything, that a library the patch will
+// write can be written ("Path/File access error", "Permission denied").
+void CheckRendererLibrary(const Directory& parent, const Settings& settings);
+
 // Writes ref_gl_intensity into a recognised library, changing only the five
-// bytes at the probe position + 11; a missing or unknown library is left
-// alone without a word. A value too long for the field, or a library that
-// ends inside the field, leaves the library unchanged and says so in one
-// line.
+// bytes at the probe position + 11, and writes it through to the disk; a
+// missing or unknown library is left alone without a word. A value too
+// long for the field, or a library that ends inside the field, leaves the
+// library unchanged and says so in one line.
 void PatchRendererLibrary(Directory& parent, const Settings& settings);
 
 }  // namespace lumafix

@@ -219,8 +219,8 @@ TEST(FaultInjectionTest, ReadOnlyFiles) {
       {"read-only game archive", "baseq2/PAK3.PAK", false, ""},
       {"read-only script", "baseq2/CONFIG.CFG", false, ""},
       {"read-only backup", "baseq2/CONFIG.LMF", false, ""},
-      {"read-only leftover new script", "baseq2/AUTOEXEC.LM$", false,
-       "Path/File access error"},
+      // The program's own leftover goes, whatever its mark.
+      {"read-only leftover new script", "baseq2/AUTOEXEC.LM$", false, ""},
       {"read-only library", "REF_GL.DLL", false, "Path/File access error"},
       {"read-only data file", "baseq2/LUMAFIX.DAT", false,
        "Path/File access error"},

@@ -1,7 +1,7 @@
 // Preloaded into the program by the kill test: ends the process with SIGKILL
-// just before its n-th file operation that can change the disk (n from the
-// environment variable LUMAFIX_TEST_KILL_AT), as a power cut or a kill -9
-// would at that point. Without the variable it changes nothing.
+// just before its n-th file operation that can change the disk or make a
+// change durable (n from the environment variable LUMAFIX_TEST_KILL_AT), as
+// a kill -9 would at that point. Without the variable it changes nothing.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -78,6 +78,32 @@ int link(const char* from, const char* to) {
   Count();
   static const auto next = Next<int (*)(const char*, const char*)>("link");
   return next(from, to);
+}
+
+int linkat(int from_dir, const char* from, int to_dir, const char* to,
+           int flags) {
+  Count();
+  static const auto next =
+      Next<int (*)(int, const char*, int, const char*, int)>("linkat");
+  return next(from_dir, from, to_dir, to, flags);
+}
+
+int fsync(int fd) {
+  Count();
+  static const auto next = Next<int (*)(int)>("fsync");
+  return next(fd);
+}
+
+int fdatasync(int fd) {
+  Count();
+  static const auto next = Next<int (*)(int)>("fdatasync");
+  return next(fd);
+}
+
+int fchmod(int fd, mode_t mode) {
+  Count();
+  static const auto next = Next<int (*)(int, mode_t)>("fchmod");
+  return next(fd, mode);
 }
 
 int unlink(const char* path) {

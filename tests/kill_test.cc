@@ -175,6 +175,7 @@ void ExpectWhole(const Install& install, const Files& before,
   for (const auto& [path, bytes] : after) {
     const std::string name = UpperAscii(fs::path(path).filename().string());
     EXPECT_FALSE(MatchesPattern("*.LM$", name)) << what << ": " << path;
+    EXPECT_FALSE(MatchesPattern("*.LM~", name)) << what << ": " << path;
     EXPECT_FALSE(MatchesPattern("PAK?.PAK", name) && !IsSlotName(name))
         << what << ": " << path;
     EXPECT_FALSE(MatchesPattern("*.NEW", name)) << what << ": " << path;
@@ -216,6 +217,16 @@ long KillEverywhere(Install (*make)(const std::string&)) {
       EXPECT_EQ(killed.exit_code, 0) << killed.output << killed.error;
       ExpectWhole(install, before, ReadTree(dir.path()), "unkilled run");
       break;
+    }
+    // The scripts are in place at every instant: a kill leaves the old
+    // text or the new one under each script's own name.
+    const Files killed_tree = ReadTree(dir.path());
+    for (const auto& [path, bytes] : before) {
+      const std::string name = UpperAscii(fs::path(path).filename().string());
+      if (name == "CONFIG.CFG" || name == "AUTOEXEC.CFG") {
+        EXPECT_TRUE(killed_tree.count(path))
+            << path << " away after a kill at operation " << operation;
+      }
     }
     for (int run = 1; run <= 2; ++run) {
       const auto result = RunLumafix(game, {install.arguments});

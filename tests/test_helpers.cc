@@ -65,6 +65,11 @@ void MakeReadOnly(const std::string& path) {
       fs::perm_options::remove);
 }
 
+bool IsReadOnlyFile(const std::string& path) {
+  return (fs::status(path).permissions() & fs::perms::owner_write) ==
+         fs::perms::none;
+}
+
 ScriptedConsole::ScriptedConsole(std::vector<std::string> answers)
     : answers_(std::move(answers)) {
   SetConsoleDevice(this);

@@ -38,6 +38,8 @@ bool FileExists(const std::string& path);
 // The names in a directory, sorted.
 std::vector<std::string> ListDirectory(const std::string& path);
 void MakeReadOnly(const std::string& path);
+// True for a file without write permission (the read-only mark on Windows).
+bool IsReadOnlyFile(const std::string& path);
 
 // Answers keyboard questions from a script and records everything written,
 // as a redirected console would show it.
@@ -147,8 +149,8 @@ struct CompanionRun {
   std::string out;
   std::string err;
 };
-using CompanionProgram = int (*)(const std::vector<std::string>&,
-                                 std::ostream&, std::ostream&);
+using CompanionProgram = int (*)(const std::vector<std::string>&, std::ostream&,
+                                 std::ostream&);
 CompanionRun RunInProcess(CompanionProgram program,
                           const std::vector<std::string>& arguments);
 

@@ -1,0 +1,49 @@
+// Tells the program's own patch archives from the game's. An archive is the
+// program's own when its length is the template's and its directory holds
+// exactly one entry, named as the template's palette lump, that lies inside
+// the file and covers the palette's bytes: a map pack that happens to have
+// the patch archive's length is the game's, and is kept. Where the data
+// file's template holds no such directory (a data file made by hand), the
+// length alone decides.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "driver/files.h"
+
+namespace lumafix {
+
+class Directory;
+struct GameProfile;
+
+class OwnArchiveTest {
+ public:
+  enum class By { kShape, kLengthAlone };
+  // The test for archives of the profile's length, lump and palette
+  // position: kShape for templates as lumafix-mkdat makes them.
+  explicit OwnArchiveTest(const GameProfile& profile, By by = By::kShape);
+  // The test for the archives made from the profile's template in the open
+  // data file: by the length alone when that template has no directory.
+  static OwnArchiveTest ForTemplateIn(File& data, const GameProfile& profile);
+
+  // True for the program's own archive at the system path `path`; a file
+  // that cannot be read is not.
+  bool IsOwn(const std::string& path) const;
+  bool IsOwn(const Directory& directory, std::string_view name) const;
+
+  Position length() const { return length_; }
+  bool by_length_alone() const { return by_length_alone_; }
+
+ private:
+  // True when the `length_` bytes from `start` of the open `file` have the
+  // shape of a patch archive.
+  bool HasOwnShape(File& file, Position start) const;
+
+  Position length_ = 0;
+  std::string lump_;
+  Position palette_offset_ = 0;  // 0-based
+  bool by_length_alone_ = false;
+};
+
+}  // namespace lumafix
