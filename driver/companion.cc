@@ -33,6 +33,10 @@ int RunCompanion(
     err << name << ": "
         << (error.file().empty() ? std::string(error.what()) : error.detail())
         << "\n";
+  } catch (const std::exception& error) {
+    // Anything else the library gives up with (memory run out, a directory
+    // gone from under the program) is reported the same way.
+    err << name << ": " << error.what() << "\n";
   }
   return 1;
 }

@@ -26,8 +26,9 @@ class Refusal : public std::runtime_error {
 
 // Runs `work` with the arguments unless one of them is --help or -h (the
 // usage text) or --version ("<name> <version>"). `work` throws UsageError
-// or Refusal, or a RunError of the files layer; each becomes a line on
-// `err` starting "<name>: ". Returns the exit code: 0, 1 or 2.
+// or Refusal, or a RunError of the files layer (or any other exception);
+// each becomes a line on `err` starting "<name>: ". Returns the exit code:
+// 0, 1 or 2.
 int RunCompanion(
     const char* name, const char* usage,
     const std::vector<std::string>& arguments, std::ostream& out,

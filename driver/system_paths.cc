@@ -99,8 +99,10 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     WriteBytes(file, 1,
                std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                          bytes.size()));
+    SyncFile(file);
     CloseFile(file);
     platform::Replace(temporary, path);
+    platform::SyncDirectory(DirectoryPartOf(path));
   } catch (const RunError&) {
     try {
       CloseFile(file);

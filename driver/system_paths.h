@@ -37,9 +37,10 @@ File CreatePath(const std::string& path);
 // FIFO, a device), "read-only"; nothing when it is a writable regular file
 // or there is none.
 std::optional<std::string> WhyNotReplaceable(const std::string& path);
-// Writes `bytes` into a new file beside `path` (its name and ".new") and
-// renames that over `path`, so that a failure leaves `path` as it was and
-// no half-written file behind. A ".new" left by a killed run goes first.
+// Writes `bytes` into a new file beside `path` (its name and ".new"),
+// writes it through to the disk and renames it over `path`, so that a
+// failure or a power cut leaves `path` as it was or complete, and no
+// half-written file behind. A ".new" left by a killed run goes first.
 void ReplaceWholeFile(const std::string& path, std::string_view bytes);
 
 }  // namespace lumafix

@@ -1,5 +1,6 @@
 // lumafix-mkdat's reading of archives and PCX files from arbitrary bytes:
 // a refusal with a message is fine, anything else is not.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <set>
@@ -21,8 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     std::set<std::string> seen;
     for (const PakEntry& entry : ReadPakDirectory("pak0.pak")) {
       if (!seen.insert(LowerAscii(entry.name)).second) continue;
-      const std::string lump = ReadLump("pak0.pak", entry.name);
-      if (lump.size() != entry.length) fuzz::Broken("lump of the wrong length");
+      const PakEntry found = FindLump("pak0.pak", entry.name);
+      if (found.offset != entry.offset || found.length != entry.length) {
+        fuzz::Broken("another entry found for the name");
+      }
+      const std::string lump = ReadLumpBytes("pak0.pak", found, 1024);
+      if (lump.size() != std::min<std::size_t>(entry.length, 1024)) {
+        fuzz::Broken("lump of the wrong length");
+      }
     }
   } catch (const Refusal&) {
   }

@@ -15,7 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   for (const PictureKind kind :
        {PictureKind::kLmp, PictureKind::kPcx, PictureKind::kWal}) {
     try {
-      const Picture picture = DecodePicture(bytes, kind, "input");
+      // As the preview reads a lump: its header, then as far as it needs.
+      const std::size_t needed = PictureBytesNeeded(
+          bytes.substr(0, kPictureHeaderBytes), kind, "input");
+      const Picture picture =
+          DecodePicture(bytes.substr(0, needed), kind, "input");
       if (picture.width <= 0 || picture.height <= 0 ||
           picture.indices.size() !=
               static_cast<std::size_t>(picture.width) *

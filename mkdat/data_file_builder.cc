@@ -33,13 +33,17 @@ std::string PaletteFromColormap(const std::string& pcx,
   return pcx.substr(pcx.size() - kPaletteSize);
 }
 
-std::string Quake2Template(const std::string& colormap) {
-  if (colormap.size() > kColormapEnd - kArchiveHeaderSize) {
-    throw Refusal("pics/colormap.pcx is " + std::to_string(colormap.size()) +
-                  " bytes; at most " +
-                  std::to_string(kColormapEnd - kArchiveHeaderSize) +
+void CheckColormapFits(std::size_t size) {
+  constexpr std::size_t kMost = kColormapEnd - kArchiveHeaderSize;
+  if (size > kMost) {
+    throw Refusal("pics/colormap.pcx is " + std::to_string(size) +
+                  " bytes; at most " + std::to_string(kMost) +
                   " fit in the patch archive");
   }
+}
+
+std::string Quake2Template(const std::string& colormap) {
+  CheckColormapFits(colormap.size());
   std::string archive(static_cast<std::size_t>(kQuake2TemplateSize), '\0');
   archive.replace(0, kArchiveHeaderSize,
                   PakHeader(kQuake2DirectoryOffset, kArchiveEntrySize));

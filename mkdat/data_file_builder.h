@@ -24,6 +24,10 @@ struct GameLumps {
 std::string PaletteFromColormap(const std::string& pcx,
                                 const std::string& where);
 
+// Throws Refusal when a colormap of `size` bytes is too long to fit in the
+// Quake 2 template.
+void CheckColormapFits(std::size_t size);
+
 // The 97004-byte Quake 2 template: header, the colormap placed so that its
 // palette lies at archive positions 96172..96939, one directory entry.
 // Throws Refusal when the colormap is too long to fit.

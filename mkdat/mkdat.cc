@@ -8,14 +8,18 @@
 #include "datafile/data_file.h"
 #include "driver/companion.h"
 #include "driver/directory.h"
+#include "driver/directory_lock.h"
 #include "driver/dos_name.h"
 #include "driver/files.h"
 #include "driver/run_error.h"
 #include "driver/system_paths.h"
 #include "mkdat/data_file_builder.h"
 #include "palette/archive_slot.h"
+#include "palette/game_profile.h"
+#include "palette/own_archive.h"
 #include "palette/pak_archive.h"
 #include "settings/game.h"
+#include "settings/settings.h"
 
 namespace lumafix::mkdat {
 
@@ -115,17 +119,40 @@ std::string StockArchive(const std::string& source) {
   return *pak0;
 }
 
+// The lumps are measured before they are read: an archive that declares a
+// lump of gigabytes is refused without reading it.
 std::string PaletteLump(const std::string& archive) {
-  const std::string lump = ReadLump(archive, "gfx/palette.lmp");
-  if (lump.size() != kPaletteSize) {
+  const PakEntry entry = FindLump(archive, "gfx/palette.lmp");
+  if (entry.length != kPaletteSize) {
     throw Refusal(archive + ": gfx/palette.lmp is " +
-                  std::to_string(lump.size()) + " bytes, not 768");
+                  std::to_string(entry.length) + " bytes, not 768");
   }
-  return lump;
+  return ReadLumpBytes(archive, entry, kPaletteSize);
+}
+
+std::string ColormapLump(const std::string& archive) {
+  const PakEntry entry = FindLump(archive, "pics/colormap.pcx");
+  try {
+    CheckColormapFits(entry.length);
+  } catch (const Refusal& refusal) {
+    throw Refusal(archive + ": " + refusal.what());
+  }
+  const std::string colormap = ReadLumpBytes(archive, entry, entry.length);
+  PaletteFromColormap(colormap, archive);
+  return colormap;
+}
+
+// The test for the patch archives lumafix makes for `game` from a data
+// file this program writes.
+OwnArchiveTest OwnArchivesOf(Game game) {
+  Settings settings;
+  settings.game = GameNumber(game);
+  return OwnArchiveTest(SelectGameProfile(settings));
 }
 
 // The shareware Quake 1 refuses to start beside any archive of its own
-// unless the registered game's gfx/pop.lmp is among its archives.
+// unless the registered game's gfx/pop.lmp is among its archives (the
+// patch archives lumafix made aside).
 bool LooksLikeShareware(const std::string& archive) {
   Directory directory;
   try {
@@ -133,8 +160,11 @@ bool LooksLikeShareware(const std::string& archive) {
   } catch (const RunError&) {
     return true;
   }
+  const OwnArchiveTest own = OwnArchivesOf(Game::kQuake1);
   for (const std::string& name : directory.names()) {
-    if (!MatchesPattern(kArchivePattern, name)) continue;
+    if (!MatchesPattern(kArchivePattern, name) || own.IsOwn(directory, name)) {
+      continue;
+    }
     try {
       for (const PakEntry& lump : ReadPakDirectory(directory.PathOf(name))) {
         if (SameNameIgnoringCase(lump.name, "gfx/pop.lmp")) return false;
@@ -146,9 +176,12 @@ bool LooksLikeShareware(const std::string& archive) {
 }
 
 // The Hexen 2 demo is pak0.pak alone, and refuses to start beside any
-// archive it does not know.
+// archive it does not know; a pak1.pak that is lumafix's own patch archive
+// is such an archive, not the full game's.
 bool LooksLikeHexen2Demo(const std::string& archive) {
-  return !FindInDirectory(DirectoryPartOf(archive), "PAK1.PAK");
+  const std::optional<std::string> pak1 =
+      FindInDirectory(DirectoryPartOf(archive), "PAK1.PAK");
+  return !pak1 || OwnArchivesOf(Game::kHexen2).IsOwn(*pak1);
 }
 
 // The existing data file that `target` names, to be updated in place, or ""
@@ -202,9 +235,7 @@ void Build(const Request& request, std::ostream& out, std::ostream& err) {
       lumps.hexen2_palette = PaletteLump(archive);
       hexen2_demo = LooksLikeHexen2Demo(archive);
     } else {
-      const std::string colormap = ReadLump(archive, "pics/colormap.pcx");
-      PaletteFromColormap(colormap, archive);
-      lumps.quake2_colormap = colormap;
+      lumps.quake2_colormap = ColormapLump(archive);
     }
   }
   std::string target = request.output.value_or(kDataFileName);
@@ -213,6 +244,11 @@ void Build(const Request& request, std::ostream& out, std::ostream& err) {
       target = *existing;
     }
   }
+  // lumafix keeps its data file open across the dialogue and saves the
+  // settings into it at the end: while it runs there, the file stays.
+  const std::optional<DirectoryLock> lock =
+      DirectoryLock::TryTake(DirectoryPartOf(target));
+  if (!lock) throw Refusal("Lumafix is already running in this directory");
   WriteDataFile(target, BuildDataFile(ExistingDataFile(target), lumps));
   if (shareware) {
     err << "lumafix-mkdat: warning: the Quake 1 archives hold no "

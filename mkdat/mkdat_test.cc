@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "datafile/data_file.h"
+#include "driver/directory_lock.h"
 #include "mkdat/data_file_builder.h"
 #include "palette/pak_archive.h"
 #include "settings/settings.h"
@@ -77,6 +79,84 @@ TEST(MkdatTest, FolderNamedByItsLongPath) {
   EXPECT_EQ(At(ReadFile("LUMAFIX.DAT"), 96940, 768), SyntheticPalette(12));
 }
 #endif
+
+// An archive that is mostly a hole: its header, then `lump` at offset 12
+// declared `declared` bytes long, the directory right after the declared
+// lump. It takes a few kilobytes on the disk, whatever it declares.
+void WriteSparseArchive(const std::string& path, const std::string& name,
+                        std::uint32_t declared) {
+  const std::uint64_t directory = 12 + static_cast<std::uint64_t>(declared);
+  WriteFile(path, PakHeader(static_cast<std::uint32_t>(directory), 64));
+  fs::resize_file(path, directory);
+  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+  file.seekp(static_cast<std::streamoff>(directory));
+  const std::string entry = PakEntryBytes({name, 12, declared});
+  file.write(entry.data(), static_cast<std::streamsize>(entry.size()));
+}
+
+// Sizes taken from an archive are checked before anything is read or
+// allocated: each of these would make the program read gigabytes.
+TEST(MkdatTest, HostileSizesAreRefusedBeforeAnythingIsRead) {
+  TempDir dir;
+  WriteFile("hugedir.pak", PakHeader(12, 0xFFFFFFC0u));
+  fs::resize_file("hugedir.pak", 12 + 0xFFFFFFC0ull);
+  WriteSparseArchive("hugepal.pak", "gfx/palette.lmp", 0x80000000u);
+  WriteSparseArchive("hugemap.pak", "pics/colormap.pcx", 0x80000000u);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+      {{"--quake", "hugedir.pak"},
+       "hugedir.pak: not a game archive (its directory of 67108863 entries "
+       "is beyond any game's)"},
+      {{"--quake", "hugepal.pak"},
+       "hugepal.pak: gfx/palette.lmp is 2147483648 bytes, not 768"},
+      {{"--quake2", "hugemap.pak"},
+       "hugemap.pak: pics/colormap.pcx is 2147483648 bytes; at most 96927 "
+       "fit in the patch archive"},
+  };
+  for (const Case& c : cases) {
+    const MkdatRun run = Mkdat(c.arguments);
+    EXPECT_EQ(run.exit_code, 1) << c.error;
+    EXPECT_EQ(run.err, "lumafix-mkdat: " + c.error + "\n");
+    EXPECT_FALSE(fs::exists("LUMAFIX.DAT")) << c.error;
+  }
+}
+
+// mkdat replacing the data file under a running lumafix would lose the
+// settings that run saves into it: the two share one lock on the data
+// file's directory, whatever the path that names it.
+TEST(MkdatTest, RefusesWhileLumafixRunsInTheOutputsDirectory) {
+  TempDir dir;
+  MakeGames();
+  fs::create_directory("game");
+  WriteFile("game/PAK0.PAK", "0");
+  {
+    const auto lock = DirectoryLock::TryTake("game");
+    ASSERT_TRUE(lock);
+    for (const std::string output :
+         {"game/LUMAFIX.DAT", "game/../game/LUMAFIX.DAT"}) {
+      const MkdatRun run = Mkdat({"--quake", "quake/id1", "-o", output});
+      EXPECT_EQ(run.exit_code, 1) << output;
+      EXPECT_EQ(run.err,
+                "lumafix-mkdat: Lumafix is already running in this "
+                "directory\n")
+          << output;
+      EXPECT_FALSE(fs::exists("game/LUMAFIX.DAT")) << output;
+    }
+    // And lumafix meets the same lock.
+    WriteFile("game/LUMAFIX.DAT", lumafix::testing::SyntheticDataFile({}));
+    const auto lumafix = lumafix::testing::RunLumafix(dir.path() + "/game",
+                                                      {"#x,1,0,1,2,1,1,1"});
+    EXPECT_EQ(lumafix.exit_code, 1);
+    EXPECT_EQ(lumafix.output,
+              "Lumafix is already running in this directory\r\n");
+    fs::remove("game/LUMAFIX.DAT");
+  }
+  const MkdatRun run =
+      Mkdat({"--quake", "quake/id1", "-o", "game/LUMAFIX.DAT"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+}
 
 TEST(MkdatTest, WritesEveryPositionOfTheLayout) {
   TempDir dir;
@@ -206,8 +286,8 @@ TEST(MkdatTest, BadInputWritesNothing) {
       {{"--quake2", "notpcx.pak"},
        "notpcx.pak: pics/colormap.pcx is not an 8-bit PCX with a palette"},
       {{"--quake2", "bigpcx.pak"},
-       "pics/colormap.pcx is 96997 bytes; at most 96927 fit in the patch "
-       "archive"},
+       "bigpcx.pak: pics/colormap.pcx is 96997 bytes; at most 96927 fit in "
+       "the patch archive"},
       {{"--quake", "quake/id1", "--quake2", "notpcx.pak"},
        "notpcx.pak: pics/colormap.pcx is not an 8-bit PCX with a palette"},
   };
@@ -248,6 +328,9 @@ TEST(MkdatTest, WarnsForTheSharewareQuake) {
       "lumafix-mkdat: warning: the Quake 1 archives hold no gfx/pop.lmp; the "
       "shareware game will not start while a patch archive is installed\n");
   EXPECT_TRUE(fs::exists("LUMAFIX.DAT"));
+  // The registered game's marker may be in any of its archives.
+  WriteFile("id1/pak1.pak", BuildPak({{"gfx/pop.lmp", "pop"}}));
+  EXPECT_EQ(Mkdat({"--quake", "id1"}).err, "");
 }
 
 TEST(MkdatTest, WarnsForTheHexen2Demo) {
@@ -263,6 +346,17 @@ TEST(MkdatTest, WarnsForTheHexen2Demo) {
               "patch archive would stop it from starting\n")
         << source;
   }
+  // The patch archive lumafix put in the demo's slot 1 is no game archive.
+  const std::string patch = At(ReadFile("h2.dat"), kSmallTemplatePos,
+                               static_cast<std::size_t>(kSmallTemplateSize));
+  WriteFile("hexen2/data1/pak1.pak", patch);
+  EXPECT_NE(Mkdat({"--hexen2", "hexen2/data1", "-o", "h2.dat"}).err, "");
+  // A game archive of the patch archive's length is.
+  std::string map_pack = patch;
+  map_pack.replace(12 + 768, 15, "maps/start.bsp\0");
+  WriteFile("hexen2/data1/pak1.pak", map_pack);
+  EXPECT_EQ(Mkdat({"--hexen2", "hexen2/data1", "-o", "h2.dat"}).err, "");
+  fs::remove("hexen2/data1/pak1.pak");
   WriteFile("hexen2/data1/PAK1.PAK", "");
   EXPECT_EQ(Mkdat({"--hexen2", "hexen2/data1", "-o", "h2.dat"}).err, "");
 }

@@ -9,6 +9,7 @@
 #include "driver/directory.h"
 #include "palette/game_profile.h"
 #include "palette/own_archive.h"
+#include "palette/pak_archive.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
 
@@ -181,6 +182,70 @@ TEST(FindArchiveSlotTest, Hexen2KeepsTheGamesSlots) {
   const Files before = DirectoryContents();
   EXPECT_EQ(ErrorOf([] { FindSlot(SlotRule::kKeepSlots); }), "Too many files");
   EXPECT_EQ(DirectoryContents(), before);
+}
+
+// A run killed in the middle of an exchange leaves the patch archive under
+// a swap name, with its own slot or the one above it free; the next run
+// puts it back and goes on.
+TEST(FindArchiveSlotTest, WhatAKilledRunLeft) {
+  Files seven_others;
+  for (char s = '1'; s <= '7'; ++s) {
+    seven_others[std::string("PAK") + s + ".PAK"] = Other(std::string(1, s));
+  }
+  const auto with = [&](Files files) {
+    files.insert(seven_others.begin(), seven_others.end());
+    return files;
+  };
+  const SlotCase cases[] = {
+      {"killed after the first rename of slot 8's exchange",
+       with({{"PAKI.PAK", Patch()}, {"PAK9.PAK", Other("9")}}),
+       with({{"PAK8.PAK", Other("9")}, {"PAK9.PAK", Patch()}}), "PAK9.PAK",
+       kReused},
+      {"killed after the second rename of slot 8's exchange",
+       with({{"PAKI.PAK", Patch()}, {"PAK8.PAK", Other("9")}}),
+       with({{"PAK8.PAK", Other("9")}, {"PAK9.PAK", Patch()}}), "PAK9.PAK",
+       kReused},
+      {"killed in slot 1's exchange",
+       {{"PAKB.PAK", Patch()}, {"PAK2.PAK", Other("2")}},
+       {{"PAK1.PAK", Other("2")}, {"PAK2.PAK", Patch()}},
+       "PAK2.PAK",
+       kReused},
+      {"a new archive that never took its slot goes",
+       {{"PAK1.PAK", Other("1")}, {"PAKNEW.LM$", Patch()}},
+       {{"PAK1.PAK", Other("1")}},
+       "PAK2.PAK",
+       kNew},
+      {"a file of a swap name that is no patch archive stays",
+       {{"PAK1.PAK", Other("1")}, {"PAKB.PAK", "mine"}},
+       {{"PAK1.PAK", Other("1")}, {"PAKB.PAK", "mine"}},
+       "PAK2.PAK",
+       kNew},
+  };
+  RunSlotCases(cases, SlotRule::kCloseGaps);
+}
+
+// With a data file whose template has its directory, an archive of the
+// patch archive's length is the program's own only by its shape: a map
+// pack of that length is climbed over and kept.
+TEST(FindArchiveSlotTest, AMapPackOfThePatchArchivesLength) {
+  TempDir dir;
+  GameProfile profile = SmallProfile();
+  profile.archive_palette_pos = kSmallArchivePalettePos;
+  profile.palette_lump = "gfx/palette.lmp";
+  const std::string own =
+      BuildPak({{"gfx/palette.lmp", std::string(768, 'p')}});
+  const std::string map_pack =
+      BuildPak({{"maps/start.bsp", std::string(768, 'm')}});
+  WriteFile("PAK1.PAK", map_pack);
+  WriteFile("PAK2.PAK", own);
+  WriteFile("PAK3.PAK", Other("3"));
+  const ArchiveSlot slot =
+      FindSlot(SlotRule::kCloseGaps, OwnArchiveTest(profile));
+  EXPECT_EQ(DirectoryContents(), (Files{{"PAK1.PAK", map_pack},
+                                        {"PAK2.PAK", Other("3")},
+                                        {"PAK3.PAK", own}}));
+  EXPECT_EQ(slot.archive_name, "PAK3.PAK");
+  EXPECT_EQ(slot.slot_flag, kReused);
 }
 
 TEST(FindArchiveSlotTest, PatchArchiveClimbsThroughEverySwapName) {

@@ -62,6 +62,11 @@ std::vector<PakEntry> ReadPakDirectory(const std::string& path) {
   }
   const std::uint32_t directory_offset = ReadU32(header, 4);
   const std::uint32_t directory_length = ReadU32(header, 8);
+  if (directory_length / kArchiveEntrySize > kMaxDirectoryEntries) {
+    throw Refusal(path + ": not a game archive (its directory of " +
+                  std::to_string(directory_length / kArchiveEntrySize) +
+                  " entries is beyond any game's)");
+  }
   if (directory_length % kArchiveEntrySize != 0 ||
       static_cast<std::uint64_t>(directory_offset) + directory_length > size) {
     throw Refusal(path + ": not a game archive (bad directory)");
@@ -84,13 +89,18 @@ std::vector<PakEntry> ReadPakDirectory(const std::string& path) {
   return entries;
 }
 
-std::string ReadLump(const std::string& path, const std::string& name) {
+PakEntry FindLump(const std::string& path, const std::string& name) {
   for (const PakEntry& entry : ReadPakDirectory(path)) {
-    if (!SameNameIgnoringCase(entry.name, name)) continue;
-    Archive archive(path);
-    return archive.ReadAt(entry.offset, entry.length);
+    if (SameNameIgnoringCase(entry.name, name)) return entry;
   }
   throw Refusal(path + ": has no " + name);
+}
+
+std::string ReadLumpBytes(const std::string& path, const PakEntry& entry,
+                          std::size_t count) {
+  Archive archive(path);
+  return archive.ReadAt(entry.offset,
+                        std::min<std::size_t>(count, entry.length));
 }
 
 std::uint32_t ReadU32(const std::string& bytes, std::size_t at) {

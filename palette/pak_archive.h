@@ -31,13 +31,24 @@ struct PakEntry {
   std::uint32_t length = 0;
 };
 
+// The most directory entries an archive may hold: far above any game's
+// (Quake 2's largest holds a few thousand), so that a hostile header
+// cannot make the program read gigabytes.
+inline constexpr std::size_t kMaxDirectoryEntries = 262144;
+
 // The directory of the archive at `path`; throws Refusal when the file is
-// missing or unreadable, or is not a well-formed archive.
+// missing or unreadable, is not a well-formed archive, or declares more
+// than kMaxDirectoryEntries entries (nothing is read then).
 std::vector<PakEntry> ReadPakDirectory(const std::string& path);
 
-// The bytes of the lump `name` (matched without regard to case); throws
+// The entry of the lump `name` (matched without regard to case); throws
 // Refusal naming the archive when it is not there.
-std::string ReadLump(const std::string& path, const std::string& name);
+PakEntry FindLump(const std::string& path, const std::string& name);
+
+// The first `count` bytes of the lump (all of it when it is shorter): a
+// lump is read only as far as it is needed.
+std::string ReadLumpBytes(const std::string& path, const PakEntry& entry,
+                          std::size_t count);
 
 // The 12-byte header and one 64-byte directory entry.
 std::string PakHeader(std::uint32_t directory_offset,

@@ -21,6 +21,41 @@ bool Sensible(std::uint32_t width, std::uint32_t height) {
   return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
 }
 
+// The PCX window and bytes per line, checked; throws Refusal for a header
+// that is not an 8-bit PCX's.
+struct PcxShape {
+  std::uint32_t width = 0, height = 0, line = 0;
+};
+PcxShape PcxShapeOf(const std::string& bytes, const std::string& where) {
+  constexpr std::size_t kHeader = 128;
+  if (bytes.size() < kHeader || bytes[0] != '\x0A' || bytes[2] != 1) {
+    throw Refusal(where + ": not a PCX picture");
+  }
+  if (bytes[3] != 8 || bytes[65] != 1) {
+    throw Refusal(
+        where + ": not an 8-bit PCX (" +
+        std::to_string(static_cast<unsigned char>(bytes[3])) + " bits in " +
+        std::to_string(static_cast<unsigned char>(bytes[65])) + " planes)");
+  }
+  const std::uint32_t xmin = U16(bytes, 4), ymin = U16(bytes, 6);
+  const std::uint32_t xmax = U16(bytes, 8), ymax = U16(bytes, 10);
+  const std::uint32_t line = U16(bytes, 66);
+  if (xmax < xmin || ymax < ymin ||
+      !Sensible(xmax - xmin + 1, ymax - ymin + 1) || line < xmax - xmin + 1) {
+    throw Refusal(where + ": not a PCX picture");
+  }
+  return {xmax - xmin + 1, ymax - ymin + 1, line};
+}
+
+void CheckRowsFit(std::size_t rows_bytes, std::uint32_t width,
+                  std::uint32_t height, const std::string& where) {
+  if (rows_bytes > kMaxPictureBytes) {
+    throw Refusal(where + ": a picture of " + std::to_string(width) + "x" +
+                  std::to_string(height) + " taking " +
+                  std::to_string(rows_bytes) + " bytes, beyond any game's");
+  }
+}
+
 Picture Rows(std::uint32_t width, std::uint32_t height,
              const std::string& bytes, std::size_t at,
              const std::string& where) {
@@ -58,25 +93,13 @@ Picture DecodeWal(const std::string& bytes, const std::string& where) {
 
 Picture DecodePcx(const std::string& bytes, const std::string& where) {
   constexpr std::size_t kHeader = 128;
-  if (bytes.size() < kHeader || bytes[0] != '\x0A' || bytes[2] != 1) {
-    throw Refusal(where + ": not a PCX picture");
-  }
-  if (bytes[3] != 8 || bytes[65] != 1) {
-    throw Refusal(
-        where + ": not an 8-bit PCX (" +
-        std::to_string(static_cast<unsigned char>(bytes[3])) + " bits in " +
-        std::to_string(static_cast<unsigned char>(bytes[65])) + " planes)");
-  }
-  const std::uint32_t xmin = U16(bytes, 4), ymin = U16(bytes, 6);
-  const std::uint32_t xmax = U16(bytes, 8), ymax = U16(bytes, 10);
-  const std::uint32_t line = U16(bytes, 66);
-  if (xmax < xmin || ymax < ymin ||
-      !Sensible(xmax - xmin + 1, ymax - ymin + 1) || line < xmax - xmin + 1) {
-    throw Refusal(where + ": not a PCX picture");
-  }
+  const PcxShape shape = PcxShapeOf(bytes, where);
+  const std::uint32_t line = shape.line;
+  CheckRowsFit(static_cast<std::size_t>(line) * shape.height, shape.width,
+               shape.height, where);
   Picture picture;
-  picture.width = static_cast<int>(xmax - xmin + 1);
-  picture.height = static_cast<int>(ymax - ymin + 1);
+  picture.width = static_cast<int>(shape.width);
+  picture.height = static_cast<int>(shape.height);
   picture.indices.reserve(static_cast<std::size_t>(picture.width) *
                           static_cast<std::size_t>(picture.height));
   // The rows one after the other, each `line` bytes; a run may go on into
@@ -103,6 +126,45 @@ Picture DecodePcx(const std::string& bytes, const std::string& where) {
 }
 
 }  // namespace
+
+std::size_t PictureBytesNeeded(const std::string& head, PictureKind kind,
+                               const std::string& where) {
+  switch (kind) {
+    case PictureKind::kLmp: {
+      if (head.size() < 8 || !Sensible(ReadU32(head, 0), ReadU32(head, 4))) {
+        throw Refusal(where + ": not an .lmp picture");
+      }
+      const std::size_t rows =
+          static_cast<std::size_t>(ReadU32(head, 0)) * ReadU32(head, 4);
+      CheckRowsFit(rows, ReadU32(head, 0), ReadU32(head, 4), where);
+      return 8 + rows;
+    }
+    case PictureKind::kWal: {
+      if (head.size() < 56 || !Sensible(ReadU32(head, 32), ReadU32(head, 36))) {
+        throw Refusal(where + ": not a .wal texture");
+      }
+      const std::size_t rows =
+          static_cast<std::size_t>(ReadU32(head, 32)) * ReadU32(head, 36);
+      CheckRowsFit(rows, ReadU32(head, 32), ReadU32(head, 36), where);
+      // The first mip follows the header in every texture the games ship.
+      const std::size_t at = ReadU32(head, 40);
+      if (at > kMaxPictureBytes) {
+        throw Refusal(where + ": its picture starts at " + std::to_string(at) +
+                      ", beyond any game's");
+      }
+      return at + rows;
+    }
+    case PictureKind::kPcx: {
+      const PcxShape shape = PcxShapeOf(head, where);
+      const std::size_t rows =
+          static_cast<std::size_t>(shape.line) * shape.height;
+      CheckRowsFit(rows, shape.width, shape.height, where);
+      // A run of one byte takes two, so no PCX needs more than twice its rows.
+      return 128 + 2 * rows;
+    }
+  }
+  throw Refusal(where + ": not a picture");
+}
 
 std::optional<PictureKind> KindOfLump(const std::string& name) {
   if (MatchesPattern("*.LMP", name)) return PictureKind::kLmp;

@@ -11,6 +11,7 @@
 //       four mip levels at 40, as little-endian 32-bit numbers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,21 @@ enum class PictureKind { kLmp, kPcx, kWal };
 // The kind a lump's name says (.lmp, .pcx, .wal in any letter case), or
 // nothing.
 std::optional<PictureKind> KindOfLump(const std::string& name);
+
+// The most bytes a picture's decoded rows may take: far above any game's
+// picture (640x480 at the most), so that a hostile header cannot make the
+// program allocate or read gigabytes.
+inline constexpr std::size_t kMaxPictureBytes = 16 * 1024 * 1024;
+// How many bytes of a lump its header needs: the most a kind's header
+// takes.
+inline constexpr std::size_t kPictureHeaderBytes = 128;
+
+// How many bytes from the lump's start the picture needs, from `head`, its
+// first bytes (kPictureHeaderBytes, or the whole lump when it is shorter).
+// Throws Refusal naming `where` when the header is not such a picture's or
+// its rows would take more than kMaxPictureBytes.
+std::size_t PictureBytesNeeded(const std::string& head, PictureKind kind,
+                               const std::string& where);
 
 // Decodes the lump; throws Refusal naming `where` when the bytes are not a
 // picture of that kind, are truncated, or are a PCX of another depth.

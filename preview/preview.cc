@@ -1,5 +1,6 @@
 #include "preview/preview.h"
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 
@@ -94,10 +95,10 @@ void ReadSettings(const Directory& here, const SettingsSource& source,
 }
 
 // The lump as the game loads it: from the highest-numbered archive that
-// holds it, lumafix's own patch archives (of template length) left out.
+// holds it, lumafix's own patch archives left out.
 std::optional<Picture> FindPicture(const Directory& here,
                                    const std::string& lump,
-                                   const GameProfile& profile,
+                                   const OwnArchiveTest& own,
                                    std::string& found_in) {
   const std::optional<PictureKind> kind = KindOfLump(lump);
   if (!kind) {
@@ -110,24 +111,46 @@ std::optional<Picture> FindPicture(const Directory& here,
     name[3] = slot;
     if (FindFile(here, name).empty()) continue;
     const std::string path = here.PathOf(here.NameOnDisk(name));
-    if (slot != '0' && LengthOfFile(here, name) == profile.template_size) {
-      continue;
-    }
+    if (slot != '0' && own.IsOwn(here, name)) continue;
     for (const PakEntry& entry : ReadPakDirectory(path)) {
       if (!SameNameIgnoringCase(entry.name, lump)) continue;
       found_in = path;
-      return DecodePicture(ReadLump(path, entry.name), *kind,
-                           lump + " in " + path);
+      // The lump is read only as far as its picture needs.
+      const std::string where = lump + " in " + path;
+      const std::size_t needed = PictureBytesNeeded(
+          ReadLumpBytes(path, entry, kPictureHeaderBytes), *kind, where);
+      return DecodePicture(ReadLumpBytes(path, entry, needed), *kind, where);
     }
   }
   return std::nullopt;
 }
 
-void Preview(const Request& request, std::ostream& out) {
-  const std::string output = request.output.value_or(kDefaultOutput);
+// An existing output is replaced only when it is a picture: a regular file
+// that starts with the PNG signature (a slip of -o must not turn an archive,
+// the data file or a script into a picture), and a writable one.
+void CheckOutput(const std::string& output) {
+  static constexpr std::uint8_t kPngSignature[] = {0x89, 'P',  'N',  'G',
+                                                   '\r', '\n', 0x1A, '\n'};
+  const PathKind kind = KindOfPath(output);
+  if (kind == PathKind::kMissing) return;
+  bool png = false;
+  if (kind == PathKind::kRegular) {
+    try {
+      File file = OpenPathReadOnly(output);
+      const std::vector<std::uint8_t> head = ReadBytes(file, 1, 8);
+      png = std::equal(head.begin(), head.end(), kPngSignature);
+    } catch (const RunError&) {
+    }
+  }
+  if (!png) throw Refusal(output + ": not a PNG picture, left alone");
   if (const auto why = WhyNotReplaceable(output)) {
     throw Refusal(output + ": " + *why);
   }
+}
+
+void Preview(const Request& request, std::ostream& out) {
+  const std::string output = request.output.value_or(kDefaultOutput);
+  CheckOutput(output);
   const Directory here = Directory::Read();
   if (FindFile(here, kDataFileName) != kDataFileName) {
     throw Refusal(
@@ -167,7 +190,7 @@ void Preview(const Request& request, std::ostream& out) {
       request.picture.value_or(DefaultPicture(settings.game));
   std::string found_in;
   const std::optional<Picture> picture =
-      FindPicture(here, lump, patch->profile, found_in);
+      FindPicture(here, lump, patch->own_archive, found_in);
 
   out << FiguresText(settings, stock, bright);
   if (picture) {

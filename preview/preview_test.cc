@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -279,6 +280,39 @@ TEST(PreviewTest, PicturesOfEachKind) {
   EXPECT_EQ(KindOfLump("gfx/palette.dat"), std::nullopt);
 }
 
+TEST(PreviewTest, AnEarlierPictureIsReplaced) {
+  TempDir dir;
+  MakeGame(1);
+  WriteFile("out.png", std::string("\x89PNG\r\n\x1a\n", 8) + "an older one");
+  const PreviewRun run = Preview({"-o", "out.png"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  // The old file did not decode; the new one does.
+  EXPECT_GT(Decode(ReadFile("out.png")).width, 0);
+}
+
+// A lump that declares gigabytes is read only as far as its picture needs.
+TEST(PreviewTest, AHugeLumpIsReadOnlyAsFarAsItsPicture) {
+  TempDir dir;
+  MakeGame(1);
+  const std::uint32_t declared = 0x80000000u;
+  const std::uint64_t directory = 12 + static_cast<std::uint64_t>(declared);
+  WriteFile("pak0.pak",
+            PakHeader(static_cast<std::uint32_t>(directory), 64) + Lmp());
+  fs::resize_file("pak0.pak", directory);
+  {
+    std::fstream file("pak0.pak",
+                      std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>(directory));
+    const std::string entry = PakEntryBytes({"gfx/conback.lmp", 12, declared});
+    file.write(entry.data(), static_cast<std::streamsize>(entry.size()));
+  }
+  const PreviewRun run = Preview({});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("Picture: gfx/conback.lmp from pak0.pak, 12x5\n"),
+            std::string::npos)
+      << run.out;
+}
+
 TEST(PreviewTest, BadInputIsRefusedAndNothingWritten) {
   struct Case {
     const char* what;
@@ -346,7 +380,45 @@ TEST(PreviewTest, BadInputIsRefusedAndNothingWritten) {
        [] { fs::create_directory("out"); },
        {"-o", "out"},
        1,
-       "out: not a regular file"},
+       "out: not a PNG picture, left alone"},
+      {"an archive as the output",
+       [] {},
+       {"-o", "pak0.pak"},
+       1,
+       "pak0.pak: not a PNG picture, left alone"},
+      {"the data file as the output",
+       [] {},
+       {"-o", "LUMAFIX.DAT"},
+       1,
+       "LUMAFIX.DAT: not a PNG picture, left alone"},
+      {"a file of the default output's name that is no picture",
+       [] { WriteFile("lumafix-preview.png", "\x89PNG notes"); },
+       {},
+       1,
+       "lumafix-preview.png: not a PNG picture, left alone"},
+      {"a link to a picture as the output",
+       [] {
+         WriteFile("real.png", std::string("\x89PNG\r\n\x1a\n", 8));
+         fs::create_symlink("real.png", "link.png");
+       },
+       {"-o", "link.png"},
+       1,
+       "link.png: not a PNG picture, left alone"},
+      {"a PCX whose rows take more than 16 MiB",
+       [] {
+         std::string pcx = Pcx();
+         pcx[8] = '\xFF';  // xmax 4095
+         pcx[9] = '\x0F';
+         pcx[10] = '\xFF';  // ymax 4095
+         pcx[11] = '\x0F';
+         pcx[66] = '\xFF';  // 65535 bytes a line
+         pcx[67] = '\xFF';
+         WriteFile("pak0.pak", BuildPak({{"pics/title.pcx", pcx}}));
+       },
+       {"--picture", "pics/title.pcx"},
+       1,
+       "pics/title.pcx in pak0.pak: a picture of 4096x4096 taking 268431360 "
+       "bytes, beyond any game's"},
       {"an output that cannot be written",
        [] {},
        {"-o", "nodir/out.png"},

@@ -5,6 +5,7 @@
 // some PAKn name, each script's old text is in the script or its backup, and
 // the settings block holds the old settings or the new ones.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -244,6 +245,118 @@ TEST(FaultInjectionTest, ReadOnlyFiles) {
     EXPECT_EQ(result.exit_code, *c.error ? 255 : 0) << c.what;
     ExpectNothingLost(before, ReadTree(dir.path()), c.what);
   }
+}
+
+// The tree after a run that changed no game file: only the settings block
+// (saved before anything else) and the INI file the inline settings go
+// through may differ.
+Files WithoutSettings(Files tree) {
+  tree.erase("baseq2/LUMAFIX.INI");
+  std::string& data = tree.at("baseq2/LUMAFIX.DAT");
+  data.replace(static_cast<std::size_t>(kSettingsBlockPos) - 1,
+               kSettingsBlockSize, std::string(kSettingsBlockSize, '\0'));
+  return tree;
+}
+
+// A run that would fail part-way fails before its first change to a game
+// file, with the report of the step that would have failed.
+TEST(FaultInjectionTest, AllOrNothing) {
+  struct Case {
+    const char* what;
+    void (*setup)();
+    const char* arguments;
+    const char* report;
+  } cases[] = {
+      {"a read-only patch archive to reuse",
+       [] {
+         WriteFile(
+             "baseq2/PAK4.PAK",
+             std::string(static_cast<std::size_t>(kQuake2TemplateSize), 'T'));
+         testing::MakeReadOnly("baseq2/PAK4.PAK");
+       },
+       kNewSettings,
+       "Path/File access error in module LUMAFIX  at address 000A:004B"},
+      {"a read-only library", [] { testing::MakeReadOnly("REF_GL.DLL"); },
+       kNewSettings,
+       "Path/File access error in module LUMAFIX  at address 0003:004B"},
+      {"a directory in the backup's place",
+       [] {
+         fs::remove("baseq2/CONFIG.LMF");
+         fs::create_directory("baseq2/CONFIG.LMF");
+       },
+       kNewSettings,
+       "File already exists in module LUMAFIX  at address 0004:003A"},
+      {"a FIFO where the new backup is made",
+       [] { ASSERT_EQ(::mkfifo("baseq2/AUTOEXEC.LM~", 0644), 0); },
+       kNewSettings,
+       "File already exists in module LUMAFIX  at address 0004:003A"},
+      {"a FIFO under the swap name an exchange needs",
+       [] {
+         WriteFile(
+             "baseq2/PAK2.PAK",
+             std::string(static_cast<std::size_t>(kQuake2TemplateSize), 'T'));
+         ASSERT_EQ(::mkfifo("baseq2/PAKC.PAK", 0644), 0);
+       },
+       kNewSettings,
+       "File already exists in module LUMAFIX  at address 0006:003A"},
+      {"a FIFO where the new archive is made",
+       [] { ASSERT_EQ(::mkfifo("baseq2/PAKNEW.LM$", 0644), 0); }, kNewSettings,
+       "File already exists in module LUMAFIX  at address 0007:003A"},
+      {"settings that stop the transform", [] {}, "#fault,2,2,2,0,.8,1,1",
+       "Division by zero in module LUMAFIX  at address 0009:000B"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    MakeQuake2Install(dir.path());
+    c.setup();
+    const Files before = ReadTree(dir.path());
+    const auto result = RunLumafix(dir.path() + "/baseq2", {c.arguments});
+    EXPECT_EQ(result.output, std::string("\r\n") + c.report + "\r\n") << c.what;
+    EXPECT_EQ(result.exit_code, 255) << c.what;
+    EXPECT_EQ(WithoutSettings(ReadTree(dir.path())), WithoutSettings(before))
+        << c.what;
+  }
+}
+
+// Where names differ by their letter case, a script or a backup in two
+// spellings would lose one of them to the rewrite: the run refuses first.
+TEST(FaultInjectionTest, TwoSpellingsOfAScriptAreRefused) {
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> files;
+    const char* line;
+  } cases[] = {
+      {{{"baseq2/config.cfg", "name linux\n"}},
+       "CONFIG.CFG and config.cfg both exist: keep one of them, then run "
+       "lumafix again"},
+      {{{"baseq2/config.cfg", "name linux\n"},
+        {"baseq2/config.lmf", "the player's original\n"}},
+       "CONFIG.CFG and config.cfg both exist: keep one of them, then run "
+       "lumafix again"},
+      {{{"baseq2/Config.Lmf", "an older one\n"}},
+       "CONFIG.LMF and Config.Lmf both exist: keep one of them, then run "
+       "lumafix again"},
+      {{{"baseq2/autoexec.cfg", "x\n"}, {"baseq2/AutoExec.cfg", "y\n"}},
+       "AUTOEXEC.CFG, AutoExec.cfg and autoexec.cfg all exist: keep one of "
+       "them, then run lumafix again"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    MakeQuake2Install(dir.path());
+    for (const auto& [path, bytes] : c.files) WriteFile(path, bytes);
+    const Files before = ReadTree(dir.path());
+    const auto result = RunLumafix(dir.path() + "/baseq2", {kNewSettings});
+    EXPECT_EQ(result.output, std::string(c.line) + "\r\n");
+    EXPECT_EQ(result.exit_code, 1) << c.line;
+    EXPECT_EQ(WithoutSettings(ReadTree(dir.path())), WithoutSettings(before))
+        << c.line;
+  }
+  // Outside Quake 2 the scripts are not touched, and not looked at.
+  TempDir dir;
+  MakeQuake2Install(dir.path());
+  WriteFile("baseq2/config.cfg", "name linux\n");
+  EXPECT_EQ(
+      RunLumafix(dir.path() + "/baseq2", {"#q1,1,0,1,1.5,.95,3,1"}).exit_code,
+      0);
 }
 
 // A copy of the built program where the user nobody can run it: the build

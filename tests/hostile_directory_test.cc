@@ -389,6 +389,42 @@ TEST(HostileDirectoryTest, ALateFailureLeavesNoNewArchive) {
   }
 }
 
+// Every file the programs create is created as a new file: a link planted
+// at its name just before the create makes the create fail, and what the
+// link leads to is left as it was.
+TEST(HostileDirectoryTest, ALinkPlantedJustBeforeACreateIsNotWrittenThrough) {
+  struct Create {
+    const char* name;  // the file created
+    std::string program;
+    std::vector<std::string> arguments;
+  } creates[] = {
+      // Named in lower case, as the game's archive is.
+      {"paknew.lm$", testing::LumafixBinary(), {"#x,1,0,1,1.5,.95,3,1"}},
+      {"lumafix.ini", testing::LumafixBinary(), {"#x,1,0,1,1.5,.95,3,1"}},
+      {"CONFIG.LM$", testing::LumafixBinary(), {"#x,2,0,1,2,.8,1,1"}},
+      {"LUMAFIX.DAT.new", testing::MkdatBinary(), {"--quake", "."}},
+  };
+  for (const Create& c : creates) {
+    TempDir dir;
+    MakeGame();
+    WriteFile("game/pak0.pak",
+              BuildPak({{"gfx/palette.lmp", testing::SyntheticPalette(5)}}));
+    WriteFile("game/CONFIG.CFG", "name me\r\n");
+    WriteFile("game/victim", "the player's");
+    RunOptions options;
+    options.program = c.program;
+    options.environment = {
+        std::string("LD_PRELOAD=") + LUMAFIX_PLANT_LINK_LIBRARY,
+        std::string("LUMAFIX_TEST_PLANT_NAME=") + c.name,
+        "LUMAFIX_TEST_PLANT_VICTIM=" + dir.path() + "/game/victim",
+        "ASAN_OPTIONS=verify_asan_link_order=0"};
+    const RunResult result =
+        RunLumafix(dir.path() + "/game", c.arguments, "", options);
+    EXPECT_NE(result.exit_code, 0) << c.name << ": " << result.output;
+    EXPECT_EQ(testing::ReadFile("game/victim"), "the player's") << c.name;
+  }
+}
+
 TEST(HostileDirectoryTest, ASecondRunInTheDirectoryIsRefused) {
   TempDir dir;
   MakeGame();
@@ -424,6 +460,8 @@ TEST(HostileDirectoryTest, MkdatTargets) {
   ASSERT_EQ(mkdat({"--quake", "id1", "-o", "good.dat"}).exit_code, 0);
   const std::string good = testing::ReadFile("good.dat");
   WriteFile("notes.txt", "my notes");
+  // A text of the data file's exact length.
+  WriteFile("text.dat", std::string(98750, 'x'));
   WriteFile("readonly.dat", good);
   testing::MakeReadOnly("readonly.dat");
   fs::create_symlink("outside/target.dat", "link.dat");
@@ -439,6 +477,9 @@ TEST(HostileDirectoryTest, MkdatTargets) {
        "file with -o)"},
       {{"--quake", "id1", "-o", "notes.txt"},
        "notes.txt: not a data file; it is left as it is (name another file "
+       "with -o)"},
+      {{"--quake", "id1", "-o", "text.dat"},
+       "text.dat: not a data file; it is left as it is (name another file "
        "with -o)"},
       {{"--quake", "id1", "-o", "readonly.dat"}, "readonly.dat: read-only"},
       {{"--quake", "id1", "-o", "link.dat"},
@@ -463,6 +504,35 @@ TEST(HostileDirectoryTest, MkdatTargets) {
   closed.close_output = true;
   EXPECT_EQ(mkdat({"--quake", "id1", "-o", "good.dat"}, closed).exit_code, 0);
   EXPECT_EQ(Snapshot(dir.path()), before);
+
+  // A write that fails leaves no half-written file behind, under either
+  // name.
+  RunOptions small_disk;
+  small_disk.file_size_limit = 4096;
+  const RunResult full = mkdat({"--quake", "id1", "-o", "new.dat"}, small_disk);
+  EXPECT_EQ(full.exit_code, 1);
+  EXPECT_EQ(full.error.rfind("lumafix-mkdat: new.dat: cannot write the data "
+                             "file (new.dat.new: ",
+                             0),
+            0u)
+      << full.error;
+  EXPECT_EQ(Snapshot(dir.path()), before);
+
+  // A link where the new file is written first is removed, not written
+  // through.
+  WriteFile("outside/victim", "the player's");
+  fs::create_symlink("outside/victim", "good.dat.new");
+  EXPECT_EQ(mkdat({"--quake", "id1", "-o", "good.dat"}).exit_code, 0);
+  EXPECT_EQ(testing::ReadFile("outside/victim"), "the player's");
+  EXPECT_FALSE(fs::exists(fs::symlink_status("good.dat.new")));
+
+  // -o names the file written, whatever else is there.
+  WriteFile("LUMAFIX.DAT", good);
+  const Entries with_data_file = Snapshot(dir.path());
+  EXPECT_EQ(mkdat({"--quake", "id1", "-o", "other.dat"}).exit_code, 0);
+  Entries after = Snapshot(dir.path());
+  EXPECT_EQ(after.erase("other.dat"), 1u);
+  EXPECT_EQ(after, with_data_file);
 }
 
 }  // namespace
