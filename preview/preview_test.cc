@@ -396,6 +396,7 @@ TEST(PreviewTest, BadInputIsRefusedAndNothingWritten) {
        {},
        1,
        "lumafix-preview.png: not a PNG picture, left alone"},
+#ifndef _WIN32  // making a link takes a privilege there
       {"a link to a picture as the output",
        [] {
          WriteFile("real.png", std::string("\x89PNG\r\n\x1a\n", 8));
@@ -404,6 +405,7 @@ TEST(PreviewTest, BadInputIsRefusedAndNothingWritten) {
        {"-o", "link.png"},
        1,
        "link.png: not a PNG picture, left alone"},
+#endif
       {"a PCX whose rows take more than 16 MiB",
        [] {
          std::string pcx = Pcx();
