@@ -1,14 +1,38 @@
 #include "driver/file_state.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace lumafix {
 
 namespace {
 
-constexpr std::size_t kReadAhead = 65536;
+constexpr std::size_t kReadAhead = 262144;
+
+// The index of the first `byte` in `text` from `from` on, or npos.
+std::size_t Find(const std::string& text, std::size_t from, char byte) {
+  if (from >= text.size()) return std::string::npos;
+  const void* found = std::memchr(text.data() + from, byte, text.size() - from);
+  return found == nullptr ? std::string::npos
+                          : static_cast<std::size_t>(
+                                static_cast<const char*>(found) - text.data());
+}
 
 }  // namespace
 
-int File::State::Peek() {
+std::size_t File::State::ScanPlain() {
+  if (!ahead_scanned) {
+    ctrl_z_at = Find(ahead, 0, kCtrlZ);
+    next_nul = Find(ahead, next, '\0');
+    ahead_scanned = true;
+  } else if (next_nul != std::string::npos && next_nul < next) {
+    next_nul = Find(ahead, next, '\0');
+  }
+  plain_until = std::min({ctrl_z_at, next_nul, ahead.size()});
+  return plain_until;
+}
+
+int File::State::PeekSlowly() {
   for (;;) {
     if (reached_end) return -1;
     if (next == ahead.size()) {
@@ -23,6 +47,7 @@ int File::State::Peek() {
       ahead.resize(got);
       offset += static_cast<std::int64_t>(got);
       next = 0;
+      ahead_scanned = false;
       if (got == 0) {
         reached_end = true;
         return -1;

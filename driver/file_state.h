@@ -18,6 +18,8 @@ namespace lumafix {
 
 enum class FileKind { kTextInput, kTextOutput, kBinary, kBinaryReadOnly };
 
+inline constexpr char kCtrlZ = 26;
+
 struct File::State {
   platform::Handle handle = -1;
   // The system path, for the error report's detail.
@@ -34,6 +36,13 @@ struct File::State {
   // Text input read ahead; `next` indexes the next unread byte.
   std::string ahead;
   std::size_t next = 0;
+  // In `ahead`: the first Ctrl-Z, and the first NUL at or after
+  // `next_nul`'s last search (npos for none); so that the line reader
+  // finds its stops with memchr instead of byte by byte.
+  std::size_t ctrl_z_at = 0;
+  std::size_t next_nul = 0;
+  std::size_t plain_until = 0;  // what PlainUntil found last
+  bool ahead_scanned = false;
   bool reached_end = false;  // text: the file or a Ctrl-Z; bytes: short read
   // Text input held in `ahead` alone, with no file behind it.
   bool in_memory = false;
@@ -41,7 +50,16 @@ struct File::State {
 
   // Text input: the next character, skipping NUL bytes; -1 at the end (of
   // the file, or at a Ctrl-Z).
-  int Peek();
+  int Peek() {
+    if (!reached_end && next < ahead.size()) {
+      const char c = ahead[next];
+      if (c != '\0' && c != kCtrlZ) return static_cast<unsigned char>(c);
+    }
+    return PeekSlowly();
+  }
+  // Peek where the next byte is not plain text at hand: a refill, a NUL to
+  // skip, a Ctrl-Z.
+  int PeekSlowly();
   int Get() {
     const int c = Peek();
     if (c >= 0) ++next;
@@ -49,6 +67,12 @@ struct File::State {
   }
   // Consumes one line end (CR LF, CR or LF) if one comes next.
   LineEnd TakeLineEnd();
+  // The index in `ahead` of the first NUL or Ctrl-Z at or after `next`, or
+  // ahead.size(): the bytes before it are plain text.
+  std::size_t PlainUntil() {
+    return ahead_scanned && next < plain_until ? plain_until : ScanPlain();
+  }
+  std::size_t ScanPlain();
   void SkipSpaces() {
     while (Peek() == ' ') Get();
   }
@@ -87,7 +111,5 @@ File::State& StateOfOpen(File& file);
 // The state of an open text file of `kind`; another kind raises
 // "Path/File access error".
 File::State& StateOfOpenText(File& file, FileKind kind);
-
-inline constexpr char kCtrlZ = 26;
 
 }  // namespace lumafix

@@ -1,5 +1,7 @@
 #include "driver/text_input.h"
 
+#include <cstring>
+
 #include "driver/file_state.h"
 #include "driver/number.h"
 #include "driver/run_error.h"
@@ -40,21 +42,60 @@ void ReadLine(File& file, std::string& line) {
   File::State& state = StateOfOpenText(file, FileKind::kTextInput);
   if (state.Peek() < 0) FailWith(ErrorCode::kInputPastEndOfFile);
   line.clear();
-  // Whole runs of ordinary characters are taken from the buffer at once;
-  // Peek refills it, drops NULs and stops at a Ctrl-Z.
+  // Whole runs of plain text (no NUL, no Ctrl-Z) are taken from the buffer
+  // at once, their line end found with memchr; Peek refills the buffer,
+  // drops NULs and stops at a Ctrl-Z.
   while (state.Peek() >= 0) {
     const char* begin = state.ahead.data() + state.next;
-    const char* end = state.ahead.data() + state.ahead.size();
-    const char* stop = begin;
-    while (stop != end && *stop != '\r' && *stop != '\n' && *stop != '\0' &&
-           *stop != kCtrlZ) {
-      ++stop;
-    }
+    const char* plain_end = state.ahead.data() + state.PlainUntil();
+    const auto length = static_cast<std::size_t>(plain_end - begin);
+    const void* lf = std::memchr(begin, '\n', length);
+    const char* bound =
+        lf == nullptr ? plain_end : static_cast<const char*>(lf);
+    const void* cr =
+        std::memchr(begin, '\r', static_cast<std::size_t>(bound - begin));
+    const char* stop = cr == nullptr ? bound : static_cast<const char*>(cr);
     line.append(begin, stop);
     state.next += static_cast<std::size_t>(stop - begin);
-    if (stop != end && (*stop == '\r' || *stop == '\n')) break;
+    if (stop == plain_end) continue;
+    // At the CR or LF that ends the line; CR LF at hand is taken at once.
+    if (*stop == '\r' && stop + 1 < plain_end && stop[1] == '\n') {
+      state.next += 2;
+      state.last_line_end = LineEnd::kCrLf;
+      return;
+    }
+    break;
   }
   state.last_line_end = state.TakeLineEnd();
+}
+
+bool NextLine(File& file, std::string_view& line, std::string& spill) {
+  File::State& state = StateOfOpenText(file, FileKind::kTextInput);
+  if (state.Peek() < 0) return false;
+  const char* begin = state.ahead.data() + state.next;
+  const char* plain_end = state.ahead.data() + state.PlainUntil();
+  const auto length = static_cast<std::size_t>(plain_end - begin);
+  const void* lf = std::memchr(begin, '\n', length);
+  const char* bound = lf == nullptr ? plain_end : static_cast<const char*>(lf);
+  const void* cr =
+      std::memchr(begin, '\r', static_cast<std::size_t>(bound - begin));
+  const char* stop = cr == nullptr ? bound : static_cast<const char*>(cr);
+  // The line and its whole line end at hand: no copy.
+  if (stop != plain_end && (*stop == '\n' || stop + 1 < plain_end)) {
+    line = std::string_view(begin, static_cast<std::size_t>(stop - begin));
+    LineEnd end = LineEnd::kLf;
+    std::size_t taken = 1;
+    if (*stop == '\r') {
+      end = stop[1] == '\n' ? LineEnd::kCrLf : LineEnd::kCr;
+      taken = end == LineEnd::kCrLf ? 2 : 1;
+    }
+    state.next += line.size() + taken;
+    state.last_line_end = end;
+    return true;
+  }
+  ReadLine(file, spill);
+  line = spill;
+  return true;
 }
 
 LineEnd LastLineEnd(File& file) { return StateOfOpen(file).last_line_end; }

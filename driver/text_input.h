@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "driver/files.h"
 
@@ -17,7 +18,11 @@ File OpenTextInputFromText(std::string text);
 std::string ReadLine(File& file);
 // The same into `line`, whose storage is reused.
 void ReadLine(File& file, std::string& line);
-// How the line ReadLine returned last ended.
+// The next line, as ReadLine would give it, or false when nothing is left:
+// a view into the file's buffer where the line lies whole in plain text
+// there, else a copy in `spill`. The view lasts until the next read.
+bool NextLine(File& file, std::string_view& line, std::string& spill);
+// How the line ReadLine or NextLine returned last ended.
 LineEnd LastLineEnd(File& file);
 
 // File items: items separated by commas or line ends; a text item may be

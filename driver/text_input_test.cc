@@ -66,6 +66,58 @@ TEST(FileItemsTest, NumberTooLargeIsOverflow) {
   EXPECT_EQ(ErrorOf([&] { ReadNumberItem(file); }), "Overflow");
 }
 
+// The lines of a file and how each ended, read with ReadLine or with
+// NextLine.
+using Read = std::vector<std::pair<std::string, LineEnd>>;
+Read ReadWithReadLine(const std::string& name) {
+  File file = OpenTextInput(Directory::Read(), name);
+  Read read;
+  while (!AtEndOfFile(file)) {
+    std::string line = ReadLine(file);
+    read.emplace_back(std::move(line), LastLineEnd(file));
+  }
+  EXPECT_EQ(ErrorOf([&] { ReadLine(file); }), "Input past end of file");
+  return read;
+}
+Read ReadWithNextLine(const std::string& name) {
+  File file = OpenTextInput(Directory::Read(), name);
+  Read read;
+  std::string_view line;
+  std::string spill;
+  while (NextLine(file, line, spill)) {
+    read.emplace_back(std::string(line), LastLineEnd(file));
+  }
+  EXPECT_TRUE(AtEndOfFile(file));
+  return read;
+}
+
+// The line reader's rules, a byte at a time: NULs dropped, the end at a
+// Ctrl-Z, a line ended by CR LF, a CR or an LF.
+Read Reference(const std::string& bytes) {
+  std::string text;
+  for (const char c : bytes) {
+    if (c == '\x1A') break;
+    if (c != '\0') text.push_back(c);
+  }
+  Read read;
+  std::string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') {
+      line.push_back(text[i]);
+      continue;
+    }
+    LineEnd end = text[i] == '\n' ? LineEnd::kLf : LineEnd::kCr;
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      end = LineEnd::kCrLf;
+      ++i;
+    }
+    read.emplace_back(line, end);
+    line.clear();
+  }
+  if (!line.empty()) read.emplace_back(line, LineEnd::kNone);
+  return read;
+}
+
 TEST(LineReaderTest, LineEnds) {
   struct Case {
     std::string bytes;
@@ -75,17 +127,48 @@ TEST(LineReaderTest, LineEnds) {
       {"a\nb\r\n", {"a", "b"}},  // a lone LF ends a line as well
       {"x\r\n\x1Ay\r\n", {"x"}},
       {std::string("a\0b\r\n", 5), {"ab"}},
+      {std::string("\0\0\r\n\0", 5), {""}},
       {"\r\n\r\n", {"", ""}},
+      {"a\r\r\nb", {"a", "", "b"}},
       {"last", {"last"}},
   };
   TempDir dir;
   for (const Case& c : cases) {
     WriteFile("S.CFG", c.bytes);
-    File file = OpenTextInput(Directory::Read(), "S.CFG");
+    const Read read = ReadWithReadLine("S.CFG");
     Names lines;
-    while (!AtEndOfFile(file)) lines.push_back(ReadLine(file));
+    for (const auto& [line, end] : read) lines.push_back(line);
     EXPECT_EQ(lines, c.lines) << c.bytes;
-    EXPECT_EQ(ErrorOf([&] { ReadLine(file); }), "Input past end of file");
+    EXPECT_EQ(read, Reference(c.bytes)) << c.bytes;
+    EXPECT_EQ(ReadWithNextLine("S.CFG"), read) << c.bytes;
+  }
+}
+
+// The reader takes the file in blocks of 256 KiB: a line end, a NUL or a
+// Ctrl-Z on either side of a block's end reads as anywhere else.
+TEST(LineReaderTest, AtTheEndOfABlock) {
+  constexpr std::size_t kBlock = 262144;
+  const std::string filler(kBlock - 2, 'f');
+  const std::string tails[] = {
+      "\r\nafter\r\n",
+      "x\r\nafter",
+      "\rafter",
+      "x\r",
+      "\nx\n",
+      std::string("x\0\0after\r\n", 10),
+      std::string("\0\r\nz", 5),
+      "x\x1A\r\nnever",
+      "\r\x1Anever",
+  };
+  TempDir dir;
+  for (const std::string& tail : tails) {
+    for (const std::size_t shift : {0u, 1u, 2u, 3u}) {
+      const std::string bytes = filler.substr(shift) + tail + "\r\nend";
+      WriteFile("S.CFG", bytes);
+      const Read expected = Reference(bytes);
+      EXPECT_EQ(ReadWithReadLine("S.CFG"), expected) << tail << " " << shift;
+      EXPECT_EQ(ReadWithNextLine("S.CFG"), expected) << tail << " " << shift;
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 // The line reader over arbitrary bytes: the lines it returns and their line
-// ends never hold more than the file did, and it ends at the end.
+// ends never hold more than the file did, it ends at the end, and the
+// reader without copies reads the same.
 #include <cstdint>
 
 #include "driver/directory.h"
@@ -32,5 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (seen > size) fuzz::Broken("more read than the file holds");
   }
   CloseFile(file);
+  // The reader without copies gives the same lines and line ends.
+  File again = OpenTextInput(Directory::Read(), "LINES.CFG");
+  File views = OpenTextInput(Directory::Read(), "LINES.CFG");
+  std::string_view view;
+  std::string spill;
+  while (NextLine(views, view, spill)) {
+    const LineEnd view_end = LastLineEnd(views);
+    if (AtEndOfFile(again) || ReadLine(again) != view ||
+        LastLineEnd(again) != view_end) {
+      fuzz::Broken("NextLine and ReadLine differ");
+    }
+  }
+  if (!AtEndOfFile(again)) fuzz::Broken("NextLine ended early");
   return 0;
 }

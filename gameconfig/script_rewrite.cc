@@ -1,6 +1,8 @@
 #include "gameconfig/script_rewrite.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "driver/console.h"
@@ -19,35 +21,62 @@ namespace {
 // The line as the filter sees it: without leading and trailing spaces (tabs
 // stay); its words are compared in upper case.
 std::string_view TestForm(std::string_view line) {
-  const std::size_t first = line.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = line.find_last_not_of(' ');
-  return line.substr(first, last - first + 1);
+  std::size_t first = 0;
+  std::size_t end = line.size();
+  while (first < end && line[first] == ' ') ++first;
+  while (end > first && line[end - 1] == ' ') --end;
+  return line.substr(first, end - first);
 }
+
+// True when `text` begins with `word` (upper case) without regard to the
+// letter case of a to z.
+bool StartsWithWord(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (UpperAscii(text[i]) != word[i]) return false;
+  }
+  return true;
+}
+
+// The words that drop a line, by the first letter they start with in
+// either case: 1 INTENSITY, 2 VID_GAMMA, 3 GL_MODULATE.
+constexpr std::array<std::uint8_t, 256> kWordStarts = [] {
+  std::array<std::uint8_t, 256> starts{};
+  starts['I'] = starts['i'] = 1;
+  starts['V'] = starts['v'] = 2;
+  starts['G'] = starts['g'] = 3;
+  return starts;
+}();
 
 }  // namespace
 
 bool KeepsLine(std::string_view line, double gl_modulate) {
   if (line.empty()) return true;
   const std::string_view form = TestForm(line);
-  // The words are looked for in an upper-case copy, on the stack for the
-  // lines a script holds.
-  char stack[256];
-  std::string heap;
-  char* upper = stack;
-  if (form.size() > sizeof stack) {
-    heap.resize(form.size());
-    upper = heap.data();
+  if (StartsWithWord(form, "BIND")) return true;
+  if (form.starts_with("//")) return true;
+  // One pass over the line: a word is tried only where its first letter
+  // stands.
+  const bool modulate = gl_modulate != 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(form.data());
+  for (std::size_t i = 0; i < form.size(); ++i) {
+    switch (kWordStarts[bytes[i]]) {
+      case 0:
+        break;
+      case 1:
+        if (StartsWithWord(form.substr(i), "INTENSITY")) return false;
+        break;
+      case 2:
+        if (StartsWithWord(form.substr(i), "VID_GAMMA")) return false;
+        break;
+      default:
+        if (modulate && StartsWithWord(form.substr(i), "GL_MODULATE")) {
+          return false;
+        }
+        break;
+    }
   }
-  for (std::size_t i = 0; i < form.size(); ++i) upper[i] = UpperAscii(form[i]);
-  const std::string_view test(upper, form.size());
-  if (test.starts_with("BIND")) return true;
-  if (test.starts_with("//")) return true;
-  const auto contains = [&](std::string_view word) {
-    return test.find(word) != std::string_view::npos;
-  };
-  return !(contains("INTENSITY") || contains("VID_GAMMA") ||
-           (gl_modulate != 0 && contains("GL_MODULATE")));
+  return true;
 }
 
 namespace {
@@ -63,18 +92,28 @@ void WriteFilteredScript(const Directory& directory, const std::string& source,
   if (!source.empty()) {
     File old_script = OpenTextInput(directory, source);
     bool first_line = true;
-    std::string line;
-    while (!AtEndOfFile(old_script)) {
-      ReadLine(old_script, line);
+    std::string_view line;
+    std::string spill;
+    // The kept lines go out in large blocks.
+    constexpr std::size_t kBlock = 1 << 20;
+    std::string_view line_end = "\r\n";
+    std::string block;
+    block.reserve(kBlock + 256);
+    while (NextLine(old_script, line, spill)) {
       if (first_line && LastLineEnd(old_script) == LineEnd::kLf) {
         style = LineEnd::kLf;
+        line_end = "\n";
       }
       first_line = false;
       if (KeepsLine(line, settings.gl_modulate)) {
-        WriteText(script, line);
-        WriteLineEnd(script, style);
+        block.append(line).append(line_end);
+        if (block.size() >= kBlock) {
+          WriteText(script, block);
+          block.clear();
+        }
       }
     }
+    WriteText(script, block);
     CloseFile(old_script);
   }
   if (appends) {
