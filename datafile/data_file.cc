@@ -36,13 +36,11 @@ Settings DecodeSettingsBlock(
 }
 
 SettingsBlock ReadSettingsBlock(File& data) {
+  // The seven fields follow each other: one read.
+  const std::vector<std::uint8_t> bytes =
+      ReadBytes(data, kSettingsBlockPos, kSettingsBlockSize);
   SettingsBlock block{};
-  for (std::size_t field = 0; field < kSettingsFieldCount; ++field) {
-    const std::vector<std::uint8_t> bytes =
-        field == 0 ? ReadBytes(data, kSettingsBlockPos, 8)
-                   : ReadBytes(data, std::nullopt, 8);
-    std::copy(bytes.begin(), bytes.end(), block.begin() + 8 * field);
-  }
+  std::copy(bytes.begin(), bytes.end(), block.begin());
   return block;
 }
 

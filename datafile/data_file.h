@@ -74,8 +74,7 @@ SettingsBlock EncodeSettingsBlock(const Settings& settings);
 Settings DecodeSettingsBlock(
     std::span<const std::uint8_t, kSettingsBlockSize> block);
 
-// Reads the block from the open data file: 8 bytes at its position, then
-// each following field at the current position.
+// Reads the block from the open data file, the seven fields in one read.
 SettingsBlock ReadSettingsBlock(File& data);
 
 // Writes the record into the block of the open data file (`directory`'s

@@ -220,7 +220,7 @@ void FindArchiveSlot(Directory& directory, const ArchivePlan& plan) {
 
 void CreatePatchArchive(Directory& directory, const GameProfile& profile,
                         const std::string& archive_name) {
-  File data = OpenBinary(directory, kDataFileName);
+  File data = OpenBinaryReadOnly(directory, kDataFileName);
   File archive = OpenTextOutput(directory, directory.CreatedName(archive_name));
   SetPosition(data, profile.template_pos);
   const Position template_size = profile.template_size;

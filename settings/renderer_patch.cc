@@ -17,18 +17,26 @@ constexpr std::uint8_t kMarker[] = {'i', 'n', 't', 'e', 'n'};
 
 }  // namespace
 
-Position ProbeRendererLibrary(const Directory& parent) {
-  if (FindFile(parent, kRendererLibrary).empty()) return 0;
-  File library = OpenBinaryReadOnly(parent, kRendererLibrary);
-  Position found = 0;
+namespace {
+
+// The probe in an open library.
+Position Probe(File& library) {
   for (const Position position : kProbePositions) {
     const std::vector<std::uint8_t> bytes =
         ReadBytes(library, position, sizeof kMarker);
     if (std::equal(bytes.begin(), bytes.end(), std::begin(kMarker))) {
-      found = position;
-      break;
+      return position;
     }
   }
+  return 0;
+}
+
+}  // namespace
+
+Position ProbeRendererLibrary(const Directory& parent) {
+  if (FindFile(parent, kRendererLibrary).empty()) return 0;
+  File library = OpenBinaryReadOnly(parent, kRendererLibrary);
+  const Position found = Probe(library);
   CloseFile(library);
   return found;
 }
@@ -77,7 +85,11 @@ void AskRendererIntensity(Settings& settings) {
 RendererPatch PlanRendererPatch(const Directory& parent,
                                 const Settings& settings) {
   RendererPatch patch;
-  const Position probe_position = ProbeRendererLibrary(parent);
+  if (FindFile(parent, kRendererLibrary).empty()) return patch;
+  File library = OpenBinaryReadOnly(parent, kRendererLibrary);
+  const Position probe_position = Probe(library);
+  const Position length = FileLength(library);
+  CloseFile(library);
   if (probe_position == 0) return patch;
   const auto field = IntensityText(settings.ref_gl_intensity);
   if (!field) {
@@ -87,7 +99,7 @@ RendererPatch PlanRendererPatch(const Directory& parent,
   patch.field = *field;
   patch.field_position = probe_position + 11;
   // A write past the end would make the library longer.
-  if (LengthOfFile(parent, kRendererLibrary) <
+  if (length <
       patch.field_position + static_cast<Position>(field->size()) - 1) {
     patch.outcome = RendererPatch::Outcome::kEndsInside;
     return patch;

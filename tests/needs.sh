@@ -6,7 +6,8 @@
 needs() {
   local missing=() check package
   for pair in cmake:cmake g++:g++ /usr/include/gtest/gtest.h:libgtest-dev \
-              /usr/include/stb/stb_image_write.h:libstb-dev "$@"; do
+              /usr/include/stb/stb_image_write.h:libstb-dev \
+              /usr/include/zlib.h:zlib1g-dev "$@"; do
     check=${pair%%:*}
     package=${pair#*:}
     if [[ $check == /* ]]; then

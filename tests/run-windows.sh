@@ -9,7 +9,8 @@ build="${LUMAFIX_WIN_BUILD:-build-win}"
 
 source tests/needs.sh
 needs x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix \
-  /usr/lib/wine/wine64:wine64 /usr/src/googletest/CMakeLists.txt:googletest
+  /usr/lib/wine/wine64:wine64 /usr/src/googletest/CMakeLists.txt:googletest \
+  /usr/x86_64-w64-mingw32/include/zlib.h:libz-mingw-w64-dev
 wine64=/usr/lib/wine/wine64
 [ -x "$wine64" ] || wine64=$(command -v wine64)
 wineserver=/usr/lib/wine/wineserver
