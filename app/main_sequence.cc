@@ -13,6 +13,7 @@
 #include "driver/temporary_file.h"
 #include "gameconfig/script_rewrite.h"
 #include "palette/archive_slot.h"
+#include "palette/game_editions.h"
 #include "palette/game_profile.h"
 #include "palette/palette_io.h"
 #include "palette/patch_palette.h"
@@ -74,8 +75,8 @@ ExitCode RunMainSequence(std::string_view command_text, Step& step) {
   }
   const Settings& settings = state.settings;
   // From here on the settings are only read. The dialogue may have lasted
-  // minutes: the directory is read again.
-  here = ReadGameDirectory();
+  // minutes: the directory is read again after it.
+  if (!state.batch_mode) here = ReadGameDirectory();
 
   // The palette the run writes, worked out before any game file changes.
   std::optional<PatchPalette> patch;
@@ -126,9 +127,15 @@ ExitCode RunMainSequence(std::string_view command_text, Step& step) {
   } else {
     step = Step::kPatchArchive;
     CheckCreatable(here, here.CreatedName(kNewArchiveName));
+    // The slot itself must be free of anything the search does not report
+    // (a dangling link, a FIFO, a hidden file).
+    CheckCreatable(here, here.CreatedName(plan.slot.archive_name));
   }
 
   // The changes, in their order.
+  if (GameOf(settings.game) == Game::kQuake1 && LooksLikeSharewareQuake(here)) {
+    ShowDiagnostic(kSharewareWarning);
+  }
   if (game.quake2_rules) {
     if (patches_library) {
       step = Step::kRendererLibrary;
@@ -176,7 +183,7 @@ int RunProgram(const std::vector<std::string>& arguments) {
   } catch (const RunError& error) {
     ShowErrorReport(error.what(), static_cast<unsigned>(step),
                     static_cast<unsigned>(error.code()));
-    if (!error.file().empty()) ShowErrorDetail(error.detail());
+    if (!error.file().empty()) ShowDiagnostic(error.detail());
     HitAnyKeyStep();
     exit_code = ExitCode::kRunTimeError;
   } catch (const std::bad_alloc&) {

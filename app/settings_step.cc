@@ -15,6 +15,7 @@ StepResult RunSettingsStep(Directory& directory, std::string_view command_text,
   if (FindFile(directory, kDataFileName) != kDataFileName) {
     PrintText("Cannot find LUmafix.dat");
     EndLine();
+    ShowDiagnostic("build LUMAFIX.DAT from your game with lumafix-mkdat");
     return StepResult::kRefused;
   }
   // The data file stays open across the dialogue.

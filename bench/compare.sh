@@ -1,12 +1,24 @@
 #!/usr/bin/env bash
-# Builds Release and measures, side by side in one run:
-#   1. a whole Quake 2 batch run against cp of the same LUMAFIX.DAT;
-#   2. the rewrite of a generated 50 MB CONFIG.CFG against grep -v of it;
-#   3. the peak resident memory of both runs, and of a 5 MB config beside the
-#      50 MB one to show it stays flat;
-#   4. the peak resident memory of a dialogue fed one endless line;
-#   5. a preview of a 320x200 picture against ImageMagick's convert writing
-#      a PNG of the same size from raw RGB.
+# Builds Release and measures what a player runs, each figure a ratio
+# against its floor measured in the same run, from paired runs (the program,
+# then its floor, N times over), as the median with its min and max:
+#   1. a Quake 1 batch run, fresh (the patch archive removed before each
+#      run, so that the template is copied) and repeated (the archive
+#      reused), against the durable copy of its data file
+#      (cp LUMAFIX.DAT x && sync x);
+#   2. the same fresh run in a directory that also holds 2,000 screenshots
+#      and demos, against the run beside the game files alone (bound 1.5);
+#   3. a Quake 2 batch run, fresh and repeated, against the durable copy;
+#   4. the rewrite of a 50 MB CONFIG.CFG against grep -v of the same words
+#      writing the kept lines to a file that is then flushed, on a memory
+#      file system (bound 0.8) and on the disk;
+#   5. what the flushes cost: each run against itself with fsync made a
+#      no-op by a preloaded shim;
+#   6. the peak resident memory of the runs, and of an endless input line;
+#   7. a preview of a 320x200 picture against ImageMagick's convert writing
+#      the same pixels (when it is installed), and the PNG's size;
+#   8. under wine, when the Windows build is there (build-win): the
+#      Windows batch run against "wine cmd /c exit".
 # Then runs the micro-benchmarks. Nothing here is a test: it only reports.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,96 +27,182 @@ build="$root/build-bench"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DLUMAFIX_TESTS=OFF -DLUMAFIX_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
 command -v /usr/bin/time >/dev/null || { echo "needs GNU time (apt-get install time)"; exit 1; }
+runs=${LUMAFIX_BENCH_RUNS:-31}
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/q2/baseq2"
-"$build/lumafix-demo-game" "$work/q2/baseq2" quake2
-(cd "$work/q2/baseq2" && "$build/lumafix-mkdat" --quake2 . >/dev/null)
-game="$work/q2/baseq2"
-args='#bench,2,0,2,2,.8,1,1'
+shm=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
+trap 'rm -rf "$work" "$shm"' EXIT
 
-now() { date +%s%N; }
-# Runs "$@" N times and prints the mean in microseconds.
-mean_us() {
-  local n=$1; shift
-  local start end
-  start=$(now)
-  for ((i = 0; i < n; i++)); do "$@" >/dev/null; done
-  end=$(now)
-  echo $(((end - start) / n / 1000))
+# A shim that makes fsync and fdatasync succeed without flushing.
+cat > "$work/no_fsync.c" <<'EOF'
+int fsync(int fd) { (void)fd; return 0; }
+int fdatasync(int fd) { (void)fd; return 0; }
+EOF
+cc -shared -fPIC -o "$work/no_fsync.so" "$work/no_fsync.c"
+
+# Microseconds one command takes, its output dropped.
+elapsed_us() {
+  local start=$EPOCHREALTIME
+  "$@" >/dev/null 2>&1 || true
+  local end=$EPOCHREALTIME
+  echo $((${end/./} - ${start/./}))
 }
+# "median min max" of the numbers on standard input.
+stats() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)], v[1], v[NR] }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# paired LABEL PREP A FLOOR: N times PREP, A, PREP, FLOOR; prints both
+# figures and the ratio of their medians.
+paired() {
+  local label=$1 prep=$2 a=$3 floor=$4 i
+  : > "$work/a.times"
+  : > "$work/floor.times"
+  for ((i = 0; i < runs; i++)); do
+    $prep; elapsed_us $a >> "$work/a.times"
+    $prep; elapsed_us $floor >> "$work/floor.times"
+  done
+  read -r a_med a_min a_max < <(stats < "$work/a.times")
+  read -r f_med f_min f_max < <(stats < "$work/floor.times")
+  printf '%s: %s us (%s..%s), floor %s us (%s..%s), ratio %s\n' "$label" \
+    "$a_med" "$a_min" "$a_max" "$f_med" "$f_min" "$f_max" "$(ratio "$a_med" "$f_med")"
+}
 peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
+none() { :; }
 
-echo "cores: $(nproc)"
-printf 'set intensity 2\r\n' > "$game/CONFIG.CFG"
-batch() { (cd "$game" && "$build/lumafix" "$args"); }
-copy() { cp "$game/LUMAFIX.DAT" "$work/copy.dat"; }
-batch >/dev/null
-t_run=$(mean_us 200 batch)
-t_cp=$(mean_us 200 copy)
-echo "1. Quake 2 batch run: ${t_run} us, cp of LUMAFIX.DAT: ${t_cp} us, ratio $(ratio "$t_run" "$t_cp") (target <= 1.5)"
+echo "cores: $(nproc), $runs paired runs each"
 
+# Quake 1: the demo game, and a copy of it among 2,000 screenshots and demos.
+q1="$work/q1/id1"
+mkdir -p "$q1"
+"$build/lumafix-demo-game" "$q1"
+(cd "$q1" && "$build/lumafix-mkdat" >/dev/null)
+crowded="$work/crowded/id1"
+mkdir -p "$crowded"
+cp "$q1"/* "$crowded"
+for ((i = 0; i < 1000; i++)); do
+  printf -v shot 'quake%03d.tga' "$i"
+  printf -v demo 'demo%04d.dem' "$i"
+  : > "$crowded/$shot"
+  : > "$crowded/$demo"
+done
+q1_args='#bench,1,0,1,1.5,.95,3,1'
+q1_run() { (cd "$q1" && "$build/lumafix" "$q1_args"); }
+crowded_run() { (cd "$crowded" && "$build/lumafix" "$q1_args"); }
+q1_fresh() { rm -f "$q1/pak2.pak" "$crowded/pak2.pak"; }
+durable_copy() { cp "$q1/LUMAFIX.DAT" "$work/copy.dat" && sync "$work/copy.dat"; }
+paired "1. Quake 1 batch run, fresh, against the durable copy" q1_fresh q1_run durable_copy
+q1_run >/dev/null
+paired "   Quake 1 batch run, repeated, against the durable copy" none q1_run durable_copy
+paired "2. Quake 1 fresh run among 2,000 screenshots and demos, against the same run without them (bound 1.5)" \
+  q1_fresh crowded_run q1_run
+
+# Quake 2: its library and scripts too.
+q2="$work/q2/baseq2"
+mkdir -p "$q2"
+"$build/lumafix-demo-game" "$q2" quake2
+(cd "$q2" && "$build/lumafix-mkdat" --quake2 . >/dev/null)
+{ head -c 160676 /dev/zero | tr '\0' '\220'; printf inten; head -c 9319 /dev/zero; } > "$work/q2/REF_GL.DLL"
+q2_config() {
+  printf 'bind x "say hello there"\r\nseta name player\r\nset intensity 2\r\n' > "$q2/CONFIG.CFG"
+  printf 'exec my.cfg\r\n' > "$q2/AUTOEXEC.CFG"
+}
+q2_config
+q2_args='#bench,2,1.5,2,2,.8,1,1'
+q2_run() { (cd "$q2" && "$build/lumafix" "$q2_args"); }
+q2_fresh() { rm -f "$q2/pak1.pak"; q2_config; }
+q2_copy() { cp "$q2/LUMAFIX.DAT" "$work/copy.dat" && sync "$work/copy.dat"; }
+paired "3. Quake 2 batch run, fresh, against the durable copy" q2_fresh q2_run q2_copy
+q2_run >/dev/null
+paired "   Quake 2 batch run, repeated, against the durable copy" q2_config q2_run q2_copy
+
+# The 50 MB script, on a memory file system and on the disk.
 make_config() {  # size in MB, file
   awk -v mb="$1" 'BEGIN {
     lines = mb * 1048576 / 24
     for (i = 0; i < lines; i++) {
-      if (i % 4 == 0) printf "bind k%06d \"+forward\"\r\n", i % 1000000
-      else if (i % 4 == 1) printf "set intensity %d\r\n", i % 10
-      else if (i % 4 == 2) printf "// vid_gamma note %d\r\n", i
+      if (i % 4 == 0) printf "bind k%06d \"say hello there\"\r\n", i % 1000000
+      else if (i % 4 == 1) printf "seta name player%d\r\n", i % 10
+      else if (i % 4 == 2) printf "set intensity %d\r\n", i % 10
       else printf "set gl_modulate %d.%d\r\n", i % 5, i % 10
     }
   }' > "$2"
 }
-make_config 50 "$work/big.cfg"
-make_config 5 "$work/small.cfg"
-rewrite() {  # config file
-  cp "$1" "$game/CONFIG.CFG"
-  rm -f "$game/CONFIG.LMF"
-  local start end
-  start=$(now)
-  (cd "$game" && "$build/lumafix" "$args" >/dev/null)
-  end=$(now)
-  echo $(((end - start) / 1000))
-}
-filter() { grep -v -i -E 'intensity|vid_gamma|gl_modulate' "$work/big.cfg" > "$work/filtered.cfg" || true; }
-best_rewrite=999999999
-best_grep=999999999
-for round in 1 2 3; do
-  t=$(rewrite "$work/big.cfg"); ((t < best_rewrite)) && best_rewrite=$t
-  start=$(now); filter; end=$(now)
-  t=$(((end - start) / 1000)); ((t < best_grep)) && best_grep=$t
+for place in "$shm" "$work"; do
+  mkdir -p "$place/big/baseq2"
+  cp "$q2"/LUMAFIX.DAT "$q2"/pak0.pak "$place/big/baseq2/"
+  make_config 50 "$place/big.cfg"
 done
-echo "2. rewrite of a 50 MB CONFIG.CFG: ${best_rewrite} us, grep -v: ${best_grep} us, ratio $(ratio "$best_rewrite" "$best_grep") (target <= 2, best of 3)"
+rewrite_in() { (cd "$1/big/baseq2" && "$build/lumafix" '#bench,2,0,2,2,.8,1,1'); }
+rewrite_prep_in() { cp "$1/big.cfg" "$1/big/baseq2/CONFIG.CFG"; rm -f "$1/big/baseq2/CONFIG.LMF" "$1/big/baseq2/pak1.pak"; }
+grep_in() {
+  LC_ALL=C grep -v -i -e intensity -e vid_gamma -e gl_modulate "$1/big.cfg" > "$1/kept.cfg" || true
+  sync "$1/kept.cfg"
+}
+shm_prep() { rewrite_prep_in "$shm"; }
+shm_rewrite() { rewrite_in "$shm"; }
+shm_grep() { grep_in "$shm"; }
+disk_prep() { rewrite_prep_in "$work"; }
+disk_rewrite() { rewrite_in "$work"; }
+disk_grep() { grep_in "$work"; }
+saved_runs=$runs
+runs=${LUMAFIX_BENCH_BIG_RUNS:-7}
+paired "4. rewrite of a 50 MB CONFIG.CFG on /dev/shm, against grep -v and sync (bound 0.8)" shm_prep shm_rewrite shm_grep
+paired "   the same on the disk" disk_prep disk_rewrite disk_grep
+runs=$saved_runs
 
-cp "$work/small.cfg" "$game/CONFIG.CFG"; rm -f "$game/CONFIG.LMF"
-rss_small=$(cd "$game" && peak_kb "$build/lumafix" "$args")
-cp "$work/big.cfg" "$game/CONFIG.CFG"; rm -f "$game/CONFIG.LMF"
-rss_big=$(cd "$game" && peak_kb "$build/lumafix" "$args")
-printf 'set intensity 2\r\n' > "$game/CONFIG.CFG"; rm -f "$game/CONFIG.LMF"
-rss_batch=$(cd "$game" && peak_kb "$build/lumafix" "$args")
-echo "3. peak resident memory: batch run ${rss_batch} KB; with a 5 MB config ${rss_small} KB, with a 50 MB config ${rss_big} KB (target < 8192 KB, flat)"
+# What the flushes cost.
+without_fsync() { LD_PRELOAD="$work/no_fsync.so" "$@"; }
+q1_unsynced() { (cd "$q1" && without_fsync "$build/lumafix" "$q1_args"); }
+q2_unsynced() { (cd "$q2" && without_fsync "$build/lumafix" "$q2_args"); }
+paired "5. Quake 1 fresh run with its flushes, against the same run without them" q1_fresh q1_run q1_unsynced
+paired "   Quake 2 fresh run with its flushes, against the same run without them" q2_fresh q2_run q2_unsynced
+runs=${LUMAFIX_BENCH_BIG_RUNS:-7}
+shm_unsynced() { (cd "$shm/big/baseq2" && without_fsync "$build/lumafix" '#bench,2,0,2,2,.8,1,1'); }
+disk_unsynced() { (cd "$work/big/baseq2" && without_fsync "$build/lumafix" '#bench,2,0,2,2,.8,1,1'); }
+paired "   rewrite of the 50 MB script on the disk with its flushes, against it without them" disk_prep disk_rewrite disk_unsynced
+runs=$saved_runs
 
-# The dialogue fed an endless line: 100 MB of zero bytes without a line end,
-# then the answer. The line beyond the longest answer is dropped as read.
-endless() { (cd "$game" && { head -c 104857600 /dev/zero; printf '\ny\n'; } | peak_kb "$build/lumafix"); }
-rss_endless=$(endless)
-echo "4. peak resident memory with 100 MB of input on one line: ${rss_endless} KB (flat: as the batch run)"
+# Memory.
+disk_prep
+rss_big=$(cd "$work/big/baseq2" && peak_kb "$build/lumafix" '#bench,2,0,2,2,.8,1,1')
+q2_fresh
+rss_batch=$(cd "$q2" && peak_kb "$build/lumafix" "$q2_args")
+rss_endless=$(cd "$q2" && { head -c 104857600 /dev/zero; printf '\ny\n'; } | peak_kb "$build/lumafix")
+echo "6. peak resident memory: Quake 2 batch run ${rss_batch} KB, with a 50 MB config ${rss_big} KB, with 100 MB of input on one line ${rss_endless} KB"
 
-# The preview of the demo's 320x200 console background, against convert
-# encoding the very same pixels from raw RGB into a PNG.
-preview() { (cd "$game" && "$build/lumafix-preview" "$args" -o "$work/preview.png"); }
+# The preview of the demo's 320x200 console background.
+preview() { (cd "$q1" && "$build/lumafix-preview" "$q1_args" -o "$work/preview.png"); }
+preview >/dev/null
+png_size=$(wc -c < "$work/preview.png")
 if convert -version 2>/dev/null | grep -q ImageMagick; then
-  preview >/dev/null
   size=$(identify -format '%wx%h' "$work/preview.png")
   convert "$work/preview.png" -depth 8 "rgb:$work/preview.rgb"
   encode() { convert -size "$size" -depth 8 "rgb:$work/preview.rgb" "$work/convert.png"; }
-  t_preview=$(mean_us 20 preview)
-  t_convert=$(mean_us 20 encode)
-  echo "5. preview of a 320x200 picture (a ${size} PNG): ${t_preview} us, convert of the same pixels: ${t_convert} us, ratio $(ratio "$t_preview" "$t_convert") (target <= 1.5)"
+  paired "7. preview of a 320x200 picture (a ${size} PNG of ${png_size} bytes), against convert of the same pixels" none preview encode
 else
-  echo "5. preview against convert: skipped, ImageMagick's convert is not installed"
+  echo "7. preview: a PNG of ${png_size} bytes; against convert: skipped, ImageMagick's convert is not installed"
+fi
+
+# The Windows build under wine, when it is there.
+wine64=/usr/lib/wine/wine64
+[ -x "$wine64" ] || wine64=$(command -v wine64 || true)
+if [ -x "$root/build-win/lumafix.exe" ] && [ -n "$wine64" ]; then
+  export WINEPREFIX="$root/build-win/wine" WINEDEBUG=-all
+  unset DISPLAY
+  /usr/lib/wine/wineserver -p 2>/dev/null || wineserver -p 2>/dev/null || true
+  "$wine64" cmd /c exit >/dev/null 2>&1 || true
+  w1="$work/w1/id1"
+  mkdir -p "$w1"
+  cp "$q1"/LUMAFIX.DAT "$q1"/pak0.pak "$q1"/pak1.pak "$w1/"
+  wine_run() { (cd "$w1" && "$wine64" "$root/build-win/lumafix.exe" "$q1_args"); }
+  wine_floor() { "$wine64" cmd /c exit; }
+  wine_fresh() { rm -f "$w1/pak2.pak"; }
+  saved_runs=$runs
+  runs=${LUMAFIX_BENCH_WINE_RUNS:-11}
+  paired "8. wine: the Windows Quake 1 fresh batch run, against wine cmd /c exit" wine_fresh wine_run wine_floor
+  runs=$saved_runs
+  (/usr/lib/wine/wineserver -k 2>/dev/null || wineserver -k 2>/dev/null || true)
+else
+  echo "8. wine: skipped, no Windows build in build-win (bash tests/run-windows.sh)"
 fi
 
 echo

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "driver/directory.h"
 #include "driver/number.h"
 #include "driver/text_input.h"
 #include "palette/game_profile.h"
@@ -59,7 +60,7 @@ void BM_ReadLine(benchmark::State& state) {
   }
   std::int64_t bytes = 0;
   for (auto _ : state) {
-    File file = OpenTextInput("BENCH.CFG");
+    File file = OpenTextInput(Directory::Read(), "BENCH.CFG");
     while (!AtEndOfFile(file))
       bytes += static_cast<std::int64_t>(ReadLine(file).size()) + 2;
     CloseFile(file);

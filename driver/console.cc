@@ -179,8 +179,8 @@ void ShowErrorReport(std::string_view message, unsigned segment,
   column = 0;
 }
 
-void ShowErrorDetail(std::string_view detail) {
-  Device().WriteDiagnostic("lumafix: " + std::string(detail));
+void ShowDiagnostic(std::string_view text) {
+  Device().WriteDiagnostic("lumafix: " + std::string(text));
 }
 
 void HitAnyKeyStep() {

@@ -93,9 +93,10 @@ std::string AskText();
 void ShowErrorReport(std::string_view message, unsigned segment,
                      unsigned offset);
 
-// The line "lumafix: <detail>" on standard error, for a run-time error that
-// concerns a file: which one, and the system's reason.
-void ShowErrorDetail(std::string_view detail);
+// The line "lumafix: <text>" on standard error, beside the screen: for a
+// run-time error that concerns a file, which one and the system's reason;
+// a warning; a hint.
+void ShowDiagnostic(std::string_view text);
 
 // When standard input and output are both the console: CR LF,
 // "Hit any key to return to system", a pause, one key, CR LF.

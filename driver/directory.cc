@@ -16,6 +16,15 @@ bool HasDirectoryPart(std::string_view name) {
   return name.find_first_of("/\\:") != std::string_view::npos;
 }
 
+// FNV-1a over the name in upper case.
+std::uint32_t FoldedHash(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) {
+    hash = (hash ^ static_cast<unsigned char>(UpperAscii(c))) * 16777619u;
+  }
+  return hash;
+}
+
 }  // namespace
 
 Directory Directory::Read(std::string path) {
@@ -30,6 +39,10 @@ Directory Directory::Read(std::string path) {
       throw;
     }
   }
+  directory.folded_.reserve(directory.names_.size());
+  for (const std::string& name : directory.names_) {
+    directory.folded_.push_back(FoldedHash(name));
+  }
   return directory;
 }
 
@@ -42,37 +55,64 @@ std::string Directory::NameOnDisk(std::string_view name) const {
   if (std::binary_search(names_.begin(), names_.end(), name)) {
     return std::string(name);
   }
-  for (const std::string& candidate : names_) {
-    if (SameNameIgnoringCase(candidate, name)) return candidate;
-  }
-  return "";
+  const std::vector<std::string> spellings = SpellingsOf(name);
+  return spellings.empty() ? "" : spellings.front();
 }
 
 std::vector<std::string> Directory::SpellingsOf(std::string_view name) const {
+  const std::uint32_t hash = FoldedHash(name);
   std::vector<std::string> spellings;
-  for (const std::string& candidate : names_) {
-    if (SameNameIgnoringCase(candidate, name)) spellings.push_back(candidate);
+  for (std::size_t i = 0; i < folded_.size(); ++i) {
+    if (folded_[i] == hash && SameNameIgnoringCase(names_[i], name)) {
+      spellings.push_back(names_[i]);
+    }
   }
   return spellings;
 }
 
 void Directory::NoteAdded(std::string_view name) {
   const auto at = std::lower_bound(names_.begin(), names_.end(), name);
-  if (at == names_.end() || *at != name) names_.emplace(at, name);
+  if (at != names_.end() && *at == name) return;
+  folded_.insert(folded_.begin() + (at - names_.begin()), FoldedHash(name));
+  names_.emplace(at, name);
 }
 
 void Directory::NoteRemoved(std::string_view name) {
   const auto at = std::lower_bound(names_.begin(), names_.end(), name);
-  if (at != names_.end() && *at == name) names_.erase(at);
+  if (at == names_.end() || *at != name) return;
+  folded_.erase(folded_.begin() + (at - names_.begin()));
+  names_.erase(at);
 }
 
 std::string FindFile(const Directory& directory, std::string_view pattern) {
   if (HasDirectoryPart(pattern)) return "";
   if (pattern.empty()) pattern = "*.*";
-  for (const std::string& name : directory.names()) {
-    if (MatchesPattern(pattern, name)) return UpperAscii(name);
+  if (HasWildcard(pattern)) {
+    for (const std::string& name : directory.names()) {
+      if (MatchesPattern(pattern, name)) return UpperAscii(name);
+    }
+    return "";
   }
-  return "";
+  // Without a wildcard a name matches when it is the pattern without
+  // regard to case, or differs from it only by a dot at its end (which
+  // leaves an empty extension either way).
+  std::string pattern_text(pattern);
+  std::vector<std::string> candidates = directory.SpellingsOf(pattern_text);
+  if (pattern_text.back() == '.') {
+    pattern_text.pop_back();
+  } else {
+    pattern_text.push_back('.');
+  }
+  for (std::string& name : directory.SpellingsOf(pattern_text)) {
+    candidates.push_back(std::move(name));
+  }
+  std::string first;
+  for (const std::string& name : candidates) {
+    if (MatchesPattern(pattern, name) && (first.empty() || name < first)) {
+      first = name;
+    }
+  }
+  return UpperAscii(first);
 }
 
 std::string PathForReading(const Directory& directory, std::string_view name) {

@@ -6,6 +6,7 @@
 // to letter case; a name is created exactly as it is given.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,10 @@ class Directory {
  private:
   std::string path_;
   std::vector<std::string> names_;
+  // For each name, a hash of its upper-case form: a lookup without regard
+  // to letter case compares numbers, not names, in a directory of thousands
+  // of screenshots.
+  std::vector<std::uint32_t> folded_;
   NameCase created_name_case_ = NameCase::kUpper;
 };
 

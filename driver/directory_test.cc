@@ -52,6 +52,38 @@ TEST(DirectorySearchTest, PatternsAndOrder) {
   }
 }
 
+// The search finds what a scan of every name in bytewise order finds,
+// with or without wildcards, however the names differ by case or by a dot
+// at the end.
+TEST(DirectorySearchTest, FindsWhatAScanOfEveryNameFinds) {
+  TempDir dir;
+  const Names names = {"ABC",      "abc.", "Abc.Def", "pak1.pak", "PAK1.PAK",
+                       "Pak1.Pak", "x.y.", "X.Y",     ".hidden",  "config.cfg"};
+#ifdef _WIN32
+  // One spelling a name there: a plain set.
+  const Names present = {"ABC",  "Abc.Def", "pak1.pak",
+                         "x.y.", ".hidden", "config.cfg"};
+#else
+  const Names present = names;
+#endif
+  for (const std::string& name : present) WriteFile(name, "");
+  const Directory here = Directory::Read();
+  const auto scan = [&](std::string_view pattern) {
+    for (const std::string& name : ListDirectory(".")) {
+      if (MatchesPattern(pattern, name)) return UpperAscii(name);
+    }
+    return std::string();
+  };
+  for (const std::string& name : names) {
+    for (const std::string& pattern :
+         {name, UpperAscii(name), LowerAscii(name), name + ".",
+          name.substr(0, name.size() - 1), std::string("PAK?.PAK"),
+          std::string("*.CFG")}) {
+      EXPECT_EQ(FindFile(here, pattern), scan(pattern)) << pattern;
+    }
+  }
+}
+
 TEST(DirectorySearchTest, AParentDirectoryIsReadByItsPath) {
   TempDir dir;
   WriteFile("ref_gl.dll", "x");

@@ -61,6 +61,10 @@ bool IsDirectory(const std::string& path) {
   return platform::IsDirectory(path);
 }
 
+std::vector<std::string> ListFolder(const std::string& path) {
+  return platform::ListRegularFiles(path);
+}
+
 File OpenPathReadOnly(const std::string& path) {
   return OpenFileAt(path, FileKind::kBinaryReadOnly, platform::Access::kRead,
                     platform::Creation::kExisting);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/files.h"
 
@@ -27,6 +28,10 @@ enum class PathKind { kMissing, kRegular, kDirectory, kLink, kOther };
 PathKind KindOfPath(const std::string& path);
 // True for a directory, or a link to one.
 bool IsDirectory(const std::string& path);
+// The regular files of the folder `path` in bytewise order; a folder that
+// is not there, or cannot be read, raises the system's error with its
+// reason.
+std::vector<std::string> ListFolder(const std::string& path);
 
 // Opens an existing regular file for reading bytes.
 File OpenPathReadOnly(const std::string& path);

@@ -15,11 +15,9 @@
 #include "driver/system_paths.h"
 #include "mkdat/data_file_builder.h"
 #include "palette/archive_slot.h"
-#include "palette/game_profile.h"
-#include "palette/own_archive.h"
+#include "palette/game_editions.h"
 #include "palette/pak_archive.h"
 #include "settings/game.h"
-#include "settings/settings.h"
 
 namespace lumafix::mkdat {
 
@@ -113,7 +111,18 @@ std::optional<std::string> FindInDirectory(const std::string& directory,
 // The archive that holds a game's stock lumps: a directory's PAK0.PAK, never
 // a higher archive, which may hold a patched palette.
 std::string StockArchive(const std::string& source) {
-  if (!IsDirectory(source)) return source;
+  // A path that is not there, and names no archive, is a folder that
+  // cannot be opened; the system says why.
+  const bool folder =
+      IsDirectory(source) || (KindOfPath(source) == PathKind::kMissing &&
+                              !MatchesPattern("*.PAK", LastPartOf(source)));
+  if (!folder) return source;
+  try {
+    ListFolder(source);
+  } catch (const RunError& error) {
+    throw Refusal(source + ": cannot open this folder (" + error.reason() +
+                  ")");
+  }
   const auto pak0 = FindInDirectory(source, "PAK0.PAK");
   if (!pak0) throw Refusal(source + ": no PAK0.PAK in this directory");
   return *pak0;
@@ -142,46 +151,14 @@ std::string ColormapLump(const std::string& archive) {
   return colormap;
 }
 
-// The test for the patch archives lumafix makes for `game` from a data
-// file this program writes.
-OwnArchiveTest OwnArchivesOf(Game game) {
-  Settings settings;
-  settings.game = GameNumber(game);
-  return OwnArchiveTest(SelectGameProfile(settings));
-}
-
-// The shareware Quake 1 refuses to start beside any archive of its own
-// unless the registered game's gfx/pop.lmp is among its archives (the
-// patch archives lumafix made aside).
-bool LooksLikeShareware(const std::string& archive) {
-  Directory directory;
+// The directory that holds `archive`, for the checks of the game's
+// edition; one that cannot be read holds nothing.
+Directory DirectoryOfArchive(const std::string& archive) {
   try {
-    directory = Directory::Read(DirectoryPartOf(archive));
+    return Directory::Read(DirectoryPartOf(archive));
   } catch (const RunError&) {
-    return true;
+    return Directory();
   }
-  const OwnArchiveTest own = OwnArchivesOf(Game::kQuake1);
-  for (const std::string& name : directory.names()) {
-    if (!MatchesPattern(kArchivePattern, name) || own.IsOwn(directory, name)) {
-      continue;
-    }
-    try {
-      for (const PakEntry& lump : ReadPakDirectory(directory.PathOf(name))) {
-        if (SameNameIgnoringCase(lump.name, "gfx/pop.lmp")) return false;
-      }
-    } catch (const Refusal&) {
-    }
-  }
-  return true;
-}
-
-// The Hexen 2 demo is pak0.pak alone, and refuses to start beside any
-// archive it does not know; a pak1.pak that is lumafix's own patch archive
-// is such an archive, not the full game's.
-bool LooksLikeHexen2Demo(const std::string& archive) {
-  const std::optional<std::string> pak1 =
-      FindInDirectory(DirectoryPartOf(archive), "PAK1.PAK");
-  return !pak1 || OwnArchivesOf(Game::kHexen2).IsOwn(*pak1);
 }
 
 // The existing data file that `target` names, to be updated in place, or ""
@@ -230,10 +207,10 @@ void Build(const Request& request, std::ostream& out, std::ostream& err) {
     const Game game = GameOfOption(option);
     if (game == Game::kQuake1) {
       lumps.quake1_palette = PaletteLump(archive);
-      shareware = LooksLikeShareware(archive);
+      shareware = LooksLikeSharewareQuake(DirectoryOfArchive(archive));
     } else if (game == Game::kHexen2) {
       lumps.hexen2_palette = PaletteLump(archive);
-      hexen2_demo = LooksLikeHexen2Demo(archive);
+      hexen2_demo = LooksLikeHexen2Demo(DirectoryOfArchive(archive));
     } else {
       lumps.quake2_colormap = ColormapLump(archive);
     }
@@ -250,16 +227,8 @@ void Build(const Request& request, std::ostream& out, std::ostream& err) {
       DirectoryLock::TryTake(DirectoryPartOf(target));
   if (!lock) throw Refusal("Lumafix is already running in this directory");
   WriteDataFile(target, BuildDataFile(ExistingDataFile(target), lumps));
-  if (shareware) {
-    err << "lumafix-mkdat: warning: the Quake 1 archives hold no "
-           "gfx/pop.lmp; the shareware game will not start while a patch "
-           "archive is installed\n";
-  }
-  if (hexen2_demo) {
-    err << "lumafix-mkdat: warning: the Hexen 2 archives hold no pak1.pak, "
-           "as in the demo; the demo refuses any added archive, so the patch "
-           "archive would stop it from starting\n";
-  }
+  if (shareware) err << "lumafix-mkdat: " << kSharewareWarning << "\n";
+  if (hexen2_demo) err << "lumafix-mkdat: " << kHexen2DemoWarning << "\n";
   out << "lumafix-mkdat: wrote " << target << "\n";
 }
 

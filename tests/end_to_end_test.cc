@@ -6,6 +6,7 @@
 
 #include "datafile/data_file.h"
 #include "palette/game_profile.h"
+#include "palette/pak_archive.h"
 #include "palette/palette_io.h"
 #include "palette/transform.h"
 #include "settings/settings.h"
@@ -44,6 +45,12 @@ std::string ExpectedArchive(const std::string& data, const Settings& settings) {
 std::string SettingsBlockOf(const std::string& path) {
   return ReadFile(path).substr(static_cast<std::size_t>(kSettingsBlockPos) - 1,
                                kSettingsBlockSize);
+}
+
+// Standard error's lines without the CR that ends them on Windows.
+std::string WithoutCr(std::string text) {
+  std::erase(text, '\r');
+  return text;
 }
 
 TEST(EndToEndTest, EmptyDirectoryIsRefused) {
@@ -93,8 +100,48 @@ TEST(EndToEndTest, OneArchiveOrConfigIsEnough) {
     WriteFile(name, "x");
     const auto result = RunLumafix(dir.path(), {"#a,1,0,1,1,1,1,1"});
     EXPECT_EQ(result.output, "Cannot find LUmafix.dat\r\n") << name;
+    EXPECT_EQ(WithoutCr(result.error),
+              "lumafix: build LUMAFIX.DAT from your game with lumafix-mkdat\n");
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(ListDirectory(dir.path()), Names{name});
+  }
+}
+
+// The shareware Quake 1 would not start beside the patch archive: a
+// warning on standard error, and the run goes on.
+TEST(EndToEndTest, TheSharewareQuakeIsWarnedOf) {
+  const std::string warning =
+      "lumafix: warning: the Quake 1 archives hold no gfx/pop.lmp; the "
+      "shareware game will not start while a patch archive is installed\n";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, std::string>> archives;
+    const char* arguments;
+    std::string error;
+  } cases[] = {
+      {"shareware",
+       {{"pak0.pak", BuildPak({{"gfx/palette.lmp", "p"}})}},
+       "#x,1,0,1,1.5,.95,3,1",
+       warning},
+      {"registered, the marker in the second archive",
+       {{"pak0.pak", BuildPak({{"gfx/palette.lmp", "p"}})},
+        {"pak1.pak", BuildPak({{"gfx/pop.lmp", "pop"}})}},
+       "#x,1,0,1,1.5,.95,3,1",
+       ""},
+      {"another game",
+       {{"pak0.pak", BuildPak({{"gfx/palette.lmp", "p"}})}},
+       "#x,3,0,1,1.5,.95,3,1",
+       ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile("LUMAFIX.DAT", testing::SyntheticDataFile(Settings{}));
+    for (const auto& [name, bytes] : c.archives) WriteFile(name, bytes);
+    const auto result = RunLumafix(dir.path(), {c.arguments});
+    EXPECT_EQ(result.exit_code, 0) << c.what;
+    EXPECT_EQ(result.output.substr(result.output.size() - 11), " created.\r\n")
+        << c.what;
+    EXPECT_EQ(WithoutCr(result.error), c.error) << c.what;
   }
 }
 

@@ -207,7 +207,7 @@ TEST(HostileDirectoryTest, LinksAndSpecialFiles) {
        "",
        {},
        255,
-       "\r\nFile already exists in module LUMAFIX  at address 000A:003A\r\n",
+       "\r\nFile already exists in module LUMAFIX  at address 0007:003A\r\n",
        "lumafix: pak1.pak: File exists\n",
        {{"game/lumafix.ini", kIni}}},
       {"a link to a patch archive outside is not written through",
@@ -229,7 +229,7 @@ TEST(HostileDirectoryTest, LinksAndSpecialFiles) {
        "",
        {},
        255,
-       "\r\nFile already exists in module LUMAFIX  at address 000A:003A\r\n",
+       "\r\nFile already exists in module LUMAFIX  at address 0007:003A\r\n",
        "lumafix: pak1.pak: File exists\n",
        {{"game/lumafix.ini", kIni}}},
       {"a FIFO where LUMAFIX.INI is written",
@@ -261,7 +261,7 @@ TEST(HostileDirectoryTest, LinksAndSpecialFiles) {
        {},
        1,
        "Cannot find LUmafix.dat\r\n",
-       "",
+       "lumafix: build LUMAFIX.DAT from your game with lumafix-mkdat\n",
        {}},
   });
 }
