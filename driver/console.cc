@@ -100,6 +100,11 @@ std::string ColourSequence(int foreground, int background) {
   return sequence;
 }
 
+bool TerminalTakesEscapes(const char* term, const char* no_color) {
+  if (no_color != nullptr && no_color[0] != '\0') return false;
+  return term == nullptr || std::string_view(term) != "dumb";
+}
+
 void SetTextColour(int foreground, int background) {
   Device().SetColour(foreground, background);
 }

@@ -54,6 +54,12 @@ void SetConsoleDevice(ConsoleDevice* device);
 // background 0..7 in the PC palette.
 std::string ColourSequence(int foreground, int background);
 
+// Whether a terminal takes escape sequences (colours, clearing, cursor
+// moves), from the environment's TERM and NO_COLOR (nullptr when unset): not
+// for TERM=dumb (an editor's shell, some IDE consoles), nor when NO_COLOR is
+// set and not empty, the common way of asking a program for plain text.
+bool TerminalTakesEscapes(const char* term, const char* no_color);
+
 // The PC colour numbers the program uses: labels in front of a keyboard
 // answer are bright white on blue, everything else yellow on blue.
 inline constexpr int kBlue = 1;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 
 #include "driver/console.h"
@@ -26,6 +27,9 @@ void WriteAll(int fd, std::string_view text) {
 // The terminal's own mode while a RawMode is active, for a signal handler.
 termios saved_mode{};
 volatile sig_atomic_t raw_mode_active = 0;
+// Set when escape sequences have been written, so that a signal handler
+// gives the terminal its colours back.
+volatile sig_atomic_t coloured = 0;
 
 // Puts the terminal into raw mode for as long as it lives.
 class RawMode {
@@ -61,8 +65,10 @@ class RawMode {
 void ResetAndDie(int signal_number) {
   if (raw_mode_active) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
   static const char kReset[] = "\x1b[0m\r\n";
+  static const char kPlain[] = "\r\n";
   [[maybe_unused]] const ssize_t ignored =
-      ::write(STDOUT_FILENO, kReset, sizeof kReset - 1);
+      coloured ? ::write(STDOUT_FILENO, kReset, sizeof kReset - 1)
+               : ::write(STDOUT_FILENO, kPlain, sizeof kPlain - 1);
   ::signal(signal_number, SIG_DFL);
   ::raise(signal_number);
 }
@@ -71,7 +77,9 @@ class PosixConsoleDevice : public ConsoleDevice {
  public:
   PosixConsoleDevice()
       : in_terminal_(::isatty(STDIN_FILENO) == 1),
-        out_terminal_(::isatty(STDOUT_FILENO) == 1) {
+        out_terminal_(::isatty(STDOUT_FILENO) == 1),
+        escapes_(out_terminal_ && TerminalTakesEscapes(::getenv("TERM"),
+                                                        ::getenv("NO_COLOR"))) {
     if (out_terminal_) {
       for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         ::signal(signal_number, ResetAndDie);
@@ -82,12 +90,13 @@ class PosixConsoleDevice : public ConsoleDevice {
   void Write(std::string_view text) override { WriteAll(STDOUT_FILENO, text); }
 
   void SetColour(int foreground, int background) override {
-    if (out_terminal_) Write(ColourSequence(foreground, background));
-    coloured_ = true;
+    if (!escapes_) return;
+    Write(ColourSequence(foreground, background));
+    coloured = 1;
   }
 
   void Clear() override {
-    if (out_terminal_) Write("\x1b[2J\x1b[H");
+    if (escapes_) Write("\x1b[2J\x1b[H");
   }
 
   TypedLine ReadLine(std::size_t max_chars) override {
@@ -108,7 +117,7 @@ class PosixConsoleDevice : public ConsoleDevice {
   }
 
   void Finish() override {
-    if (out_terminal_ && coloured_) Write("\x1b[0m");
+    if (coloured) Write("\x1b[0m");
   }
 
   void WriteDiagnostic(std::string_view line) override {
@@ -203,7 +212,8 @@ class PosixConsoleDevice : public ConsoleDevice {
 
   const bool in_terminal_;
   const bool out_terminal_;
-  bool coloured_ = false;
+  // A terminal that takes escape sequences (TerminalTakesEscapes).
+  const bool escapes_;
   std::string piped_;
   std::size_t piped_next_ = 0;
 };

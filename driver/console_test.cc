@@ -133,5 +133,23 @@ TEST(ConsoleTest, ColourSequencesMapThePcPalette) {
   EXPECT_EQ(ColourSequence(4, 6), "\x1b[0;31;43m");
 }
 
+TEST(ConsoleTest, TerminalsThatTakeEscapes) {
+  struct Case {
+    const char* term;
+    const char* no_color;
+    bool takes;
+  } cases[] = {
+      {"xterm", nullptr, true}, {"dumb", nullptr, false},
+      {nullptr, nullptr, true}, {"xterm", "1", false},
+      {"xterm", "", true},      {"dumb-ish", nullptr, true},
+      {"linux", "yes", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TerminalTakesEscapes(c.term, c.no_color), c.takes)
+        << (c.term ? c.term : "(no TERM)") << " "
+        << (c.no_color ? c.no_color : "(no NO_COLOR)");
+  }
+}
+
 }  // namespace
 }  // namespace lumafix
