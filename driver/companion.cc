@@ -2,11 +2,24 @@
 
 #include <ostream>
 
+#include "driver/process.h"
 #include "driver/run_error.h"
 
 namespace lumafix {
 
 int RunCompanion(
+    const char* name, const char* usage,
+    const std::vector<std::string>& arguments, std::ostream& out,
+    std::ostream& err,
+    const std::function<void(const std::vector<std::string>&)>& work) {
+  const int code = RunCompanionWork(name, usage, arguments, out, err, work);
+  out.flush();
+  err.flush();
+  HoldOwnConsoleOpen();
+  return code;
+}
+
+int RunCompanionWork(
     const char* name, const char* usage,
     const std::vector<std::string>& arguments, std::ostream& out,
     std::ostream& err,

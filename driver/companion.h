@@ -28,8 +28,16 @@ class Refusal : public std::runtime_error {
 // usage text) or --version ("<name> <version>"). `work` throws UsageError
 // or Refusal, or a RunError of the files layer (or any other exception);
 // each becomes a line on `err` starting "<name>: ". Returns the exit code:
-// 0, 1 or 2.
+// 0, 1 or 2. A console of the program's own is held open at the end
+// (HoldOwnConsoleOpen).
 int RunCompanion(
+    const char* name, const char* usage,
+    const std::vector<std::string>& arguments, std::ostream& out,
+    std::ostream& err,
+    const std::function<void(const std::vector<std::string>&)>& work);
+
+// RunCompanion without the wait at the end.
+int RunCompanionWork(
     const char* name, const char* usage,
     const std::vector<std::string>& arguments, std::ostream& out,
     std::ostream& err,

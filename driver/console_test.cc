@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/process.h"
 #include "driver/run_error.h"
 #include "tests/test_helpers.h"
 
@@ -148,6 +149,25 @@ TEST(ConsoleTest, TerminalsThatTakeEscapes) {
     EXPECT_EQ(TerminalTakesEscapes(c.term, c.no_color), c.takes)
         << (c.term ? c.term : "(no TERM)") << " "
         << (c.no_color ? c.no_color : "(no NO_COLOR)");
+  }
+}
+
+// Whether a program's console closes with it: decided from the count of
+// processes on the console, which wine always gives as 1.
+TEST(ConsoleTest, AConsoleOfTheProgramsOwnIsHeldOpen) {
+  struct Case {
+    unsigned processes;
+    bool under_wine;
+    bool closes;
+  } cases[] = {
+      {1, false, true},                     // started from Explorer
+      {2, false, false},                    // started from a Command Prompt
+      {3, false, false}, {1, true, false},  // wine's console is the terminal
+      {0, false, false},                    // no console at all
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ConsoleClosesWithTheProgram(c.processes, c.under_wine), c.closes)
+        << c.processes << " " << c.under_wine;
   }
 }
 

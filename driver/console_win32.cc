@@ -8,6 +8,7 @@
 
 #include "driver/console.h"
 #include "driver/line_input.h"
+#include "driver/process.h"
 
 namespace lumafix {
 
@@ -47,12 +48,6 @@ BOOL WINAPI OnControl(DWORD event) {
   return FALSE;
 }
 
-bool RunningUnderWine() {
-  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-  return ntdll != nullptr &&
-         ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
   return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
@@ -88,8 +83,8 @@ class Win32ConsoleDevice : public ConsoleDevice {
       // wine the console is the terminal the program was started from,
       // which stays open after it.
       DWORD processes[2];
-      own_console_ =
-          ::GetConsoleProcessList(processes, 2) == 1 && !RunningUnderWine();
+      own_console_ = ConsoleClosesWithTheProgram(
+          ::GetConsoleProcessList(processes, 2), RunningUnderWine());
     }
     ::SetConsoleCtrlHandler(OnControl, TRUE);
   }

@@ -13,6 +13,19 @@ namespace lumafix {
 // the program.
 void PrepareProcess();
 
+// Whether the console closes with the program, so that what it shows must
+// be kept until the player has read it: a console of the program's own
+// (one process attached, as when a program is started from Explorer), but
+// not under wine, whose console is the terminal it was started from.
+bool ConsoleClosesWithTheProgram(unsigned console_processes, bool under_wine);
+
+// True for the Windows build running under wine; false elsewhere.
+bool RunningUnderWine();
+
+// At a companion program's end: when its console closes with it, "Press
+// any key to close this window" and a key. Nothing elsewhere.
+void HoldOwnConsoleOpen();
+
 // The arguments after the program's name, in UTF-8 (wmain's UTF-16 ones
 // on Windows).
 #ifdef _WIN32

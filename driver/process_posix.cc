@@ -21,6 +21,12 @@ void PrepareProcess() {
   ::signal(SIGPIPE, SIG_IGN);
 }
 
+bool RunningUnderWine() { return false; }
+
+void HoldOwnConsoleOpen() {
+  // A terminal here outlives the programs started in it.
+}
+
 std::vector<std::string> ArgumentsOf(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
 }

@@ -1,6 +1,8 @@
 // The process's start on Windows.
 #include <windows.h>
 
+#include <iterator>
+
 #include "driver/process.h"
 #include "driver/utf16.h"
 
@@ -17,6 +19,39 @@ void PrepareProcess() {
         L"NUL", which == STD_INPUT_HANDLE ? GENERIC_READ : GENERIC_WRITE,
         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (null != INVALID_HANDLE_VALUE) ::SetStdHandle(which, null);
+  }
+}
+
+bool RunningUnderWine() {
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr &&
+         ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+void HoldOwnConsoleOpen() {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (::GetConsoleMode(input, &mode) == 0 ||
+      ::GetConsoleMode(output, &mode) == 0) {
+    return;
+  }
+  DWORD processes[2];
+  if (!ConsoleClosesWithTheProgram(::GetConsoleProcessList(processes, 2),
+                                   RunningUnderWine())) {
+    return;
+  }
+  static const wchar_t kPrompt[] = L"\r\nPress any key to close this window";
+  DWORD written = 0;
+  ::WriteConsoleW(output, kPrompt, static_cast<DWORD>(std::size(kPrompt) - 1),
+                  &written, nullptr);
+  ::Sleep(300);
+  ::FlushConsoleInputBuffer(input);
+  for (;;) {
+    INPUT_RECORD record{};
+    DWORD read = 0;
+    if (::ReadConsoleInputW(input, &record, 1, &read) == 0 || read == 0) return;
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) return;
   }
 }
 

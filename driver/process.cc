@@ -1,0 +1,10 @@
+// What the process's start and end decide the same way on every system.
+#include "driver/process.h"
+
+namespace lumafix {
+
+bool ConsoleClosesWithTheProgram(unsigned console_processes, bool under_wine) {
+  return console_processes == 1 && !under_wine;
+}
+
+}  // namespace lumafix
