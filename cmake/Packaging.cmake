@@ -1,7 +1,7 @@
 # Installing, and what `cmake --build <dir> --target package` makes: on
-# Windows a zip with the three programs and a README.txt for players; on
-# Linux the programs, manual pages and README under the prefix, and a
-# Debian package of them.
+# Windows a zip with the three programs, LUMAFIX.TXT for players and the
+# licence; on Linux the programs, manual pages, README and LUMAFIX.TXT under
+# the prefix, and a Debian package of them.
 set(LUMAFIX_PROGRAMS lumafix lumafix-mkdat lumafix-preview)
 set(CPACK_PACKAGE_NAME lumafix)
 set(CPACK_PACKAGE_VERSION ${LUMAFIX_VERSION})
@@ -11,17 +11,23 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 
 if(WIN32)
   install(TARGETS ${LUMAFIX_PROGRAMS} RUNTIME DESTINATION .)
-  # Notepad of old shows a text with LF line ends as one long line.
-  file(READ ${CMAKE_CURRENT_SOURCE_DIR}/packaging/README-windows.txt readme)
-  string(REPLACE "\n" "\r\n" readme "${readme}")
-  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/README.txt "${readme}")
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
+  # Notepad of old shows a text with LF line ends as one long line. The
+  # licence asks to be kept with every copy.
+  foreach(text LUMAFIX.TXT:LUMAFIX.TXT copyright:COPYRIGHT.TXT)
+    string(REPLACE ":" ";" names ${text})
+    list(GET names 0 source)
+    list(GET names 1 target)
+    file(READ ${CMAKE_CURRENT_SOURCE_DIR}/packaging/${source} content)
+    string(REPLACE "\n" "\r\n" content "${content}")
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${target} "${content}")
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${target} DESTINATION .)
+  endforeach()
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME lumafix-${LUMAFIX_VERSION}-win64)
 else()
   include(GNUInstallDirs)
   install(TARGETS ${LUMAFIX_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES README.md packaging/copyright
+  install(FILES README.md packaging/LUMAFIX.TXT packaging/copyright
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
   # Manual pages go in compressed, as Debian's do.
   find_program(LUMAFIX_GZIP gzip)

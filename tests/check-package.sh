@@ -29,6 +29,9 @@ for program in lumafix-mkdat lumafix-preview; do
   }
 done
 "$root/usr/bin/lumafix" --help | head -1
+for doc in README.md LUMAFIX.TXT copyright; do
+  [ -s "$root/usr/share/doc/lumafix/$doc" ] || { echo "the package lacks $doc" >&2; exit 1; }
+done
 echo "$(basename "$deb"): $version; depends on $(dpkg-deb -f "$deb" Depends)"
 
 if command -v lintian >/dev/null; then

@@ -57,4 +57,14 @@ programs=$(ls -d "$unpacked"/lumafix-*-win64)
   echo "$out"
   [ "$out" = "PAK2.PAK created." ] || { echo "the zip's lumafix did not run" >&2; exit 1; }
 )
-echo "$(basename "$zip"): $(cmake -E tar tf "$zip" | tr '\n' ' ')"
+contents=$(cmake -E tar tf "$zip" | sed 's|^[^/]*/||' | sort | tr '\n' ' ')
+expected="COPYRIGHT.TXT LUMAFIX.TXT lumafix-mkdat.exe lumafix-preview.exe lumafix.exe "
+[ "$contents" = "$expected" ] || { echo "the zip holds $contents, not $expected" >&2; exit 1; }
+# The player's texts with CR LF line ends, every one of them.
+for text in LUMAFIX.TXT COPYRIGHT.TXT; do
+  lines=$(wc -l < "$programs/$text")
+  crlf=$(grep -c $'\r$' "$programs/$text" || true)
+  [ "$lines" -gt 0 ] && [ "$lines" = "$crlf" ] || { echo "$text: $crlf of $lines lines end in CR LF" >&2; exit 1; }
+done
+echo "$(basename "$zip"): $contents"
+
