@@ -192,17 +192,19 @@ void Preview(const Request& request, std::ostream& out) {
   const std::optional<Picture> picture =
       FindPicture(here, lump, patch->own_archive, found_in);
 
-  out << FiguresText(settings, stock, bright);
-  if (picture) {
-    out << "Picture: " << lump << " from " << found_in << ", " << picture->width
-        << "x" << picture->height << "\n";
-  } else {
-    out << "Picture: " << lump
-        << " is in none of the game's archives; the palettes and the plot "
-           "are drawn alone\n";
-  }
-  const std::string png =
-      EncodePng(DrawPreview(picture ? &*picture : nullptr, stock, bright));
+  // The picture shows the lines the program prints.
+  const std::string picture_line =
+      picture ? "Picture: " + lump + " from " + found_in + ", " +
+                    std::to_string(picture->width) + "x" +
+                    std::to_string(picture->height) + "\n"
+              : "Picture: " + lump +
+                    " is in none of the game's archives; the palettes and the "
+                    "plot are drawn alone\n";
+  const std::string lines = FiguresText(settings, stock, bright) + picture_line;
+  out << lines;
+  const PreviewText text = TextOfLines(lines);
+  const std::string png = EncodePng(
+      DrawPreview(picture ? &*picture : nullptr, stock, bright, text));
   try {
     ReplaceWholeFile(output, png);
   } catch (const RunError& error) {

@@ -7,10 +7,12 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <tuple>
 
 #include "datafile/data_file.h"
 #include "palette/game_profile.h"
 #include "palette/pak_archive.h"
+#include "preview/bitmap_font.h"
 #include "preview/figures.h"
 #include "preview/picture.h"
 #include "preview/preview_image.h"
@@ -104,6 +106,25 @@ Image Decode(const std::string& png) {
   return image;
 }
 
+// True when the image shows `words` at (x, y) in the preview's font at
+// twice its size: the text colour where a glyph has ink, the background
+// around it.
+bool ShowsText(const Image& image, int x, int y, std::string_view words) {
+  int left = x;
+  for (const char c : words) {
+    const unsigned char* rows = GlyphOf(c);
+    for (int row = 0; row < kGlyphHeight; ++row) {
+      for (int column = 0; column < kGlyphWidth; ++column) {
+        const bool ink = (rows[row] & (0x10 >> column)) != 0;
+        const Rgb pixel = image.At(left + 2 * column, y + 2 * row);
+        if (pixel != (ink ? kTextColour : kBackground)) return false;
+      }
+    }
+    left += 2 * kCellWidth;
+  }
+  return true;
+}
+
 PaletteBytes Block(const std::string& bytes, std::size_t at) {
   PaletteBytes block{};
   std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(at),
@@ -153,38 +174,76 @@ TEST(PreviewTest, ShowsThePaletteLumafixWrites) {
     Picture picture;
     picture.width = kWidth;
     picture.height = kHeight;
-    const PreviewLayout layout = LayoutFor(&picture);
+    // The layout for the lines the program printed, "Wrote" aside.
+    const std::string printed = run.out.substr(0, run.out.rfind("Wrote "));
+    const PreviewLayout layout = LayoutFor(&picture, TextOfLines(printed));
     ASSERT_EQ(image.width, layout.width) << c.game;
     ASSERT_EQ(image.height, layout.height) << c.game;
     constexpr int kSwatch = PreviewLayout::kSwatch;
     for (int index = 0; index < 256; ++index) {
       const int x = (index % 16) * kSwatch + kSwatch / 2;
-      const int y = layout.grids_y + (index / 16) * kSwatch + kSwatch / 2;
-      EXPECT_EQ(image.At(layout.stock_grid_x + x, y), EntryOf(stock, index))
+      const int y = (index / 16) * kSwatch + kSwatch / 2;
+      EXPECT_EQ(image.At(layout.stock_grid_x + x, layout.stock_grid_y + y),
+                EntryOf(stock, index))
           << c.game << " stock " << index;
-      EXPECT_EQ(image.At(layout.bright_grid_x + x, y), EntryOf(written, index))
+      EXPECT_EQ(image.At(layout.bright_grid_x + x, layout.bright_grid_y + y),
+                EntryOf(written, index))
           << c.game << " brightened " << index;
       // A swatch's corner is its frame when the entry newly reaches 255.
-      const Rgb corner =
-          image.At(layout.bright_grid_x + x - kSwatch / 2, y - kSwatch / 2);
+      const Rgb corner = image.At(layout.bright_grid_x + x - kSwatch / 2,
+                                  layout.bright_grid_y + y - kSwatch / 2);
       EXPECT_EQ(corner, NewlyAt255(stock, written, index)
                             ? FrameFor(EntryOf(written, index))
                             : EntryOf(written, index))
           << c.game << " frame " << index;
     }
+    const int scale = layout.picture_scale;
     for (const auto& [px, py] : {std::pair{0, 0}, {5, 2}, {11, 4}}) {
       const int index = IndexAt(px, py);
-      for (const int dx : {0, 1}) {
-        EXPECT_EQ(image.At(layout.stock_picture_x + 2 * px + dx,
-                           layout.picture_y + 2 * py + dx),
+      for (const int dx : {0, scale - 1}) {
+        EXPECT_EQ(image.At(layout.stock_picture_x + scale * px + dx,
+                           layout.picture_y + scale * py + dx),
                   EntryOf(stock, index))
             << c.game << " picture " << px << "," << py;
-        EXPECT_EQ(image.At(layout.bright_picture_x + 2 * px + dx,
-                           layout.picture_y + 2 * py + dx),
+        EXPECT_EQ(image.At(layout.bright_picture_x + scale * px + dx,
+                           layout.picture_y + scale * py + dx),
                   EntryOf(written, index))
             << c.game << " picture " << px << "," << py;
       }
     }
+    // Every part's label, by its pixels.
+    const auto shows = [&](int x, int y, std::string_view words) {
+      return ShowsText(image, x, y, words);
+    };
+    constexpr int kAbove = PreviewLayout::kLabelled;
+    EXPECT_TRUE(shows(layout.title_x, layout.title_y, layout.title_lines[0]))
+        << c.game;
+    EXPECT_EQ(layout.title_lines[0].rfind("Settings: game =", 0), 0u);
+    for (const auto& [x, y, words] :
+         {std::tuple{layout.stock_picture_x, layout.picture_y, "stock"},
+          std::tuple{layout.bright_picture_x, layout.picture_y, "brightened"},
+          std::tuple{layout.stock_grid_x, layout.stock_grid_y, "stock"},
+          std::tuple{layout.bright_grid_x, layout.bright_grid_y,
+                     "brightened"}}) {
+      EXPECT_TRUE(shows(x, y - kAbove, words)) << c.game << " " << words;
+    }
+    const int marks = layout.plot_x - (TextWidth("255", 2) + 6);
+    EXPECT_TRUE(shows(marks, layout.plot_y - kAbove, "new value")) << c.game;
+    EXPECT_TRUE(shows(marks, layout.plot_y, "255")) << c.game;
+    EXPECT_TRUE(
+        shows(layout.plot_x, layout.plot_y + PreviewLayout::kPlot + 4, "0"))
+        << c.game;
+    const std::string& legend = layout.text_lines[0];
+    EXPECT_EQ(std::string(kFrameLegend).rfind(legend, 0), 0u) << legend;
+    EXPECT_TRUE(shows(layout.text_x, layout.text_y, legend)) << c.game;
+    // And the figures as printed.
+    EXPECT_NE(
+        std::find(layout.text_lines.begin(), layout.text_lines.end(),
+                  "Pure white entries: " +
+                      std::to_string(FiguresOf(stock).white) + " stock, " +
+                      std::to_string(FiguresOf(written).white) + " brightened"),
+        layout.text_lines.end())
+        << c.game;
     // Entry 7's red channel in the plot: its stock value across, its new
     // value up from the bottom.
     const int from = stock[21], to = written[21];
@@ -193,6 +252,47 @@ TEST(PreviewTest, ShowsThePaletteLumafixWrites) {
                  layout.plot_y + (255 - to) * PreviewLayout::kPlotScale);
     EXPECT_EQ(point.red, 255) << c.game;
   }
+}
+
+// The text of a preview as the program prints it.
+PreviewText SampleText() {
+  Settings settings{1, 0, 1, 1.5, 0.95, 3, 1};
+  PaletteBytes stock{};
+  for (std::size_t i = 0; i < stock.size(); ++i) {
+    stock[i] = static_cast<std::uint8_t>(i % 251);
+  }
+  return TextOfLines(FiguresText(settings, stock, stock) +
+                     "Picture: gfx/conback.lmp from pak0.pak, 320x200\n");
+}
+
+// A picture of `width` by `height` in one colour that no other part uses.
+Picture Plain(int width, int height) {
+  Picture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.indices.assign(static_cast<std::size_t>(width) * height, 7);
+  return picture;
+}
+
+// Wherever the parts go, no empty area larger than a tenth of the canvas
+// remains, for any picture from 64x64 to 640x480, or none.
+TEST(PreviewLayoutTest, NoLargeEmptyArea) {
+  PaletteBytes palette{};
+  palette.fill(200);
+  const PreviewText text = SampleText();
+  for (const int width : {64, 100, 160, 256, 320, 400, 512, 640}) {
+    for (const int height : {64, 100, 200, 240, 320, 400, 480}) {
+      const Picture picture = Plain(width, height);
+      const Canvas canvas = DrawPreview(&picture, palette, palette, text);
+      const long area = static_cast<long>(canvas.width) * canvas.height;
+      EXPECT_LE(LargestEmptyArea(canvas) * 10, area)
+          << width << "x" << height << ": " << canvas.width << "x"
+          << canvas.height;
+    }
+  }
+  const Canvas alone = DrawPreview(nullptr, palette, palette, text);
+  EXPECT_LE(LargestEmptyArea(alone) * 10,
+            static_cast<long>(alone.width) * alone.height);
 }
 
 TEST(PreviewTest, WritesNothingButItsOutput) {
