@@ -69,7 +69,7 @@ TEST(DirectorySearchTest, FindsWhatAScanOfEveryNameFinds) {
   for (const std::string& name : present) WriteFile(name, "");
   const Directory here = Directory::Read();
   const auto scan = [&](std::string_view pattern) {
-    for (const std::string& name : ListDirectory(".")) {
+    for (const std::string& name : here.names()) {
       if (MatchesPattern(pattern, name)) return UpperAscii(name);
     }
     return std::string();
