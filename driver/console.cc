@@ -5,6 +5,7 @@
 
 #include "driver/number.h"
 #include "driver/run_error.h"
+#include "driver/utf8.h"
 
 namespace lumafix {
 
@@ -49,12 +50,12 @@ std::string_view TrimBlanks(std::string_view text) {
 // Steps 1 to 3 of every keyboard question: "? ", the typed line, line end.
 std::string ReadAnswer() {
   PrintText("? ");
-  TypedLine typed = Device().ReadLine(kMaxAnswer);
+  TypedLine typed = Device().ReadLine(kMaxAnswer, column);
   if (typed.status == TypedLine::Status::kEndOfInput) {
     FailWith(ErrorCode::kInputPastEndOfFile);
   }
   // The device has echoed the typed characters; keep the column in step.
-  column = (column + typed.text.size()) % kScreenWidth;
+  column = (column + CharacterCount(typed.text)) % kScreenWidth;
   if (typed.status == TypedLine::Status::kBreak) {
     Emit("*Break*");
     EndLine();

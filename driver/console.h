@@ -27,9 +27,11 @@ class ConsoleDevice {
   virtual void SetColour(int foreground, int background) = 0;
   // Blanks the screen in the current colours and homes the cursor.
   virtual void Clear() = 0;
-  // Reads one line of at most `max_chars` characters and echoes it, without
-  // its line end. kBreak carries what was typed before Ctrl-C.
-  virtual TypedLine ReadLine(std::size_t max_chars) = 0;
+  // Reads one line of at most `max_bytes` bytes and echoes it, without its
+  // line end; the cursor is at `start_column` (0-based) of its row. kBreak
+  // carries what was typed before Ctrl-C.
+  virtual TypedLine ReadLine(std::size_t max_bytes,
+                             std::size_t start_column) = 0;
   // True when text running past column 80 must be moved to the next line by
   // the program (a terminal), false for a redirection.
   virtual bool IsTerminal() const = 0;

@@ -1,12 +1,14 @@
 // The console on POSIX: ANSI colours and a raw-mode line editor on a
 // terminal; plain text with echoed answers when redirected.
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "driver/console.h"
 #include "driver/line_input.h"
@@ -78,8 +80,8 @@ class PosixConsoleDevice : public ConsoleDevice {
   PosixConsoleDevice()
       : in_terminal_(::isatty(STDIN_FILENO) == 1),
         out_terminal_(::isatty(STDOUT_FILENO) == 1),
-        escapes_(out_terminal_ && TerminalTakesEscapes(::getenv("TERM"),
-                                                        ::getenv("NO_COLOR"))) {
+        escapes_(out_terminal_ &&
+                 TerminalTakesEscapes(::getenv("TERM"), ::getenv("NO_COLOR"))) {
     if (out_terminal_) {
       for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         ::signal(signal_number, ResetAndDie);
@@ -99,9 +101,9 @@ class PosixConsoleDevice : public ConsoleDevice {
     if (escapes_) Write("\x1b[2J\x1b[H");
   }
 
-  TypedLine ReadLine(std::size_t max_chars) override {
-    return in_terminal_ ? EditTerminalLine(max_chars)
-                        : ReadPipedLine(max_chars);
+  TypedLine ReadLine(std::size_t max_bytes, std::size_t start_column) override {
+    return in_terminal_ ? EditTerminalLine(max_bytes, start_column)
+                        : ReadPipedLine(max_bytes);
   }
 
   bool IsTerminal() const override { return out_terminal_; }
@@ -177,7 +179,7 @@ class PosixConsoleDevice : public ConsoleDevice {
       case 27:
         break;
       default:
-        return {Key::Kind::kCharacter, static_cast<char>(byte)};
+        return {Key::Kind::kCharacter, CharacterFrom(byte)};
     }
     int second = 0;
     int third = 0;
@@ -204,10 +206,43 @@ class PosixConsoleDevice : public ConsoleDevice {
     }
   }
 
-  TypedLine EditTerminalLine(std::size_t max_chars) {
+  // The character a typed byte starts: the rest of its UTF-8 sequence
+  // follows at once.
+  std::string CharacterFrom(int lead) {
+    std::string text(1, static_cast<char>(lead));
+    const std::size_t length = lead >= 0xF0   ? 4
+                               : lead >= 0xE0 ? 3
+                               : lead >= 0xC0 ? 2
+                                              : 1;
+    for (std::size_t i = 1; i < length; ++i) {
+      int byte = 0;
+      if (!ReadByte(byte) || (byte & 0xC0) != 0x80) break;
+      text.push_back(static_cast<char>(byte));
+    }
+    return text;
+  }
+
+  TypedLine EditTerminalLine(std::size_t max_bytes, std::size_t start_column) {
     RawMode raw;
-    return EditLine([&] { return NextKey(); },
-                    [&](std::string_view text) { Write(text); }, max_chars);
+    EditScreen screen;
+    screen.write = [&](std::string_view text) { Write(text); };
+    if (escapes_) {
+      screen.move = [&](int rows, std::size_t column) {
+        std::string sequence;
+        if (rows < 0) sequence += "\x1b[" + std::to_string(-rows) + "A";
+        if (rows > 0) sequence += "\x1b[" + std::to_string(rows) + "B";
+        sequence += "\r";
+        if (column > 0) sequence += "\x1b[" + std::to_string(column) + "C";
+        Write(sequence);
+      };
+    }
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
+      screen.width = size.ws_col;
+    }
+    screen.start_column =
+        screen.width == 0 ? start_column : start_column % screen.width;
+    return EditLine([&] { return NextKey(); }, screen, max_bytes);
   }
 
   const bool in_terminal_;

@@ -3,12 +3,14 @@
 // echoed answers when either is redirected, exactly as on other systems.
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "driver/console.h"
 #include "driver/line_input.h"
 #include "driver/process.h"
+#include "driver/utf16.h"
 
 namespace lumafix {
 
@@ -54,6 +56,24 @@ bool IsConsole(HANDLE handle) {
          ::GetConsoleMode(handle, &mode) != 0;
 }
 
+// Text for the console: UTF-8 as UTF-16, and bytes that are not UTF-8 (a
+// caption saved in the console's old code page) through that code page.
+void WriteConsoleText(HANDLE handle, std::string_view text) {
+  const std::wstring wide = ConsoleUtf16(text, ::GetConsoleOutputCP());
+  std::size_t done = 0;
+  while (done < wide.size()) {
+    DWORD written = 0;
+    const DWORD piece =
+        static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 8192));
+    if (::WriteConsoleW(handle, wide.data() + done, piece, &written, nullptr) ==
+            0 ||
+        written == 0) {
+      return;  // nowhere left to show it
+    }
+    done += written;
+  }
+}
+
 void WriteAll(HANDLE handle, std::string_view text) {
   while (!text.empty()) {
     DWORD written = 0;
@@ -89,7 +109,15 @@ class Win32ConsoleDevice : public ConsoleDevice {
     ::SetConsoleCtrlHandler(OnControl, TRUE);
   }
 
-  void Write(std::string_view text) override { WriteAll(output_, text); }
+  // A console shows the characters; a redirection gets the bytes as they
+  // are.
+  void Write(std::string_view text) override {
+    if (out_console_) {
+      WriteConsoleText(output_, text);
+    } else {
+      WriteAll(output_, text);
+    }
+  }
 
   void SetColour(int foreground, int background) override {
     if (!out_console_) return;
@@ -111,11 +139,11 @@ class Win32ConsoleDevice : public ConsoleDevice {
     ::SetConsoleCursorPosition(output_, home);
   }
 
-  TypedLine ReadLine(std::size_t max_chars) override {
-    if (in_console_ && out_console_) return EditConsoleLine(max_chars);
+  TypedLine ReadLine(std::size_t max_bytes, std::size_t) override {
+    if (in_console_ && out_console_) return EditConsoleLine(max_bytes);
     return ReadRedirectedLine([&](char& byte) { return ReadByte(byte); },
                               [&](std::string_view text) { Write(text); },
-                              max_chars);
+                              max_bytes);
   }
 
   bool IsTerminal() const override { return out_console_; }
@@ -214,15 +242,41 @@ class Win32ConsoleDevice : public ConsoleDevice {
       if (c == 3) return {Key::Kind::kBreak};
       if (c == L'\r') return {Key::Kind::kEnter};
       if (c == 0) continue;  // a shift or other key without a character
-      if (c > 0xFF) return {Key::Kind::kOther};
-      return {Key::Kind::kCharacter, static_cast<char>(c)};
+      // A character beyond the first plane comes as two halves.
+      if (c >= 0xD800 && c <= 0xDBFF) {
+        high_surrogate_ = c;
+        continue;
+      }
+      std::wstring character(1, c);
+      if (c >= 0xDC00 && c <= 0xDFFF) {
+        if (high_surrogate_ == 0) continue;
+        character.insert(character.begin(), high_surrogate_);
+      }
+      high_surrogate_ = 0;
+      return {Key::Kind::kCharacter, Utf8(character)};
     }
   }
 
-  TypedLine EditConsoleLine(std::size_t max_chars) {
+  TypedLine EditConsoleLine(std::size_t max_bytes) {
     KeyMode keys(input_);
-    return EditLine([&] { return NextKeyEvent(); },
-                    [&](std::string_view text) { Write(text); }, max_chars);
+    EditScreen screen;
+    screen.write = [&](std::string_view text) { Write(text); };
+    // The console moves its cursor itself, and wraps a line as soon as a
+    // character fills a row's last column.
+    screen.move = [&](int rows, std::size_t column) {
+      CONSOLE_SCREEN_BUFFER_INFO info{};
+      if (::GetConsoleScreenBufferInfo(output_, &info) == 0) return;
+      COORD to{static_cast<SHORT>(column),
+               static_cast<SHORT>(info.dwCursorPosition.Y + rows)};
+      ::SetConsoleCursorPosition(output_, to);
+    };
+    screen.wraps_late = false;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (::GetConsoleScreenBufferInfo(output_, &info) != 0) {
+      screen.width = static_cast<std::size_t>(info.dwSize.X);
+      screen.start_column = static_cast<std::size_t>(info.dwCursorPosition.X);
+    }
+    return EditLine([&] { return NextKeyEvent(); }, screen, max_bytes);
   }
 
   const HANDLE input_;
@@ -233,6 +287,7 @@ class Win32ConsoleDevice : public ConsoleDevice {
   bool waited_ = false;
   std::string buffer_;
   std::size_t next_ = 0;
+  wchar_t high_surrogate_ = 0;
 };
 
 }  // namespace

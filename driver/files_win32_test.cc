@@ -9,6 +9,7 @@
 #include "app/main_sequence.h"
 #include "driver/directory.h"
 #include "driver/files.h"
+#include "driver/utf16.h"
 #include "gameconfig/script_rewrite.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
@@ -114,6 +115,23 @@ TEST(WindowsFilesTest, NamesFromTheCommandLineReachTheProgram) {
   // The summary shows the INI file's caption: the file was read.
   EXPECT_NE(result.output.find("\r\nmine\r\n"), std::string::npos)
       << result.output;
+}
+
+// What the console is given to show: the program's UTF-8 as UTF-16, and
+// bytes that are not UTF-8 through the console's code page.
+TEST(WindowsConsoleTest, TextForTheConsole) {
+  EXPECT_EQ(ConsoleUtf16(
+                "[caf\xc3\xa9 \xd0\x9a\xd0\xb2\xd0\xb5\xd0\xb9\xd0\xba]", 850),
+            L"[caf\u00e9 \u041a\u0432\u0435\u0439\u043a]");
+  // A caption saved in code page 1252, and in 850.
+  EXPECT_EQ(ConsoleUtf16("n\xe9"
+                         "e.ini",
+                         1252),
+            L"n\u00e9e.ini");
+  EXPECT_EQ(ConsoleUtf16("n\x82"
+                         "e.ini",
+                         850),
+            L"n\u00e9e.ini");
 }
 
 }  // namespace

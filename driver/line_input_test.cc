@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace lumafix {
 namespace {
 
-Key Char(char c) { return {Key::Kind::kCharacter, c}; }
+Key Char(char c) { return {Key::Kind::kCharacter, std::string(1, c)}; }
 Key Is(Key::Kind kind) { return {kind}; }
 
 struct Edited {
@@ -19,11 +20,13 @@ struct Edited {
 Edited Edit(std::vector<Key> keys, std::size_t max_chars = 255) {
   std::size_t next = 0;
   Edited edited;
+  EditScreen screen;
+  screen.write = [&](std::string_view text) { edited.screen += text; };
   edited.line = EditLine(
       [&] {
         return next < keys.size() ? keys[next++] : Is(Key::Kind::kEndOfInput);
       },
-      [&](std::string_view text) { edited.screen += text; }, max_chars);
+      screen, max_chars);
   return edited;
 }
 
@@ -72,6 +75,209 @@ TEST(LineEditorTest, LimitBreakAndEnd) {
   EXPECT_EQ(broken.line.text, "12");
   EXPECT_EQ(broken.screen, "12\b\b12");  // the cursor ends after the text
   EXPECT_EQ(Edit({Char('1')}).line.status, TypedLine::Status::kEndOfInput);
+}
+
+// A terminal of `width` columns that understands what the editor writes:
+// characters (UTF-8), "\b", "\r", "\n" and the cursor moves ESC [ n A, B, C.
+// A character written into a row's last column leaves the cursor there
+// until the next one, as terminals do (or moves it on at once, as the
+// Windows console does, when `wraps_late` is false).
+class VirtualTerminal {
+ public:
+  VirtualTerminal(std::size_t width, bool wraps_late)
+      : width_(width), wraps_late_(wraps_late), rows_(1) {}
+
+  void Write(std::string_view text) {
+    while (!text.empty()) {
+      if (text[0] == '\x1b') {
+        const std::size_t end = text.find_first_of("ABCD", 2);
+        const int n = std::stoi(std::string(text.substr(2, end - 2)));
+        Move(text[end], n);
+        text.remove_prefix(end + 1);
+        continue;
+      }
+      const char c = text[0];
+      if (c == '\b') {
+        if (column_ > 0 && !pending_) --column_;
+        pending_ = false;
+        text.remove_prefix(1);
+      } else if (c == '\r') {
+        column_ = 0;
+        pending_ = false;
+        text.remove_prefix(1);
+      } else if (c == '\n') {
+        Down();
+        pending_ = false;
+        text.remove_prefix(1);
+      } else {
+        std::size_t length = 1;
+        while (length < text.size() &&
+               (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
+          ++length;
+        }
+        Put(std::string(text.substr(0, length)));
+        text.remove_prefix(length);
+      }
+    }
+  }
+  // Rows 1 to n-1 moved and column set, as the editor's move asks.
+  void MoveTo(int rows, std::size_t column) {
+    if (rows < 0) Move('A', -rows);
+    if (rows > 0) Move('B', rows);
+    Write("\r");
+    if (column > 0) Move('C', static_cast<int>(column));
+  }
+  // The screen's rows, trailing blanks dropped.
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> rows;
+    for (const auto& cells : rows_) {
+      std::string row;
+      for (const std::string& cell : cells) row += cell.empty() ? " " : cell;
+      while (!row.empty() && row.back() == ' ') row.pop_back();
+      rows.push_back(row);
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    return rows;
+  }
+  std::size_t row() const { return row_; }
+  std::size_t column() const { return column_; }
+
+ private:
+  void Put(std::string character) {
+    if (pending_) {
+      Down();
+      column_ = 0;
+      pending_ = false;
+    }
+    Cells()[column_] = std::move(character);
+    if (column_ + 1 < width_) {
+      ++column_;
+    } else if (wraps_late_) {
+      pending_ = true;
+    } else {
+      Down();
+      column_ = 0;
+    }
+  }
+  void Down() {
+    ++row_;
+    if (row_ >= rows_.size()) rows_.resize(row_ + 1);
+  }
+  std::vector<std::string>& Cells() {
+    if (rows_[row_].size() < width_) rows_[row_].resize(width_);
+    return rows_[row_];
+  }
+  void Move(char direction, int n) {
+    pending_ = false;
+    switch (direction) {
+      case 'A':
+        row_ -= std::min<std::size_t>(row_, static_cast<std::size_t>(n));
+        break;
+      case 'B':
+        for (int i = 0; i < n; ++i) Down();
+        break;
+      case 'C':
+        column_ = std::min(width_ - 1, column_ + static_cast<std::size_t>(n));
+        break;
+      default:
+        column_ -= std::min<std::size_t>(column_, static_cast<std::size_t>(n));
+        break;
+    }
+  }
+
+  std::size_t width_;
+  bool wraps_late_;
+  std::vector<std::vector<std::string>> rows_;
+  std::size_t row_ = 0, column_ = 0;
+  bool pending_ = false;
+};
+
+// The keys typed at a question on a terminal of `width` columns; the
+// screen's rows afterwards.
+struct Typed {
+  std::string text;
+  std::vector<std::string> rows;
+  std::size_t row = 0, column = 0;
+};
+Typed TypeAt(const std::string& prompt, const std::vector<Key>& keys,
+             std::size_t width, bool moves, bool wraps_late) {
+  VirtualTerminal terminal(width, wraps_late);
+  terminal.Write(prompt);
+  EditScreen screen;
+  screen.write = [&](std::string_view text) { terminal.Write(text); };
+  if (moves) {
+    screen.move = [&](int rows, std::size_t column) {
+      terminal.MoveTo(rows, column);
+    };
+  }
+  screen.start_column = prompt.size() % width;
+  screen.width = width;
+  screen.wraps_late = wraps_late;
+  std::size_t next = 0;
+  Typed typed;
+  typed.text = EditLine(
+                   [&] {
+                     return next < keys.size() ? keys[next++]
+                                               : Is(Key::Kind::kEndOfInput);
+                   },
+                   screen, 255)
+                   .text;
+  typed.rows = terminal.Rows();
+  typed.row = terminal.row();
+  typed.column = terminal.column();
+  return typed;
+}
+
+// y and 60 x at "Use these Values? (Y/N)? ", then 61 Backspaces and n, on a
+// terminal that wraps the line twice: the screen shows the prompt and n,
+// nothing of what was deleted, the cursor after the n.
+TEST(LineEditorTest, BackspacesOverTheRowsOfAWrappedLine) {
+  const std::string prompt = "Use these Values? (Y/N)? ";
+  std::vector<Key> keys = {Char('y')};
+  keys.insert(keys.end(), 60, Char('x'));
+  keys.insert(keys.end(), 61, Is(Key::Kind::kBackspace));
+  keys.push_back(Char('n'));
+  keys.push_back(Is(Key::Kind::kEnter));
+  for (const bool wraps_late : {true, false}) {
+    const Typed typed = TypeAt(prompt, keys, 40, true, wraps_late);
+    EXPECT_EQ(typed.text, "n") << wraps_late;
+    EXPECT_EQ(typed.rows, std::vector<std::string>{prompt + "n"}) << wraps_late;
+    EXPECT_EQ(typed.row, 0u) << wraps_late;
+    EXPECT_EQ(typed.column, prompt.size() + 1) << wraps_late;
+  }
+  // Without cursor moves the line is printed again where it cannot be
+  // reached: its last row shows what was typed.
+  const Typed plain = TypeAt(prompt, keys, 40, false, true);
+  EXPECT_EQ(plain.text, "n");
+  EXPECT_EQ(plain.rows.back(), "n");
+}
+
+// Home and End, Left and Right across the rows, and an edit in the middle
+// of the first row, with characters of more than one byte.
+TEST(LineEditorTest, MovesAcrossRowsByCharacter) {
+  const std::string prompt = "Game 1 ? ";  // 9 columns
+  std::vector<Key> keys;
+  for (int i = 0; i < 20; ++i) keys.push_back(Char(static_cast<char>('a' + i)));
+  keys.push_back(Is(Key::Kind::kHome));
+  keys.push_back(Is(Key::Kind::kRight));
+  keys.push_back({Key::Kind::kCharacter, "\xc3\xa9"});  // é over the b
+  keys.push_back(Is(Key::Kind::kEnd));
+  keys.push_back(Is(Key::Kind::kLeft));
+  keys.push_back(Is(Key::Kind::kBackspace));  // the s goes
+  keys.push_back(Is(Key::Kind::kEnter));
+  for (const bool wraps_late : {true, false}) {
+    const Typed typed = TypeAt(prompt, keys, 12, true, wraps_late);
+    EXPECT_EQ(typed.text,
+              "a\xc3\xa9"
+              "cdefghijklmnopqrt")
+        << wraps_late;
+    EXPECT_EQ(typed.rows, (std::vector<std::string>{"Game 1 ? a\xc3\xa9"
+                                                    "c",
+                                                    "defghijklmno", "pqrt"}))
+        << wraps_late;
+    EXPECT_EQ(typed.row, 2u);
+    EXPECT_EQ(typed.column, 4u);
+  }
 }
 
 TEST(RedirectedLineTest, LineEndsAndTheLimit) {

@@ -10,4 +10,8 @@ namespace lumafix {
 std::wstring Utf16(std::string_view utf8);
 std::string Utf8(std::wstring_view utf16);
 
+// The program's text for a console whose code page is `code_page`: the
+// UTF-8 as it is, the bytes that are not UTF-8 through that code page.
+std::wstring ConsoleUtf16(std::string_view text, unsigned code_page);
+
 }  // namespace lumafix

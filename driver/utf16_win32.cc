@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "driver/utf16.h"
+#include "driver/utf8.h"
 
 namespace lumafix {
 
@@ -24,6 +25,25 @@ std::string Utf8(std::wstring_view utf16) {
                         static_cast<int>(utf16.size()), utf8.data(), size,
                         nullptr, nullptr);
   return utf8;
+}
+
+std::wstring ConsoleUtf16(std::string_view text, unsigned code_page) {
+  std::wstring wide;
+  for (const TextRun& run : Utf8Runs(text)) {
+    if (run.utf8) {
+      wide += Utf16(run.bytes);
+      continue;
+    }
+    const int size =
+        ::MultiByteToWideChar(code_page, 0, run.bytes.data(),
+                              static_cast<int>(run.bytes.size()), nullptr, 0);
+    std::wstring part(static_cast<std::size_t>(size), L'\0');
+    ::MultiByteToWideChar(code_page, 0, run.bytes.data(),
+                          static_cast<int>(run.bytes.size()), part.data(),
+                          size);
+    wide += part;
+  }
+  return wide;
 }
 
 }  // namespace lumafix

@@ -25,7 +25,7 @@ class SilentConsole : public ConsoleDevice {
   void Write(std::string_view) override {}
   void SetColour(int, int) override {}
   void Clear() override {}
-  TypedLine ReadLine(std::size_t) override {
+  TypedLine ReadLine(std::size_t, std::size_t) override {
     return {TypedLine::Status::kEndOfInput, ""};
   }
   bool IsTerminal() const override { return false; }

@@ -84,7 +84,7 @@ void ScriptedConsole::SetColour(int foreground, int background) {
   }
 }
 
-TypedLine ScriptedConsole::ReadLine(std::size_t max_chars) {
+TypedLine ScriptedConsole::ReadLine(std::size_t max_chars, std::size_t) {
   TypedLine line;
   if (next_ == answers_.size()) {
     line.status = TypedLine::Status::kEndOfInput;

@@ -50,7 +50,7 @@ class ScriptedConsole : public ConsoleDevice {
   void Write(std::string_view text) override { output_ += text; }
   void SetColour(int foreground, int background) override;
   void Clear() override { output_ += "<clear>"; }
-  TypedLine ReadLine(std::size_t max_chars) override;
+  TypedLine ReadLine(std::size_t max_bytes, std::size_t start_column) override;
   bool IsTerminal() const override { return false; }
   bool IsInteractive() const override { return false; }
   void WaitForKey() override {}
