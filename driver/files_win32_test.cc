@@ -117,6 +117,23 @@ TEST(WindowsFilesTest, NamesFromTheCommandLineReachTheProgram) {
       << result.output;
 }
 
+// A message that names a file names it as Windows spells paths.
+TEST(WindowsFilesTest, MessagesNameFilesWithBackslashes) {
+  TempDir dir;
+  std::filesystem::create_directory("baseq2");
+  std::string library(170000, '\x90');
+  library.replace(160676, 5, "inten");
+  WriteFile("REF_GL.DLL", library);
+  Mark("REF_GL.DLL", FILE_ATTRIBUTE_READONLY);
+  WriteFile("baseq2/LUMAFIX.DAT", testing::SyntheticDataFile(Settings{}));
+  WriteFile("baseq2/PAK0.PAK", "0");
+  const auto result =
+      testing::RunLumafix(dir.path() + "\\baseq2", {"#x,2,1.5,2,2,.8,1,1"});
+  EXPECT_EQ(result.exit_code, 255);
+  EXPECT_EQ(result.error, "lumafix: ..\\REF_GL.DLL: Permission denied\r\n");
+  Mark("REF_GL.DLL", FILE_ATTRIBUTE_NORMAL);
+}
+
 // What the console is given to show: the program's UTF-8 as UTF-16, and
 // bytes that are not UTF-8 through the console's code page.
 TEST(WindowsConsoleTest, TextForTheConsole) {
