@@ -123,43 +123,52 @@ std::string PathForReading(const Directory& directory, std::string_view name) {
   return directory.PathOf(existing);
 }
 
-void RenameFile(Directory& directory, std::string_view old_name,
-                std::string_view new_name) {
-  if (HasWildcard(old_name) || HasWildcard(new_name)) {
-    FailWith(ErrorCode::kBadFileName);
-  }
-  const std::string old_on_disk = directory.NameOnDisk(old_name);
-  const std::string old_path = PathForReading(directory, old_name);
-  const std::string taken = directory.NameOnDisk(new_name);
-  if (!taken.empty()) {
-    FailWith(ErrorCode::kFileAlreadyExists, directory.PathOf(taken),
-             "File exists");
-  }
-  // Anything else of the new name (a hidden file, a FIFO) makes the rename
-  // fail with "File already exists" too: nothing is ever replaced.
-  platform::Rename(old_path, directory.PathOf(new_name));
-  directory.NoteRemoved(old_on_disk);
-  directory.NoteAdded(new_name);
-}
+namespace {
 
-void ReplaceFile(Directory& directory, std::string_view old_name,
-                 std::string_view new_name) {
+// What a rename may take the place of.
+enum class Over { kNothing, kAListedFile };
+
+void MoveName(Directory& directory, std::string_view old_name,
+              std::string_view new_name, Over over) {
   if (HasWildcard(old_name) || HasWildcard(new_name)) {
     FailWith(ErrorCode::kBadFileName);
   }
   const std::string old_on_disk = directory.NameOnDisk(old_name);
   const std::string old_path = PathForReading(directory, old_name);
   std::string target = directory.NameOnDisk(new_name);
+  if (!target.empty() && over == Over::kNothing) {
+    FailWith(ErrorCode::kFileAlreadyExists, directory.PathOf(target),
+             "File exists");
+  }
   if (target.empty()) {
     target = new_name;
-    if (platform::EntryExists(directory.PathOf(target))) {
+    // Anything else of the new name (a hidden file, a FIFO) makes the
+    // rename fail with "File already exists" too: it is never replaced.
+    if (over == Over::kAListedFile &&
+        platform::EntryExists(directory.PathOf(target))) {
       FailWith(ErrorCode::kFileAlreadyExists, directory.PathOf(target),
                "File exists");
     }
   }
-  platform::Replace(old_path, directory.PathOf(target));
+  if (over == Over::kNothing) {
+    platform::Rename(old_path, directory.PathOf(target));
+  } else {
+    platform::Replace(old_path, directory.PathOf(target));
+  }
   directory.NoteRemoved(old_on_disk);
   directory.NoteAdded(target);
+}
+
+}  // namespace
+
+void RenameFile(Directory& directory, std::string_view old_name,
+                std::string_view new_name) {
+  MoveName(directory, old_name, new_name, Over::kNothing);
+}
+
+void ReplaceFile(Directory& directory, std::string_view old_name,
+                 std::string_view new_name) {
+  MoveName(directory, old_name, new_name, Over::kAListedFile);
 }
 
 void LinkOrCopyFile(Directory& directory, std::string_view name,

@@ -56,6 +56,14 @@ void CheckRowsFit(std::size_t rows_bytes, std::uint32_t width,
   }
 }
 
+// The bytes of a picture's rows of a byte a pixel, checked.
+std::size_t RowsOf(std::uint32_t width, std::uint32_t height,
+                   const std::string& where) {
+  const std::size_t rows = static_cast<std::size_t>(width) * height;
+  CheckRowsFit(rows, width, height, where);
+  return rows;
+}
+
 Picture Rows(std::uint32_t width, std::uint32_t height,
              const std::string& bytes, std::size_t at,
              const std::string& where) {
@@ -134,18 +142,14 @@ std::size_t PictureBytesNeeded(const std::string& head, PictureKind kind,
       if (head.size() < 8 || !Sensible(ReadU32(head, 0), ReadU32(head, 4))) {
         throw Refusal(where + ": not an .lmp picture");
       }
-      const std::size_t rows =
-          static_cast<std::size_t>(ReadU32(head, 0)) * ReadU32(head, 4);
-      CheckRowsFit(rows, ReadU32(head, 0), ReadU32(head, 4), where);
-      return 8 + rows;
+      return 8 + RowsOf(ReadU32(head, 0), ReadU32(head, 4), where);
     }
     case PictureKind::kWal: {
       if (head.size() < 56 || !Sensible(ReadU32(head, 32), ReadU32(head, 36))) {
         throw Refusal(where + ": not a .wal texture");
       }
       const std::size_t rows =
-          static_cast<std::size_t>(ReadU32(head, 32)) * ReadU32(head, 36);
-      CheckRowsFit(rows, ReadU32(head, 32), ReadU32(head, 36), where);
+          RowsOf(ReadU32(head, 32), ReadU32(head, 36), where);
       // The first mip follows the header in every texture the games ship.
       const std::size_t at = ReadU32(head, 40);
       if (at > kMaxPictureBytes) {

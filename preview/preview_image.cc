@@ -1,7 +1,6 @@
 #include "preview/preview_image.h"
 
 #include <algorithm>
-#include <tuple>
 
 #include "preview/bitmap_font.h"
 #include "stb_image_write.h"
@@ -149,15 +148,53 @@ int Height(const std::vector<std::string>& lines) {
   return static_cast<int>(lines.size()) * L::kLine;
 }
 
+// A line of words and where it goes.
+struct Label {
+  int x = 0, y = 0;
+  std::string words;
+};
+
+// Every line of words the layout shows: the title, the parts' labels, the
+// plot's axes and the text.
+std::vector<Label> LabelsOf(const PreviewLayout& layout) {
+  std::vector<Label> labels;
+  const auto lines = [&](int x, int y, const std::vector<std::string>& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      labels.push_back({x, y + static_cast<int>(i) * L::kLine, text[i]});
+    }
+  };
+  lines(layout.title_x, layout.title_y, layout.title_lines);
+  if (layout.has_picture) {
+    labels.push_back(
+        {layout.stock_picture_x, layout.picture_y - kLabelled, kStockLabel});
+    labels.push_back(
+        {layout.bright_picture_x, layout.picture_y - kLabelled, kBrightLabel});
+  }
+  labels.push_back(
+      {layout.stock_grid_x, layout.stock_grid_y - kLabelled, kStockLabel});
+  labels.push_back(
+      {layout.bright_grid_x, layout.bright_grid_y - kLabelled, kBrightLabel});
+  const int marks_x = layout.plot_x - kAxisMarks;
+  labels.push_back({marks_x, layout.plot_y - kLabelled, kYAxisLabel});
+  labels.push_back({marks_x, layout.plot_y, "255"});
+  labels.push_back({marks_x, layout.plot_y + L::kPlot - L::kLine, "0"});
+  const int marks_y = layout.plot_y + L::kPlot + 4;
+  labels.push_back({layout.plot_x, marks_y, "0"});
+  labels.push_back({layout.plot_x + L::kPlot - TextWidth("255", L::kTextScale),
+                    marks_y, "255"});
+  labels.push_back(
+      {layout.plot_x + (L::kPlot - TextWidth(kXAxisLabel, L::kTextScale)) / 2,
+       marks_y + L::kLine + 4, kXAxisLabel});
+  lines(layout.text_x, layout.text_y, layout.text_lines);
+  return labels;
+}
+
 // The boxes that hold something, for the search of empty areas.
 std::vector<Box> Contents(const PreviewLayout& layout, const Picture* picture) {
   std::vector<Box> boxes;
-  const auto label = [&](int x, int y, std::string_view words) {
-    boxes.push_back({x, y, TextWidth(words, L::kTextScale), L::kLine - 4});
-  };
-  for (std::size_t i = 0; i < layout.title_lines.size(); ++i) {
-    label(layout.title_x, layout.title_y + static_cast<int>(i) * L::kLine,
-          layout.title_lines[i]);
+  for (const Label& label : LabelsOf(layout)) {
+    boxes.push_back({label.x, label.y, TextWidth(label.words, L::kTextScale),
+                     L::kLine - 4});
   }
   if (picture != nullptr) {
     const int width = picture->width * layout.picture_scale;
@@ -165,29 +202,10 @@ std::vector<Box> Contents(const PreviewLayout& layout, const Picture* picture) {
     for (const int x : {layout.stock_picture_x, layout.bright_picture_x}) {
       boxes.push_back({x, layout.picture_y, width, height});
     }
-    label(layout.stock_picture_x, layout.picture_y - kLabelled, kStockLabel);
-    label(layout.bright_picture_x, layout.picture_y - kLabelled, kBrightLabel);
   }
-  for (const auto& [x, y, words] :
-       {std::tuple{layout.stock_grid_x, layout.stock_grid_y, kStockLabel},
-        std::tuple{layout.bright_grid_x, layout.bright_grid_y, kBrightLabel}}) {
-    boxes.push_back({x, y, kGrid, kGrid});
-    label(x, y - kLabelled, words);
-  }
+  boxes.push_back({layout.stock_grid_x, layout.stock_grid_y, kGrid, kGrid});
+  boxes.push_back({layout.bright_grid_x, layout.bright_grid_y, kGrid, kGrid});
   boxes.push_back({layout.plot_x, layout.plot_y, L::kPlot, L::kPlot});
-  label(layout.plot_x - kAxisMarks, layout.plot_y - kLabelled, kYAxisLabel);
-  label(layout.plot_x - kAxisMarks, layout.plot_y, "255");
-  label(layout.plot_x - kAxisMarks, layout.plot_y + L::kPlot - L::kLine, "0");
-  const int marks_y = layout.plot_y + L::kPlot + 4;
-  label(layout.plot_x, marks_y, "0");
-  label(layout.plot_x + L::kPlot - TextWidth("255", L::kTextScale), marks_y,
-        "255");
-  label(layout.plot_x + (L::kPlot - TextWidth(kXAxisLabel, L::kTextScale)) / 2,
-        marks_y + L::kLine + 4, kXAxisLabel);
-  for (std::size_t i = 0; i < layout.text_lines.size(); ++i) {
-    label(layout.text_x, layout.text_y + static_cast<int>(i) * L::kLine,
-          layout.text_lines[i]);
-  }
   return boxes;
 }
 
@@ -438,38 +456,17 @@ Canvas DrawPreview(const Picture* picture, const PaletteBytes& stock,
   canvas.rgb.resize(3 * static_cast<std::size_t>(layout.width) *
                     static_cast<std::size_t>(layout.height));
   Fill(canvas, 0, 0, layout.width, layout.height, kBackground);
-  const auto write = [&](int x, int y, std::string_view words) {
-    DrawText(canvas, x, y, words, L::kTextScale, kTextColour);
-  };
-  for (std::size_t i = 0; i < layout.title_lines.size(); ++i) {
-    write(layout.title_x, layout.title_y + static_cast<int>(i) * L::kLine,
-          layout.title_lines[i]);
-  }
   if (picture != nullptr) {
     DrawPicture(canvas, *picture, stock, layout.picture_scale,
                 layout.stock_picture_x, layout.picture_y);
     DrawPicture(canvas, *picture, bright, layout.picture_scale,
                 layout.bright_picture_x, layout.picture_y);
-    write(layout.stock_picture_x, layout.picture_y - kLabelled, kStockLabel);
-    write(layout.bright_picture_x, layout.picture_y - kLabelled, kBrightLabel);
   }
   DrawGrid(canvas, stock, nullptr, layout.stock_grid_x, layout.stock_grid_y);
   DrawGrid(canvas, bright, &stock, layout.bright_grid_x, layout.bright_grid_y);
-  write(layout.stock_grid_x, layout.stock_grid_y - kLabelled, kStockLabel);
-  write(layout.bright_grid_x, layout.bright_grid_y - kLabelled, kBrightLabel);
   DrawPlot(canvas, stock, bright, layout.plot_x, layout.plot_y);
-  write(layout.plot_x - kAxisMarks, layout.plot_y - kLabelled, kYAxisLabel);
-  write(layout.plot_x - kAxisMarks, layout.plot_y, "255");
-  write(layout.plot_x - kAxisMarks, layout.plot_y + L::kPlot - L::kLine, "0");
-  const int marks_y = layout.plot_y + L::kPlot + 4;
-  write(layout.plot_x, marks_y, "0");
-  write(layout.plot_x + L::kPlot - TextWidth("255", L::kTextScale), marks_y,
-        "255");
-  write(layout.plot_x + (L::kPlot - TextWidth(kXAxisLabel, L::kTextScale)) / 2,
-        marks_y + L::kLine + 4, kXAxisLabel);
-  for (std::size_t i = 0; i < layout.text_lines.size(); ++i) {
-    write(layout.text_x, layout.text_y + static_cast<int>(i) * L::kLine,
-          layout.text_lines[i]);
+  for (const Label& label : LabelsOf(layout)) {
+    DrawText(canvas, label.x, label.y, label.words, L::kTextScale, kTextColour);
   }
   return canvas;
 }
