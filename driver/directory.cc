@@ -216,10 +216,6 @@ void DeleteFiles(Directory& directory, std::string_view pattern) {
   if (!any) FailWith(ErrorCode::kFileNotFound);
 }
 
-void DeleteIfPresent(Directory& directory, std::string_view name) {
-  if (!FindFile(directory, name).empty()) DeleteFiles(directory, name);
-}
-
 void DeleteOwnIfPresent(Directory& directory, std::string_view name) {
   const std::string on_disk = directory.NameOnDisk(name);
   if (on_disk.empty()) return;
@@ -227,8 +223,5 @@ void DeleteOwnIfPresent(Directory& directory, std::string_view name) {
   directory.NoteRemoved(on_disk);
 }
 
-void MakeWritable(const Directory& directory, std::string_view name) {
-  platform::MakeWritable(PathForReading(directory, name));
-}
 
 }  // namespace lumafix

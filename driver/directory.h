@@ -93,14 +93,9 @@ void SyncDirectory(const Directory& directory);
 // Deletes every matching file in directory order; "File not found" for no
 // match, "Path/File access error" for a read-only file.
 void DeleteFiles(Directory& directory, std::string_view pattern);
-// Deletes the file if it is there.
-void DeleteIfPresent(Directory& directory, std::string_view name);
 // Deletes a file of the program's own if it is there, whatever its
 // read-only mark (a hard link to a read-only script has it).
 void DeleteOwnIfPresent(Directory& directory, std::string_view name);
-
-// Clears the read-only mark of an existing file.
-void MakeWritable(const Directory& directory, std::string_view name);
 
 // Checks made before a run changes anything, each raising the error that
 // the operation itself would: the right to rename or delete the file

@@ -146,13 +146,6 @@ File OpenBinaryReadOnly(const Directory& directory, std::string_view name) {
                     platform::Access::kRead, platform::Creation::kExisting);
 }
 
-Position LengthOfFile(const Directory& directory, std::string_view name) {
-  File file = OpenBinaryReadOnly(directory, name);
-  const Position length = FileLength(file);
-  CloseFile(file);
-  return length;
-}
-
 void SyncFile(File& file) {
   File::State& state = StateOfOpen(file);
   if (state.in_memory) return;

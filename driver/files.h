@@ -94,7 +94,5 @@ Position FileLength(File& file);
 // denied").
 void CheckWritableInPlace(const Directory& directory, std::string_view name);
 
-// The length of the directory's file `name`, which is only read.
-Position LengthOfFile(const Directory& directory, std::string_view name);
 
 }  // namespace lumafix

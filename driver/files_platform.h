@@ -64,9 +64,6 @@ bool EntryIsLink(const std::string& path);
 // True for a regular file without write permission; a link is never
 // read-only itself.
 bool IsReadOnly(const std::string& path);
-// Gives a regular file write permission; does nothing for a link, whose
-// target is not the program's to change.
-void MakeWritable(const std::string& path);
 // Renames without ever replacing anything of the new name.
 void Rename(const std::string& old_path, const std::string& new_path);
 // Renames over a regular file of the new name in one step, so that the new

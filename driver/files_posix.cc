@@ -277,17 +277,6 @@ bool IsReadOnly(const std::string& path) {
   return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-void MakeWritable(const std::string& path) {
-  struct stat info;
-  if (::lstat(path.c_str(), &info) != 0) {
-    FailWithErrno(errno, ErrorCode::kFileNotFound, path);
-  }
-  if (!S_ISREG(info.st_mode)) return;
-  if (::chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR) != 0) {
-    FailWithErrno(errno, ErrorCode::kFileNotFound, path);
-  }
-}
-
 void Rename(const std::string& old_path, const std::string& new_path) {
 #if defined(__linux__)
   if (::renameat2(AT_FDCWD, old_path.c_str(), AT_FDCWD, new_path.c_str(),

@@ -265,24 +265,6 @@ bool IsReadOnly(const std::string& path) {
          (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-void MakeWritable(const std::string& path) {
-  const DWORD attributes = Attributes(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    FailWithLastError(ErrorCode::kFileNotFound, path);
-  }
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return;
-  // All three marks at once, as "attrib -h -s -r" would clear them.
-  const DWORD cleared =
-      attributes &
-      ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                          FILE_ATTRIBUTE_SYSTEM);
-  if (::SetFileAttributesW(Wide(path).c_str(),
-                           cleared == 0 ? FILE_ATTRIBUTE_NORMAL : cleared) ==
-      0) {
-    FailWithLastError(ErrorCode::kFileNotFound, path);
-  }
-}
-
 void Rename(const std::string& old_path, const std::string& new_path) {
   // Written through: the rename is on the disk when it returns.
   if (::MoveFileExW(Wide(old_path).c_str(), Wide(new_path).c_str(),
