@@ -223,5 +223,4 @@ void DeleteOwnIfPresent(Directory& directory, std::string_view name) {
   directory.NoteRemoved(on_disk);
 }
 
-
 }  // namespace lumafix

@@ -94,5 +94,4 @@ Position FileLength(File& file);
 // denied").
 void CheckWritableInPlace(const Directory& directory, std::string_view name);
 
-
 }  // namespace lumafix
