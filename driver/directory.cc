@@ -46,6 +46,19 @@ Directory Directory::Read(std::string path) {
   return directory;
 }
 
+Directory Directory::Only(
+    const std::function<bool(const std::string&)>& keep) const {
+  Directory only;
+  only.path_ = path_;
+  only.created_name_case_ = created_name_case_;
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    if (!keep(names_[i])) continue;
+    only.names_.push_back(names_[i]);
+    only.folded_.push_back(folded_[i]);
+  }
+  return only;
+}
+
 std::string Directory::PathOf(std::string_view name) const {
   return JoinPath(path_, name);
 }

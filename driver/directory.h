@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,9 @@ class Directory {
   // that is not there holds nothing; one that cannot be read raises the
   // system's error.
   static Directory Read(std::string path = "");
+
+  // The same directory holding only the names `keep` is true for.
+  Directory Only(const std::function<bool(const std::string&)>& keep) const;
 
   // The system path the directory was read from ("" for the current one).
   const std::string& path() const { return path_; }

@@ -35,8 +35,15 @@ std::string SwapName(char slot) {
 // for each name the file it stands for on disk.
 class PlannedArchives {
  public:
+  // Only the names the slot rules can meet are planned with: the numbered
+  // archives (swap names among them) and a new archive's.
   PlannedArchives(const Directory& directory, const OwnArchiveTest& own)
-      : listing_(directory), disk_(directory), own_(own) {}
+      : listing_(directory.Only([](const std::string& name) {
+          return MatchesPattern(kArchivePattern, name) ||
+                 SameNameIgnoringCase(name, kNewArchiveName);
+        })),
+        disk_(directory),
+        own_(own) {}
 
   bool Has(const std::string& name) const {
     return !FindFile(listing_, name).empty();
