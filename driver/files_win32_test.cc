@@ -117,6 +117,32 @@ TEST(WindowsFilesTest, NamesFromTheCommandLineReachTheProgram) {
       << result.output;
 }
 
+// The game holding its archives open: the run finds out before it changes
+// anything, and ends with the report its step would give.
+TEST(WindowsFilesTest, AnArchiveTheGameHoldsOpenStopsTheRunFirst) {
+  TempDir dir;
+  std::filesystem::create_directory("baseq2");
+  WriteFile("baseq2/LUMAFIX.DAT", testing::SyntheticDataFile(Settings{}));
+  WriteFile("baseq2/PAK0.PAK", "0");
+  // An earlier patch archive, to be written again in place.
+  WriteFile("baseq2/PAK1.PAK", std::string(97004, 'T'));
+  WriteFile("baseq2/CONFIG.CFG", "set vid_gamma 1\r\n");
+  const HANDLE held = ::CreateFileW(L"baseq2\\PAK1.PAK", GENERIC_READ,
+                                    FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const auto result =
+      testing::RunLumafix(dir.path() + "\\baseq2", {"#x,2,0,2,2,.8,1,1"});
+  ::CloseHandle(held);
+  EXPECT_EQ(result.output,
+            "\r\nPermission denied in module LUMAFIX  at address "
+            "000A:0046\r\n");
+  EXPECT_EQ(result.exit_code, 255);
+  // The scripts were not reached.
+  EXPECT_EQ(ReadFile("baseq2/CONFIG.CFG"), "set vid_gamma 1\r\n");
+  EXPECT_FALSE(std::filesystem::exists("baseq2/CONFIG.LMF"));
+}
+
 // A message that names a file names it as Windows spells paths.
 TEST(WindowsFilesTest, MessagesNameFilesWithBackslashes) {
   TempDir dir;
