@@ -274,6 +274,10 @@ TEST(MkdatTest, BadInputWritesNothing) {
     std::string error;
   } cases[] = {
       {{"--quake", "missing.pak"}, "missing.pak: cannot open the archive"},
+#ifndef _WIN32  // the system's reason in its own words
+      {{"--quake", "nofolder/id1"},
+       "nofolder/id1: cannot open this folder (No such file or directory)"},
+#endif
       {{"--quake", "empty"}, "empty: no PAK0.PAK in this directory"},
       {{"--quake", "notpak.pak"},
        "notpak.pak: not a game archive (no PACK header)"},
