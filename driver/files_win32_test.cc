@@ -147,8 +147,7 @@ TEST(WindowsFilesTest, AnArchiveTheGameHoldsOpenStopsTheRunFirst) {
 TEST(WindowsFilesTest, MessagesNameFilesWithBackslashes) {
   TempDir dir;
   std::filesystem::create_directory("baseq2");
-  std::string library(170000, '\x90');
-  library.replace(160676, 5, "inten");
+  const std::string library = testing::SyntheticRendererLibrary();
   WriteFile("REF_GL.DLL", library);
   Mark("REF_GL.DLL", FILE_ATTRIBUTE_READONLY);
   WriteFile("baseq2/LUMAFIX.DAT", testing::SyntheticDataFile(Settings{}));

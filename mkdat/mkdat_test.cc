@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "datafile/data_file.h"
@@ -21,6 +20,7 @@ using lumafix::testing::ReadFile;
 using lumafix::testing::SyntheticPalette;
 using lumafix::testing::TempDir;
 using lumafix::testing::WriteFile;
+using lumafix::testing::WriteSparseArchive;
 namespace fs = std::filesystem;
 
 using MkdatRun = lumafix::testing::CompanionRun;
@@ -80,18 +80,19 @@ TEST(MkdatTest, FolderNamedByItsLongPath) {
 }
 #endif
 
-// An archive that is mostly a hole: its header, then `lump` at offset 12
-// declared `declared` bytes long, the directory right after the declared
-// lump. It takes a few kilobytes on the disk, whatever it declares.
-void WriteSparseArchive(const std::string& path, const std::string& name,
-                        std::uint32_t declared) {
-  const std::uint64_t directory = 12 + static_cast<std::uint64_t>(declared);
-  WriteFile(path, PakHeader(static_cast<std::uint32_t>(directory), 64));
-  fs::resize_file(path, directory);
-  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
-  file.seekp(static_cast<std::streamoff>(directory));
-  const std::string entry = PakEntryBytes({name, 12, declared});
-  file.write(entry.data(), static_cast<std::streamsize>(entry.size()));
+// mkdat runs that each fail with their error and write no data file.
+struct Refusal {
+  std::vector<std::string> arguments;
+  std::string error;
+};
+
+void ExpectRefusals(const std::vector<Refusal>& refusals) {
+  for (const Refusal& r : refusals) {
+    const MkdatRun run = Mkdat(r.arguments);
+    EXPECT_EQ(run.exit_code, 1) << r.error;
+    EXPECT_EQ(run.err, "lumafix-mkdat: " + r.error + "\n");
+    EXPECT_FALSE(fs::exists("LUMAFIX.DAT")) << r.error;
+  }
 }
 
 // Sizes taken from an archive are checked before anything is read or
@@ -102,10 +103,7 @@ TEST(MkdatTest, HostileSizesAreRefusedBeforeAnythingIsRead) {
   fs::resize_file("hugedir.pak", 12 + 0xFFFFFFC0ull);
   WriteSparseArchive("hugepal.pak", "gfx/palette.lmp", 0x80000000u);
   WriteSparseArchive("hugemap.pak", "pics/colormap.pcx", 0x80000000u);
-  struct Case {
-    std::vector<std::string> arguments;
-    std::string error;
-  } cases[] = {
+  ExpectRefusals({
       {{"--quake", "hugedir.pak"},
        "hugedir.pak: not a game archive (its directory of 67108863 entries "
        "is beyond any game's)"},
@@ -114,13 +112,7 @@ TEST(MkdatTest, HostileSizesAreRefusedBeforeAnythingIsRead) {
       {{"--quake2", "hugemap.pak"},
        "hugemap.pak: pics/colormap.pcx is 2147483648 bytes; at most 96927 "
        "fit in the patch archive"},
-  };
-  for (const Case& c : cases) {
-    const MkdatRun run = Mkdat(c.arguments);
-    EXPECT_EQ(run.exit_code, 1) << c.error;
-    EXPECT_EQ(run.err, "lumafix-mkdat: " + c.error + "\n");
-    EXPECT_FALSE(fs::exists("LUMAFIX.DAT")) << c.error;
-  }
+  });
 }
 
 // mkdat replacing the data file under a running lumafix would lose the
@@ -269,10 +261,7 @@ TEST(MkdatTest, BadInputWritesNothing) {
       "bigpcx.pak",
       BuildPak({{"pics/colormap.pcx", Colormap(SyntheticPalette(1), 96100)}}));
   fs::create_directory("empty");
-  struct Case {
-    std::vector<std::string> arguments;
-    std::string error;
-  } cases[] = {
+  ExpectRefusals({
       {{"--quake", "missing.pak"}, "missing.pak: cannot open the archive"},
 #ifndef _WIN32  // the system's reason in its own words
       {{"--quake", "nofolder/id1"},
@@ -294,13 +283,7 @@ TEST(MkdatTest, BadInputWritesNothing) {
        "the patch archive"},
       {{"--quake", "quake/id1", "--quake2", "notpcx.pak"},
        "notpcx.pak: pics/colormap.pcx is not an 8-bit PCX with a palette"},
-  };
-  for (const Case& c : cases) {
-    const MkdatRun run = Mkdat(c.arguments);
-    EXPECT_EQ(run.exit_code, 1) << c.error;
-    EXPECT_EQ(run.err, "lumafix-mkdat: " + c.error + "\n");
-    EXPECT_FALSE(fs::exists("LUMAFIX.DAT")) << c.error;
-  }
+  });
 }
 
 TEST(MkdatTest, UsageErrorsHelpAndVersion) {

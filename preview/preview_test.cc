@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <tuple>
@@ -394,18 +393,8 @@ TEST(PreviewTest, AnEarlierPictureIsReplaced) {
 TEST(PreviewTest, AHugeLumpIsReadOnlyAsFarAsItsPicture) {
   TempDir dir;
   MakeGame(1);
-  const std::uint32_t declared = 0x80000000u;
-  const std::uint64_t directory = 12 + static_cast<std::uint64_t>(declared);
-  WriteFile("pak0.pak",
-            PakHeader(static_cast<std::uint32_t>(directory), 64) + Lmp());
-  fs::resize_file("pak0.pak", directory);
-  {
-    std::fstream file("pak0.pak",
-                      std::ios::binary | std::ios::in | std::ios::out);
-    file.seekp(static_cast<std::streamoff>(directory));
-    const std::string entry = PakEntryBytes({"gfx/conback.lmp", 12, declared});
-    file.write(entry.data(), static_cast<std::streamsize>(entry.size()));
-  }
+  lumafix::testing::WriteSparseArchive("pak0.pak", "gfx/conback.lmp",
+                                       0x80000000u, Lmp());
   const PreviewRun run = Preview({});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("Picture: gfx/conback.lmp from pak0.pak, 12x5\n"),

@@ -277,8 +277,7 @@ TEST(EndToEndTest, OtherGamesLeaveScriptsAndLibraryAlone) {
 TEST(EndToEndTest, Quake2BatchRunPatchesLibraryAndScripts) {
   TempDir dir;
   std::filesystem::create_directory("baseq2");
-  std::string library(170000, '\x90');
-  library.replace(160676, 5, "inten");
+  std::string library = testing::SyntheticRendererLibrary();
   WriteFile("ref_gl.dll", library);
   const std::string data = testing::SyntheticDataFile(Settings{});
   WriteFile("baseq2/LUMAFIX.DAT", data);

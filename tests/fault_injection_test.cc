@@ -45,8 +45,7 @@ Settings NewSettings() {
 // file, archives with a gap to close, both scripts and an old backup.
 void MakeQuake2Install(const std::string& root) {
   fs::create_directories(root + "/baseq2");
-  std::string library(170000, '\x90');
-  library.replace(160676, 5, "inten");
+  std::string library = testing::SyntheticRendererLibrary();
   WriteFile(root + "/REF_GL.DLL", library);
   const std::string game = root + "/baseq2/";
   WriteFile(game + "LUMAFIX.DAT", testing::SyntheticDataFile(OldSettings()));

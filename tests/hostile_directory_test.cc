@@ -274,8 +274,7 @@ TEST(HostileDirectoryTest, Quake2LinksAndFifos) {
   Settings q2 = kSaved;
   q2.game = 2;
   WriteFile("game/LUMAFIX.DAT", testing::SyntheticDataFile(q2));
-  std::string library(170000, '\x90');
-  library.replace(160676, 5, "inten");
+  std::string library = testing::SyntheticRendererLibrary();
   WriteFile("outside/ref_gl.dll", library);
   fs::create_symlink("outside/ref_gl.dll", "ref_gl.dll");
   WriteFile("game/config.cfg", "bind a b\n");

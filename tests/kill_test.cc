@@ -60,8 +60,7 @@ Install MakeQuake2(const std::string& root) {
   install.settings = {2, 2, 2, 2, 0.8, 1, 1};
   install.arguments = "#kill,2,2,2,2,.8,1,1";
   fs::create_directories(root + "/baseq2");
-  std::string library(170000, '\x90');
-  library.replace(160676, 5, "inten");
+  std::string library = testing::SyntheticRendererLibrary();
   WriteFile(root + "/REF_GL.DLL", library);
   install.library = "REF_GL.DLL";
   install.patched_library = library;

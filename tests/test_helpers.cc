@@ -8,6 +8,7 @@
 
 #include "datafile/data_file.h"
 #include "palette/game_profile.h"
+#include "palette/pak_archive.h"
 #include "palette/palette_io.h"
 #include "palette/transform.h"
 
@@ -166,6 +167,24 @@ std::string SyntheticDataFile(const Settings& settings) {
   put(kHexen2PalettePos, SyntheticPalette(3));
   put(kSettingsBlockPos, SettingsBytes(settings));
   return data;
+}
+
+std::string SyntheticRendererLibrary() {
+  std::string library(170000, '\x90');
+  library.replace(160676, 5, "inten");
+  return library;
+}
+
+void WriteSparseArchive(const std::string& path, const std::string& lump_name,
+                        std::uint32_t declared, const std::string& lump_head) {
+  const std::uint64_t directory = 12 + static_cast<std::uint64_t>(declared);
+  WriteFile(path,
+            PakHeader(static_cast<std::uint32_t>(directory), 64) + lump_head);
+  fs::resize_file(path, directory);
+  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+  file.seekp(static_cast<std::streamoff>(directory));
+  const std::string entry = PakEntryBytes({lump_name, 12, declared});
+  file.write(entry.data(), static_cast<std::streamsize>(entry.size()));
 }
 
 CompanionRun RunInProcess(CompanionProgram program,

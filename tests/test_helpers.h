@@ -95,6 +95,16 @@ std::string SettingsBytes(const Settings& settings);
 // file `data`: the game's stock palette transformed, entry 255 as stock.
 std::string TransformedPalette(const std::string& data,
                                const Settings& settings);
+// A 170000-byte Quake 2 renderer library, all 0x90, whose default intensity
+// ("inten" and the value after it) stands at 160676.
+std::string SyntheticRendererLibrary();
+// An archive that is mostly a hole: its header, then the lump `lump_name`
+// at offset 12 declared `declared` bytes long and starting with `lump_head`,
+// the directory right after the declared lump. It takes a few kilobytes on
+// the disk, whatever it declares.
+void WriteSparseArchive(const std::string& path, const std::string& lump_name,
+                        std::uint32_t declared,
+                        const std::string& lump_head = "");
 
 // The message of the RunError that `operation` raises, or "no error".
 template <typename Operation>
