@@ -11,19 +11,15 @@
 namespace lumafix {
 namespace {
 
+using testing::Quake1Presets;
 using testing::ReadFile;
 using testing::ScriptedConsole;
 using testing::TempDir;
 using testing::WriteFile;
 
-Settings Sample() {
-  Settings s{1, 0, 1, 1.5, 0.95, 3, 1};
-  return s;
-}
-
 TEST(SettingsStepTest, BatchModeSavesTheCommandLineValues) {
   TempDir dir;
-  const std::string data = testing::SyntheticDataFile(Sample());
+  const std::string data = testing::SyntheticDataFile(Quake1Presets());
   WriteFile("LUMAFIX.DAT", data);
   ScriptedConsole console;
   SettingsState state;
@@ -43,7 +39,7 @@ TEST(SettingsStepTest, BatchModeSavesTheCommandLineValues) {
 
 TEST(SettingsStepTest, MissingIniFileIsRefusedAndNothingSaved) {
   TempDir dir;
-  const std::string data = testing::SyntheticDataFile(Sample());
+  const std::string data = testing::SyntheticDataFile(Quake1Presets());
   WriteFile("LUMAFIX.DAT", data);
   ScriptedConsole console;
   SettingsState state;

@@ -8,17 +8,13 @@
 namespace lumafix {
 namespace {
 
+using testing::Quake1Presets;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
-Settings Sample() {
-  Settings s{1, 0, 1, 1.5, 0.95, 3, 1};
-  return s;
-}
-
 TEST(SettingsBlockTest, LittleEndianDoublesInFieldOrder) {
-  Settings s = Sample();
+  Settings s = Quake1Presets();
   s.game = 2;
   s.gamma = -0.0;
   const auto block = EncodeSettingsBlock(s);
@@ -36,14 +32,14 @@ TEST(SettingsBlockTest, LittleEndianDoublesInFieldOrder) {
 
 TEST(DataFileTest, SettingsBlockIsReadAndSavedInPlace) {
   TempDir dir;
-  const std::string data = testing::SyntheticDataFile(Sample());
+  const std::string data = testing::SyntheticDataFile(Quake1Presets());
   WriteFile("LUMAFIX.DAT", data);
   Directory here = Directory::Read();
   File file = OpenBinary(here, "LUMAFIX.DAT");
   const SettingsBlock saved = ReadSettingsBlock(file);
   EXPECT_EQ(std::string(saved.begin(), saved.end()),
-            testing::SettingsBytes(Sample()));
-  Settings changed = Sample();
+            testing::SettingsBytes(Quake1Presets()));
+  Settings changed = Quake1Presets();
   changed.game = 3;
   SaveSettingsBlock(here, file, changed, saved);
   CloseFile(file);

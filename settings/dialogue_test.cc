@@ -8,15 +8,11 @@
 namespace lumafix {
 namespace {
 
+using testing::Quake1Presets;
 using testing::ScriptedConsole;
 using testing::TempDir;
 
 const char kBanner[] = "<clear>Lumafix Version 1.2d\r\n\r\n";
-
-Settings Quake1() {
-  Settings s{1, 0, 1, 1.5, 0.95, 3, 1};
-  return s;
-}
 
 std::string Summary(const std::string& caption, const std::string& lines) {
   return kBanner + caption + "\r\n\r\n" + lines +
@@ -44,7 +40,7 @@ const std::string kQuake1Lines = Lines(" 1 (Quake 1)");
 TEST(DialogueTest, AcceptingAtOnceShowsOnlyTheSummary) {
   ScriptedConsole console({"y"});
   SettingsState state;
-  state.settings = Quake1();
+  state.settings = Quake1Presets();
   state.caption = "MY SET";
   RunDialogue(state);
   EXPECT_EQ(console.output(), Summary("MY SET", kQuake1Lines) + "y\r\n\r\n");
@@ -52,13 +48,13 @@ TEST(DialogueTest, AcceptingAtOnceShowsOnlyTheSummary) {
   EXPECT_EQ(Summary("", kQuake1Lines),
             "<clear>" + std::string(testing::kQuake1PresetsSummary));
   EXPECT_EQ(testing::SettingsBytes(state.settings),
-            testing::SettingsBytes(Quake1()));
+            testing::SettingsBytes(Quake1Presets()));
 }
 
 TEST(DialogueTest, Quake1Presets) {
   ScriptedConsole console({"N", "1", "yes", "Y"});
   SettingsState state;
-  state.settings = Quake1();
+  state.settings = Quake1Presets();
   state.settings.intensity = 3;
   state.settings.ref_gl_intensity = 4;
   state.settings.fullbright = 0;
@@ -80,7 +76,7 @@ TEST(DialogueTest, Quake2PresetsWithoutTheLibrary) {
   TempDir dir;
   ScriptedConsole console({"n", "2", "y", "y"});
   SettingsState state;
-  state.settings = Quake1();
+  state.settings = Quake1Presets();
   RunDialogue(state);
   const std::string after =
       "               Game = 2 (Quake 2)\r\n"
@@ -149,7 +145,7 @@ TEST(DialogueTest, ManualEntryWithEnterEverywhere) {
   TempDir dir;
   ScriptedConsole console({"n", "", "n", "", "", "", "", "", "", "y"});
   SettingsState state;
-  state.settings = Quake1();
+  state.settings = Quake1Presets();
   state.settings.game = 2;
   state.settings.ref_gl_intensity = 3;
   RunDialogue(state);
@@ -190,7 +186,7 @@ TEST(DialogueTest, GameAnswersAndOddValues) {
       answers.push_back(answer);
     ScriptedConsole console(answers);
     SettingsState state;
-    state.settings = Quake1();
+    state.settings = Quake1Presets();
     RunDialogue(state);
     EXPECT_EQ(state.settings.game, c.game) << c.answer;
     EXPECT_EQ(state.settings.allowsat, 7) << c.answer;
@@ -218,7 +214,7 @@ TEST(DialogueTest, GameAnswersAndOddValues) {
 TEST(DialogueTest, GameFourSummaryNamesQuake1) {
   ScriptedConsole console({"y"});
   SettingsState state;
-  state.settings = Quake1();
+  state.settings = Quake1Presets();
   state.settings.game = 4;
   EXPECT_EQ(ShowSettingsSummary(state), 'Y');
   EXPECT_EQ(console.output(), Summary("", Lines(" 4 (Quake 1)")) + "y\r\n\r\n");
@@ -227,7 +223,7 @@ TEST(DialogueTest, GameFourSummaryNamesQuake1) {
 TEST(DialogueTest, RejectedNumberIsAskedAgain) {
   ScriptedConsole console({"n", "1", "n", "abc", "2", "", "", "", "y"});
   SettingsState state;
-  state.settings = Quake1();
+  state.settings = Quake1Presets();
   RunDialogue(state);
   EXPECT_EQ(
       console.output(),

@@ -2,17 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/test_helpers.h"
+
 namespace lumafix {
 namespace {
 
-Settings Sample() {
-  Settings s{1, 0, 1, 1.5, 0.95, 3, 1};
-  return s;
-}
+using testing::Quake1Presets;
 
 TEST(IdealPresetsTest, PresetTable) {
   SettingsState quake2;
-  quake2.settings = Sample();
+  quake2.settings = Quake1Presets();
   quake2.settings.game = 2;
   quake2.settings.fullbright = 0;
   ApplyIdealPresets(quake2);
@@ -26,7 +25,7 @@ TEST(IdealPresetsTest, PresetTable) {
   EXPECT_EQ(quake2.settings.allowsat, 1);
 
   SettingsState other;
-  other.settings = Sample();
+  other.settings = Quake1Presets();
   other.settings.game = 4;
   other.settings.ref_gl_intensity = 3;
   other.settings.gl_modulate = 7;

@@ -17,6 +17,7 @@ namespace {
 
 using testing::FileExists;
 using testing::ListDirectory;
+using testing::Quake1Presets;
 using testing::ReadFile;
 using testing::RunLumafix;
 using testing::TempDir;
@@ -24,11 +25,6 @@ using testing::WriteFile;
 using Names = std::vector<std::string>;
 
 const char kBanner[] = "Lumafix Version 1.2d\r\n\r\n";
-
-Settings Quake1Presets() {
-  Settings s{1, 0, 1, 1.5, 0.95, 3, 1};
-  return s;
-}
 
 // The archive the program should leave: the template from the data file with
 // the stock palette transformed, entry 255 as stock.

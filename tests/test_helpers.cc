@@ -97,6 +97,8 @@ TypedLine ScriptedConsole::ReadLine(std::size_t max_chars, std::size_t) {
   return line;
 }
 
+Settings Quake1Presets() { return Settings{1, 0, 1, 1.5, 0.95, 3, 1}; }
+
 const char kQuake1PresetsSummary[] =
     "Lumafix Version " LUMAFIX_VERSION
     "\r\n"

@@ -79,6 +79,9 @@ class ScriptedConsole : public ConsoleDevice {
   bool show_colours_ = false;
 };
 
+// Quake 1 with its presets: (1, 0, 1, 1.5, .95, 3, 1) in field order.
+Settings Quake1Presets();
+
 // The summary screen as redirected output shows it, for the Quake 1 presets
 // (1, 0, 1, 1.5, .95, 3, 1) and an empty caption, up to the question's "? ".
 extern const char kQuake1PresetsSummary[];
