@@ -177,16 +177,17 @@ void WriteNumber(File& file, double value) {
 }
 
 void WriteLineEnd(File& file, LineEnd style) {
+  WriteText(file, LineEndText(style));
+}
+
+std::string_view LineEndText(LineEnd style) {
   switch (style) {
     case LineEnd::kLf:
-      WriteText(file, "\n");
-      break;
+      return "\n";
     case LineEnd::kCr:
-      WriteText(file, "\r");
-      break;
+      return "\r";
     default:
-      WriteText(file, "\r\n");
-      break;
+      return "\r\n";
   }
 }
 

@@ -71,6 +71,8 @@ void WriteText(File& file, std::string_view text);
 void WriteNumber(File& file, double value);
 // The line end: CR LF unless another style is asked for.
 void WriteLineEnd(File& file, LineEnd style = LineEnd::kCrLf);
+// The characters of a line end of that style; CR LF for kNone.
+std::string_view LineEndText(LineEnd style);
 
 // True when no further character (text input) or byte (byte files) can be
 // read; always true for text output.

@@ -96,17 +96,15 @@ void WriteFilteredScript(const Directory& directory, const std::string& source,
     std::string spill;
     // The kept lines go out in large blocks.
     constexpr std::size_t kBlock = 1 << 20;
-    std::string_view line_end = "\r\n";
     std::string block;
     block.reserve(kBlock + 256);
     while (NextLine(old_script, line, spill)) {
       if (first_line && LastLineEnd(old_script) == LineEnd::kLf) {
         style = LineEnd::kLf;
-        line_end = "\n";
       }
       first_line = false;
       if (KeepsLine(line, settings.gl_modulate)) {
-        block.append(line).append(line_end);
+        block.append(line).append(LineEndText(style));
         if (block.size() >= kBlock) {
           WriteText(script, block);
           block.clear();
@@ -129,10 +127,6 @@ void WriteFilteredScript(const Directory& directory, const std::string& source,
   SyncFile(script);
   CloseFile(script);
 }
-
-}  // namespace
-
-namespace {
 
 bool Appends(std::string_view base) { return base == "CONFIG"; }
 
