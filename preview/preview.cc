@@ -17,6 +17,7 @@
 #include "palette/pak_archive.h"
 #include "palette/patch_palette.h"
 #include "preview/figures.h"
+#include "preview/game_archives.h"
 #include "preview/picture.h"
 #include "preview/preview_image.h"
 #include "settings/command_line.h"
@@ -106,12 +107,7 @@ std::optional<Picture> FindPicture(const Directory& here,
                   ": not a picture lumafix-preview reads (.lmp, .pcx or "
                   ".wal)");
   }
-  for (char slot = '9'; slot >= '0'; --slot) {
-    std::string name = kArchivePattern;
-    name[3] = slot;
-    if (FindFile(here, name).empty()) continue;
-    const std::string path = here.PathOf(here.NameOnDisk(name));
-    if (slot != '0' && own.IsOwn(here, name)) continue;
+  for (const std::string& path : GameArchivesInSearchOrder(here, own)) {
     for (const PakEntry& entry : ReadPakDirectory(path)) {
       if (!SameNameIgnoringCase(entry.name, lump)) continue;
       found_in = path;
