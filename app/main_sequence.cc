@@ -10,7 +10,9 @@
 #include "driver/directory.h"
 #include "driver/directory_lock.h"
 #include "driver/files.h"
-#include "driver/temporary_file.h"
+#include "driver/number.h"
+#include "driver/system_paths.h"
+#include "driver/transaction.h"
 #include "gameconfig/script_rewrite.h"
 #include "palette/archive_slot.h"
 #include "palette/game_editions.h"
@@ -37,10 +39,19 @@ void RefuseDirectory() {
   }
 }
 
-void RefuseMissingGameData(const Settings& settings) {
-  PrintText("LUMAFIX.DAT holds no " + ProfileGameName(settings) +
-            " data: build it from your game with lumafix-mkdat");
+void RefuseLine(const std::string& line) {
+  PrintText(line);
   EndLine();
+}
+
+// The checks of what a run will be asked to do, before anything else: a
+// refusal's line, or nothing.
+std::optional<std::string> RefusalOfTheGame(const Settings& settings) {
+  if (GameOf(settings.game) == Game::kOther) {
+    return "Game" + NumberText(settings.game) +
+           " is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)";
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -57,8 +68,7 @@ ExitCode RunMainSequence(std::string_view command_text, Step& step) {
   // undo each other's renames: the second one waits for nothing, it stops.
   const std::optional<DirectoryLock> lock = DirectoryLock::TryTake("");
   if (!lock) {
-    PrintText("Lumafix is already running in this directory");
-    EndLine();
+    RefuseLine("Lumafix is already running in this directory");
     return ExitCode::kRefused;
   }
   Directory here = ReadGameDirectory();
@@ -78,38 +88,50 @@ ExitCode RunMainSequence(std::string_view command_text, Step& step) {
   // minutes: the directory is read again after it.
   if (!state.batch_mode) here = ReadGameDirectory();
 
-  // The palette the run writes, worked out before any game file changes.
+  // The plan: what the run will write, worked out before any game file
+  // changes.
+  if (const auto refusal = RefusalOfTheGame(settings)) {
+    RefuseLine(*refusal);
+    return ExitCode::kRefused;
+  }
   std::optional<PatchPalette> patch;
   {
     File data = OpenBinaryReadOnly(here, kDataFileName);
+    if (const auto fault = DataFileFault(data, settings)) {
+      RefuseLine(*fault);
+      return ExitCode::kRefused;
+    }
     patch = ComputePatchPalette(data, settings, [&](PaletteStage stage) {
       if (stage == PaletteStage::kRead) step = Step::kReadPalette;
       if (stage == PaletteStage::kTransform) step = Step::kTransformPalette;
     });
   }
-  if (!patch) {
-    RefuseMissingGameData(settings);
-    return ExitCode::kRefused;
-  }
   const GameFacts& game = FactsOf(settings.game);
   const GameProfile& profile = patch->profile;
   if (game.quake2_rules) {
-    if (const auto conflict = TwoSpellingsOfAScript(here)) {
-      PrintText(*conflict);
-      EndLine();
+    if (const auto refusal = ScriptRefusal(here)) {
+      RefuseLine(*refusal);
       return ExitCode::kRefused;
     }
   }
-
-  // Before the first change to a game file, every file the run will change
-  // is found and checked for what will be done to it; a failing check ends
-  // the run with the report its step would give, and nothing has changed.
   const bool patches_library =
       game.quake2_rules && settings.ref_gl_intensity > 0;
   Directory parent;
   if (patches_library) {
     step = Step::kRendererLibrary;
     parent = Directory::Read(kRendererDirectory);
+  }
+  step = Step::kArchiveSlot;
+  const ArchivePlan plan =
+      PlanArchiveSlot(here, patch->own_archive, game.slot_rule);
+  const bool reused = plan.slot.slot_flag == SlotFlag::kReusedArchive;
+  const std::string new_archive = here.CreatedName(kNewArchiveName);
+
+  // The checks: every file the run will change is found and checked for
+  // what will be done to it; a failing check ends the run with the report
+  // its step would give, and nothing has changed.
+  if (patches_library) {
+    step = Step::kRendererLibrary;
     CheckRendererLibrary(parent, settings);
   }
   if (game.quake2_rules) {
@@ -117,47 +139,68 @@ ExitCode RunMainSequence(std::string_view command_text, Step& step) {
     CheckConfigScripts(here);
   }
   step = Step::kArchiveSlot;
-  const ArchivePlan plan =
-      PlanArchiveSlot(here, patch->own_archive, game.slot_rule);
   CheckArchivePlan(here, plan);
-  const bool reused = plan.slot.slot_flag == SlotFlag::kReusedArchive;
+  step = reused ? Step::kWritePalette : Step::kPatchArchive;
+  CheckCreatable(here, new_archive);
   if (reused) {
-    step = Step::kWritePalette;
+    // It is replaced by a copy of itself with the new palette in it.
     CheckWritableInPlace(here, plan.reused_file);
+    CheckRenamable(here, plan.reused_file);
   } else {
-    step = Step::kPatchArchive;
-    CheckCreatable(here, here.CreatedName(kNewArchiveName));
     // The slot itself must be free of anything the search does not report
     // (a dangling link, a FIFO, a hidden file).
     CheckCreatable(here, here.CreatedName(plan.slot.archive_name));
   }
-
-  // The changes, in their order.
   if (GameOf(settings.game) == Game::kQuake1 && LooksLikeSharewareQuake(here)) {
     ShowDiagnostic(kSharewareWarning);
   }
-  if (game.quake2_rules) {
-    if (patches_library) {
-      step = Step::kRendererLibrary;
-      PatchRendererLibrary(parent, settings);
+  if (kLetterCaseTellsNamesApart) {
+    for (const auto& [name, spelled] : ArchivesSpelledApart(here, plan)) {
+      ShowDiagnostic("warning: the engines on Linux open only " + spelled +
+                     ", not " + name +
+                     ": they load neither it nor the archives above it");
     }
-    step = Step::kConfigScripts;
-    RewriteConfigScripts(here, settings);
   }
 
+  // The stages: every byte the run writes, written in full under the run's
+  // own temporary names and on the disk, before the first change to a file
+  // of the player's. A failure here removes the temporaries and changes
+  // nothing.
+  Transaction transaction;
+  if (patches_library) {
+    step = Step::kRendererLibrary;
+    PatchRendererLibrary(transaction, parent, settings,
+                         static_cast<unsigned>(Step::kRendererLibrary));
+  }
   step = Step::kArchiveSlot;
-  FindArchiveSlot(here, plan);
-  // A run that ends with an error leaves no new archive behind.
-  TemporaryFile new_archive(here, kNewArchiveName);
-  if (!reused) {
+  FindArchiveSlot(transaction, here, plan,
+                  static_cast<unsigned>(Step::kArchiveSlot));
+  transaction.AddTemporary(here, new_archive);
+  if (reused) {
+    step = Step::kWritePalette;
+    CopyToNewFile(here, plan.reused_file, new_archive);
+  } else {
     step = Step::kPatchArchive;
-    CreatePatchArchive(here, profile, new_archive.name());
+    CreatePatchArchive(here, profile, new_archive);
+  }
+  step = Step::kWritePalette;
+  WritePalette(here, patch->bright, profile, new_archive);
+  InstallPatchArchive(transaction, here, plan, new_archive,
+                      static_cast<unsigned>(Step::kWritePalette));
+  if (game.quake2_rules) {
+    step = Step::kConfigScripts;
+    RewriteConfigScripts(transaction, here, settings,
+                         static_cast<unsigned>(Step::kConfigScripts));
   }
 
-  step = Step::kWritePalette;
-  WritePalette(here, patch->bright, profile,
-               reused ? plan.slot.archive_name : new_archive.name());
-  InstallPatchArchive(here, plan.slot, new_archive);
+  // The commit: the library's field, the archives' renames and the patch
+  // archive's install, and the scripts last, so that a run stopped at any
+  // instant leaves the scripts as the player had them, or the run done.
+  transaction.Commit(
+      [&](unsigned change_step) { step = static_cast<Step>(change_step); });
+
+  if (game.quake2_rules) ReportConfigScripts();
+  ReportPatchArchive(plan.slot);
   step = Step::kEnd;
   return ExitCode::kNormal;
 }

@@ -20,6 +20,11 @@ StepResult RunSettingsStep(Directory& directory, std::string_view command_text,
   }
   // The data file stays open across the dialogue.
   File data = OpenBinary(directory, kDataFileName);
+  if (IsShorterThanLayout(data)) {
+    PrintText(kDamagedDataFile);
+    EndLine();
+    return StepResult::kRefused;
+  }
   const SettingsBlock saved = ReadSettingsBlock(data);
   state.settings = DecodeSettingsBlock(saved);
 

@@ -62,6 +62,10 @@ void SaveSettingsBlock(Directory& directory, File& data,
   }
 }
 
+bool IsShorterThanLayout(File& data) {
+  return FileLength(data) < kDataFileLength;
+}
+
 bool HasDataFileLayout(std::string_view bytes) {
   const auto header_at = [&](Position position) {
     return bytes.substr(static_cast<std::size_t>(position) - 1, 4) == "PACK";

@@ -86,6 +86,14 @@ SettingsBlock ReadSettingsBlock(File& data);
 void SaveSettingsBlock(Directory& directory, File& data,
                        const Settings& settings, const SettingsBlock& saved);
 
+// The line that refuses a data file the programs cannot use as it is.
+inline constexpr const char* kDamagedDataFile =
+    "LUMAFIX.DAT is damaged: build it again with lumafix-mkdat";
+
+// True when the open data file ends before the layout the programs read
+// does (a partial copy): its templates and settings would read as zeros.
+bool IsShorterThanLayout(File& data);
+
 // True when `bytes` have the data file's layout: its exact length, and a
 // template's archive header at 769 or at 97773 (lumafix-mkdat writes one or
 // both). Anything else is not taken for a data file.

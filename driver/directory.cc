@@ -149,6 +149,12 @@ void MoveName(Directory& directory, std::string_view old_name,
   const std::string old_on_disk = directory.NameOnDisk(old_name);
   const std::string old_path = PathForReading(directory, old_name);
   std::string target = directory.NameOnDisk(new_name);
+  if (target == old_on_disk) {
+    // The file's own name, perhaps in another letter case: the file itself
+    // takes the new spelling.
+    if (new_name == old_on_disk) return;
+    target.clear();
+  }
   if (!target.empty() && over == Over::kNothing) {
     FailWith(ErrorCode::kFileAlreadyExists, directory.PathOf(target),
              "File exists");
@@ -194,6 +200,23 @@ void LinkOrCopyFile(Directory& directory, std::string_view name,
   }
   platform::LinkOrCopy(path, directory.PathOf(new_name));
   directory.NoteAdded(new_name);
+}
+
+void CopyToNewFile(Directory& directory, std::string_view name,
+                   std::string_view new_name) {
+  const std::string path = PathForReading(directory, name);
+  const std::string taken = directory.NameOnDisk(new_name);
+  if (!taken.empty()) {
+    FailWith(ErrorCode::kFileAlreadyExists, directory.PathOf(taken),
+             "File exists");
+  }
+  platform::CopyToNew(path, directory.PathOf(new_name));
+  directory.NoteAdded(new_name);
+}
+
+bool IsLink(const Directory& directory, std::string_view name) {
+  const std::string on_disk = directory.NameOnDisk(name);
+  return !on_disk.empty() && platform::EntryIsLink(directory.PathOf(on_disk));
 }
 
 void SyncDirectory(const Directory& directory) {

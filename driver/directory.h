@@ -74,7 +74,7 @@ std::string FindFile(const Directory& directory, std::string_view pattern);
 // Renames a file, never replacing one: "File not found", "File already
 // exists" (a file of the new name in any letter case, or anything else of
 // that name), "Bad file name" for a wildcard. The new name is spelled as
-// given.
+// given; it may be the file's own name in another letter case.
 void RenameFile(Directory& directory, std::string_view old_name,
                 std::string_view new_name);
 
@@ -90,6 +90,14 @@ void ReplaceFile(Directory& directory, std::string_view old_name,
 // copy that keeps its attributes, on the disk before it is named.
 void LinkOrCopyFile(Directory& directory, std::string_view name,
                     std::string_view new_name);
+
+// A copy of the file `name` as the new file `new_name`, keeping what made it
+// the player's (KeepOwnerAndMode), on the disk before it is named.
+void CopyToNewFile(Directory& directory, std::string_view name,
+                   std::string_view new_name);
+
+// True when the file `name` (any letter case) is a symbolic link.
+bool IsLink(const Directory& directory, std::string_view name);
 
 // Writes the directory's renames through to the disk.
 void SyncDirectory(const Directory& directory);

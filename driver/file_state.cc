@@ -21,6 +21,11 @@ std::size_t Find(const std::string& text, std::size_t from, char byte) {
 }  // namespace
 
 std::size_t File::State::ScanPlain() {
+  if (every_byte) {
+    plain_until = ahead.size();
+    ahead_scanned = true;
+    return plain_until;
+  }
   if (!ahead_scanned) {
     ctrl_z_at = Find(ahead, 0, kCtrlZ);
     next_nul = Find(ahead, next, '\0');
@@ -54,6 +59,7 @@ int File::State::PeekSlowly() {
       }
     }
     const char c = ahead[next];
+    if (every_byte) return static_cast<unsigned char>(c);
     if (c == kCtrlZ) {
       reached_end = true;
       return -1;

@@ -46,6 +46,9 @@ struct File::State {
   bool reached_end = false;  // text: the file or a Ctrl-Z; bytes: short read
   // Text input held in `ahead` alone, with no file behind it.
   bool in_memory = false;
+  // Text input in which every byte is text: a NUL is kept, and a Ctrl-Z
+  // ends nothing.
+  bool every_byte = false;
   LineEnd last_line_end = LineEnd::kNone;
 
   // Text input: the next character, skipping NUL bytes; -1 at the end (of

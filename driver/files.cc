@@ -146,6 +146,16 @@ File OpenBinaryReadOnly(const Directory& directory, std::string_view name) {
                     platform::Access::kRead, platform::Creation::kExisting);
 }
 
+void KeepOwnerAndMode(File& file, const Directory& directory,
+                      std::string_view replaced) {
+  const std::string on_disk = directory.NameOnDisk(replaced);
+  if (on_disk.empty()) return;
+  File::State& state = StateOfOpen(file);
+  OnHandle(state, [&] {
+    platform::KeepOwnerAndMode(state.handle, directory.PathOf(on_disk));
+  });
+}
+
 void SyncFile(File& file) {
   File::State& state = StateOfOpen(file);
   if (state.in_memory) return;

@@ -55,6 +55,13 @@ File OpenBinary(Directory& directory, std::string_view name);
 // Opens an existing file for reading bytes only; "File not found".
 File OpenBinaryReadOnly(const Directory& directory, std::string_view name);
 
+// Gives the open new `file`, before it takes the name of the directory's
+// file `replaced`, what made that file the player's: its permission bits
+// (on Windows its read-only, hidden and system marks) and, for a program
+// running as root, its owner and group. Nothing when there is no such file.
+void KeepOwnerAndMode(File& file, const Directory& directory,
+                      std::string_view replaced);
+
 // Writes out what is buffered and writes the file through to the disk; a
 // failure is a failed write ("Disk full", "Device I/O error"). A new file
 // is synced before it takes its name, a file changed in place before the

@@ -34,7 +34,9 @@ enum class Creation {
 
 // Opens without blocking (a FIFO or device never holds the program up),
 // refuses anything but a regular file with "Path/File access error", and
-// for write access refuses a link.
+// for write access refuses a link. A file created by a program running as
+// root in a directory of another user's is given to that user (owner and
+// group), so that the player's own later runs can change it.
 Handle OpenFile(const std::string& path, Access access, Creation creation);
 // Closes the handle; a failure to write out raises "Disk full".
 void CloseFile(Handle handle);
@@ -64,7 +66,11 @@ bool EntryIsLink(const std::string& path);
 // True for a regular file without write permission; a link is never
 // read-only itself.
 bool IsReadOnly(const std::string& path);
-// Renames without ever replacing anything of the new name.
+// Renames without ever replacing anything of the new name: with the
+// system's no-replace rename, else a hard link and the old name's removal,
+// else (a file system with neither) a plain rename just after a check that
+// the new name is free. A new name that is the old file's own in another
+// letter case (on a system that does not tell them apart) is no obstacle.
 void Rename(const std::string& old_path, const std::string& new_path);
 // Renames over a regular file of the new name in one step, so that the new
 // name holds the old file or the new one at every instant; a read-only mark
@@ -76,6 +82,15 @@ void Replace(const std::string& old_path, const std::string& new_path);
 // attributes (its mode, or its read-only, hidden and system marks), written
 // through to the disk.
 void LinkOrCopy(const std::string& path, const std::string& new_path);
+// A copy of the regular file at `path` as the new file `new_path` (which
+// must be free), with what KeepOwnerAndMode gives, written through to the
+// disk before it is closed; a failure removes the copy.
+void CopyToNew(const std::string& path, const std::string& new_path);
+// Gives the new file open at `handle` what made the file at `replaced_path`
+// the player's, before the new one takes its name: its permission bits (on
+// Windows its read-only, hidden and system marks) and, where the program
+// runs as root, its owner and group. Nothing when there is no such file.
+void KeepOwnerAndMode(Handle handle, const std::string& replaced_path);
 // Removes the name (a link, not its target).
 void Remove(const std::string& path);
 // Removes a file of the program's own, whatever its read-only mark.
@@ -86,8 +101,9 @@ void SyncDirectory(const std::string& directory);
 
 // What a step will do to a file, checked before the run changes anything;
 // each raises the error the step itself would meet. The right to rename or
-// delete `path` (a writable directory on POSIX; DELETE access, with the
-// sharing a rename needs, on Windows); the right to create a file in
+// delete `path` (a writable directory on POSIX, where a sticky directory
+// also needs the file's or the directory's owner, or root; DELETE access,
+// with the sharing a rename needs, on Windows); the right to create a file in
 // `directory` (POSIX; where the system cannot tell beforehand, nothing).
 void CheckRenamable(const std::string& path);
 void CheckCreatable(const std::string& directory, const std::string& path);

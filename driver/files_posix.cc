@@ -89,9 +89,39 @@ int OpenNoInterrupt(const char* path, int flags, mode_t mode = 0) {
   return fd;
 }
 
-// A copy of the file at `path` as the new file `new_path`, with its mode,
-// written through to the disk before it is closed.
-void CopyWithMode(const std::string& path, const std::string& new_path) {
+bool RunsAsRoot() { return ::geteuid() == 0; }
+
+// Gives the open file the mode of `info` and, for root, its owner and group.
+void TakeModeAndOwner(int fd, const struct stat& info,
+                      const std::string& path) {
+  if (::fchmod(fd, info.st_mode & 07777) != 0) {
+    FailWithErrno(errno, ErrorCode::kDiskFull, path);
+  }
+  if (RunsAsRoot() && ::fchown(fd, info.st_uid, info.st_gid) != 0) {
+    FailWithErrno(errno, ErrorCode::kDiskFull, path);
+  }
+}
+
+// A file root creates in a directory of another user's is that user's: as
+// root's, the player could not change it on the next run of their own.
+void GiveToDirectoryOwner(int fd, const std::string& path) {
+  if (!RunsAsRoot()) return;
+  struct stat directory;
+  if (::stat(DirectoryOf(path).c_str(), &directory) != 0 ||
+      directory.st_uid == 0) {
+    return;
+  }
+  if (::fchown(fd, directory.st_uid, directory.st_gid) != 0) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(path.c_str());
+    FailWithErrno(error, ErrorCode::kDiskFull, path);
+  }
+}
+
+}  // namespace
+
+void CopyToNew(const std::string& path, const std::string& new_path) {
   const int from = OpenNoInterrupt(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (from < 0) FailWithErrno(errno, ErrorCode::kFileNotFound, path);
   struct stat info;
@@ -116,9 +146,7 @@ void CopyWithMode(const std::string& path, const std::string& new_path) {
       WriteAt(to, offset, buffer, got);
       offset += static_cast<std::int64_t>(got);
     }
-    if (::fchmod(to, info.st_mode & 07777) != 0) {
-      FailWithErrno(errno, ErrorCode::kDiskFull, new_path);
-    }
+    TakeModeAndOwner(to, info, new_path);
     Sync(to);
   } catch (const RunError& error) {
     ::close(from);
@@ -134,7 +162,13 @@ void CopyWithMode(const std::string& path, const std::string& new_path) {
   }
 }
 
-}  // namespace
+void KeepOwnerAndMode(Handle handle, const std::string& replaced_path) {
+  struct stat info;
+  if (::lstat(replaced_path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return;
+  }
+  TakeModeAndOwner(Fd(handle), info, replaced_path);
+}
 
 Handle OpenFile(const std::string& path, Access access, Creation creation) {
   // Non-blocking, so that a FIFO or device in the file's place cannot hold
@@ -165,6 +199,7 @@ Handle OpenFile(const std::string& path, Access access, Creation creation) {
     ::close(fd);
     FailWith(ErrorCode::kPathFileAccessError, path, kNotRegularReason);
   }
+  if (creation == Creation::kCreateNew) GiveToDirectoryOwner(fd, path);
   // Emptied only now that it is known to be a regular file of its own.
   if (creation == Creation::kTruncateExisting && ::ftruncate(fd, 0) != 0) {
     const int error = errno;
@@ -277,26 +312,67 @@ bool IsReadOnly(const std::string& path) {
   return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
+namespace {
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True when `new_path` names nothing, or names the file at `old_path` itself
+// (its name in another letter case, where the file system does not tell
+// them apart).
+bool FreeFor(const std::string& old_path, const std::string& new_path) {
+  struct stat taken;
+  if (::lstat(new_path.c_str(), &taken) != 0) return errno == ENOENT;
+  struct stat old_info;
+  return ::lstat(old_path.c_str(), &old_info) == 0 && SameFile(old_info, taken);
+}
+
+[[noreturn]] void FailRename(int error, const std::string& old_path,
+                             const std::string& new_path) {
+  FailWithErrno(error, ErrorCode::kFileNotFound,
+                error == EEXIST ? new_path : old_path);
+}
+
+}  // namespace
+
 void Rename(const std::string& old_path, const std::string& new_path) {
 #if defined(__linux__)
   if (::renameat2(AT_FDCWD, old_path.c_str(), AT_FDCWD, new_path.c_str(),
                   RENAME_NOREPLACE) == 0) {
     return;
   }
-  if (errno != EINVAL && errno != ENOSYS) {
-    FailWithErrno(errno, ErrorCode::kFileNotFound,
-                  errno == EEXIST ? new_path : old_path);
+  const int refused = errno;
+  // A case-only rename on a file system that does not tell the two names
+  // apart finds the file itself at the new name.
+  if (refused == EEXIST && FreeFor(old_path, new_path) &&
+      ::rename(old_path.c_str(), new_path.c_str()) == 0) {
+    return;
+  }
+  if (refused != EINVAL && refused != ENOSYS) {
+    FailRename(refused, old_path, new_path);
   }
 #endif
   // Where there is no rename that refuses to replace (other systems, and
   // Linux file systems without it): a hard link cannot replace an existing
   // name either.
-  if (::link(old_path.c_str(), new_path.c_str()) != 0) {
-    FailWithErrno(errno, ErrorCode::kFileNotFound,
-                  errno == EEXIST ? new_path : old_path);
+  if (::link(old_path.c_str(), new_path.c_str()) == 0) {
+    if (::unlink(old_path.c_str()) != 0) {
+      FailWithErrno(errno, ErrorCode::kFileNotFound, old_path);
+    }
+    return;
   }
-  if (::unlink(old_path.c_str()) != 0) {
-    FailWithErrno(errno, ErrorCode::kFileNotFound, old_path);
+  const int error = errno;
+  if (error != EPERM && error != EOPNOTSUPP && error != ENOSYS &&
+      error != EEXIST) {
+    FailRename(error, old_path, new_path);
+  }
+  // Without links either (network and FUSE mounts of Windows drives): the
+  // name is checked just before a plain rename; this program holds the
+  // directory's lock, so only another program could take it in between.
+  if (!FreeFor(old_path, new_path)) FailRename(EEXIST, old_path, new_path);
+  if (::rename(old_path.c_str(), new_path.c_str()) != 0) {
+    FailRename(errno, old_path, new_path);
   }
 }
 
@@ -308,8 +384,7 @@ void Replace(const std::string& old_path, const std::string& new_path) {
   struct stat new_info;
   if (::lstat(old_path.c_str(), &old_info) == 0 &&
       ::lstat(new_path.c_str(), &new_info) == 0 &&
-      old_info.st_dev == new_info.st_dev &&
-      old_info.st_ino == new_info.st_ino) {
+      SameFile(old_info, new_info)) {
     Remove(old_path);
     return;
   }
@@ -325,7 +400,7 @@ void LinkOrCopy(const std::string& path, const std::string& new_path) {
     FailWithErrno(errno, ErrorCode::kFileNotFound,
                   errno == EEXIST ? new_path : path);
   }
-  CopyWithMode(path, new_path);
+  CopyToNew(path, new_path);
 }
 
 void Remove(const std::string& path) {
@@ -358,8 +433,21 @@ void SyncDirectory(const std::string& directory) {
 }
 
 void CheckRenamable(const std::string& path) {
-  if (::access(DirectoryOf(path).c_str(), W_OK | X_OK) != 0) {
+  const std::string directory = DirectoryOf(path);
+  if (::access(directory.c_str(), W_OK | X_OK) != 0) {
     FailWithErrno(errno, ErrorCode::kPathNotFound, path);
+  }
+  // In a sticky directory (such as one of mode 1777) only the file's owner,
+  // the directory's owner or root may rename or remove a file.
+  struct stat folder;
+  struct stat file;
+  if (RunsAsRoot() || ::stat(directory.c_str(), &folder) != 0 ||
+      (folder.st_mode & S_ISVTX) == 0 || ::lstat(path.c_str(), &file) != 0) {
+    return;
+  }
+  const uid_t user = ::geteuid();
+  if (file.st_uid != user && folder.st_uid != user) {
+    FailWithErrno(EPERM, ErrorCode::kPathNotFound, path);
   }
 }
 

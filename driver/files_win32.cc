@@ -297,9 +297,26 @@ void Replace(const std::string& old_path, const std::string& new_path) {
   }
 }
 
-void LinkOrCopy(const std::string& path, const std::string& new_path) {
-  // Always a copy: a hard link would share the read-only mark that the
-  // script loses when it is replaced with the backup that keeps it.
+namespace {
+
+// The marks that make a file the player's, as a copy or a replacing file
+// keeps them.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+    FILE_ATTRIBUTE_ARCHIVE;
+
+void SetAttributes(HANDLE handle, DWORD attributes, const std::string& path) {
+  FILE_BASIC_INFO info{};
+  info.FileAttributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+  if (::SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info) ==
+      0) {
+    FailWithLastError(ErrorCode::kDiskFull, path);
+  }
+}
+
+}  // namespace
+
+void CopyToNew(const std::string& path, const std::string& new_path) {
   const HANDLE from = ::CreateFileW(
       Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -325,24 +342,35 @@ void LinkOrCopy(const std::string& path, const std::string& new_path) {
       WriteAt(reinterpret_cast<Handle>(to), offset, buffer, got);
       offset += static_cast<std::int64_t>(got);
     }
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      SetAttributes(to, attributes & kKeptAttributes, new_path);
+    }
     Sync(reinterpret_cast<Handle>(to));
   } catch (const RunError& error) {
     ::CloseHandle(from);
     ::CloseHandle(to);
+    ::SetFileAttributesW(Wide(new_path).c_str(), FILE_ATTRIBUTE_NORMAL);
     ::DeleteFileW(Wide(new_path).c_str());
     FailNaming(error, new_path);
   }
   ::CloseHandle(from);
   ::CloseHandle(to);
-  const DWORD kept =
-      attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                    FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
-  if (attributes != INVALID_FILE_ATTRIBUTES && kept != 0 &&
-      ::SetFileAttributesW(Wide(new_path).c_str(), kept) == 0) {
-    const DWORD error = ::GetLastError();
-    ::DeleteFileW(Wide(new_path).c_str());
-    FailWith(CodeFor(error, ErrorCode::kDiskFull), new_path, Reason(error));
+}
+
+void KeepOwnerAndMode(Handle handle, const std::string& replaced_path) {
+  const DWORD attributes = Attributes(replaced_path);
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes &
+       (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    return;
   }
+  SetAttributes(Native(handle), attributes & kKeptAttributes, replaced_path);
+}
+
+void LinkOrCopy(const std::string& path, const std::string& new_path) {
+  // Always a copy: two names of one file share its marks here, and a later
+  // run clears the backup's without touching the script's.
+  CopyToNew(path, new_path);
 }
 
 void Remove(const std::string& path) {

@@ -92,17 +92,32 @@ std::optional<std::string> WhyNotReplaceable(const std::string& path) {
 }
 
 void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
-  const std::string temporary = path + ".new";
-  // A link there is removed, never written through.
-  const PathKind kind = KindOfPath(temporary);
-  if (kind == PathKind::kRegular || kind == PathKind::kLink) {
-    platform::Remove(temporary);
+  // The temporary is a name of this run's own making: a file already of that
+  // name (the player's, or another run's) is left alone and the next name
+  // is tried, and only the one made here is ever removed.
+  constexpr int kNames = 100;
+  std::string temporary;
+  File file;
+  for (int attempt = 0;; ++attempt) {
+    temporary = path;
+    if (attempt > 0) temporary.append(".").append(std::to_string(attempt));
+    temporary += ".new";
+    try {
+      file = CreatePath(temporary);
+      break;
+    } catch (const RunError& error) {
+      if (error.code() != ErrorCode::kFileAlreadyExists ||
+          attempt + 1 == kNames) {
+        throw;
+      }
+    }
   }
-  File file = CreatePath(temporary);
   try {
     WriteBytes(file, 1,
                std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                          bytes.size()));
+    File::State& state = StateOfOpen(file);
+    OnHandle(state, [&] { platform::KeepOwnerAndMode(state.handle, path); });
     SyncFile(file);
     CloseFile(file);
     platform::Replace(temporary, path);
@@ -110,7 +125,7 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
   } catch (const RunError&) {
     try {
       CloseFile(file);
-      platform::Remove(temporary);
+      platform::RemoveOwn(temporary);
     } catch (const RunError&) {
     }
     throw;

@@ -23,6 +23,15 @@ std::string LastPartOf(std::string_view path);
 // cannot be told.
 std::string CurrentDirectoryName();
 
+// True where the system tells names apart by their letter case (POSIX):
+// there a game opens only the names spelled as it asks for them.
+inline constexpr bool kLetterCaseTellsNamesApart =
+#ifdef _WIN32
+    false;
+#else
+    true;
+#endif
+
 enum class PathKind { kMissing, kRegular, kDirectory, kLink, kOther };
 // What `path` names; a link is a kLink whatever it leads to.
 PathKind KindOfPath(const std::string& path);
@@ -42,10 +51,12 @@ File CreatePath(const std::string& path);
 // FIFO, a device), "read-only"; nothing when it is a writable regular file
 // or there is none.
 std::optional<std::string> WhyNotReplaceable(const std::string& path);
-// Writes `bytes` into a new file beside `path` (its name and ".new"),
-// writes it through to the disk and renames it over `path`, so that a
-// failure or a power cut leaves `path` as it was or complete, and no
-// half-written file behind. A ".new" left by a killed run goes first.
+// Writes `bytes` into a new file beside `path` (its name and ".new", or
+// ".1.new" and so on when that name is taken), gives it what made the file
+// it replaces the player's (KeepOwnerAndMode), writes it through to the
+// disk and renames it over `path`, so that a failure or a power cut leaves
+// `path` as it was or complete, and no half-written file behind. Nothing
+// that was there before is ever removed.
 void ReplaceWholeFile(const std::string& path, std::string_view bytes);
 
 }  // namespace lumafix

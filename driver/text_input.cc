@@ -22,6 +22,12 @@ void TakeItemEnd(File::State& state) {
 
 }  // namespace
 
+File OpenRawTextInput(const Directory& directory, std::string_view name) {
+  File file = OpenTextInput(directory, name);
+  StateOfOpen(file).every_byte = true;
+  return file;
+}
+
 File OpenTextInputFromText(std::string text) {
   auto state = std::make_unique<File::State>();
   state->open = true;

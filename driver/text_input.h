@@ -10,6 +10,11 @@
 
 namespace lumafix {
 
+// Opens an existing file of the directory for reading lines in which every
+// byte is text: a NUL is kept, and a Ctrl-Z ends nothing (a game's script,
+// which the game itself reads to its last byte); "File not found".
+File OpenRawTextInput(const Directory& directory, std::string_view name);
+
 // Text input read from `text` itself, as from a file that holds it.
 File OpenTextInputFromText(std::string text);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "driver/directory.h"
+#include "driver/transaction.h"
 #include "fuzz/fuzz_support.h"
 #include "gameconfig/script_rewrite.h"
 #include "settings/settings.h"
@@ -30,7 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   settings.gamma = 1;
   settings.gl_modulate = size % 2 == 0 ? 0 : 2;
   Directory here = Directory::Read();
-  RewriteScript(here, "CONFIG", settings);
+  {
+    Transaction transaction;
+    RewriteConfigScripts(transaction, here, settings, 0);
+    transaction.Commit();
+  }
   if (ReadAll("CONFIG.LMF") !=
       std::string(reinterpret_cast<const char*>(data), size)) {
     fuzz::Broken("the backup differs from the old script");

@@ -10,8 +10,8 @@
 #include "driver/dos_name.h"
 #include "driver/files.h"
 #include "driver/run_error.h"
-#include "driver/temporary_file.h"
 #include "driver/text_input.h"
+#include "driver/transaction.h"
 #include "settings/settings.h"
 
 namespace lumafix {
@@ -81,16 +81,19 @@ bool KeepsLine(std::string_view line, double gl_modulate) {
 
 namespace {
 
-// Writes into `script`, writes it through to the disk and closes it: the
-// kept lines of `source` (none when it is empty), then for CONFIG the lines
-// that set vid_gamma and gl_modulate.
+// Writes into `script`, gives it the mode and owner of the script it
+// replaces, writes it through to the disk and closes it: the kept lines of
+// `source` (none when it is empty), then for CONFIG the lines that set
+// vid_gamma and gl_modulate.
 void WriteFilteredScript(const Directory& directory, const std::string& source,
                          File& script, bool appends, const Settings& settings) {
   // Lines written keep the style of the script read: a script whose lines
   // end in LF alone, as the game writes it on Linux, stays that way.
   LineEnd style = LineEnd::kCrLf;
   if (!source.empty()) {
-    File old_script = OpenTextInput(directory, source);
+    // Every byte of a kept line is written as it was read: the game reads
+    // past a NUL or a Ctrl-Z, so they end nothing here.
+    File old_script = OpenRawTextInput(directory, source);
     bool first_line = true;
     std::string_view line;
     std::string spill;
@@ -124,6 +127,7 @@ void WriteFilteredScript(const Directory& directory, const std::string& source,
       WriteLineEnd(script, style);
     }
   }
+  if (!source.empty()) KeepOwnerAndMode(script, directory, source);
   SyncFile(script);
   CloseFile(script);
 }
@@ -171,31 +175,55 @@ void RemoveLeftovers(Directory& directory, std::string_view base) {
 
 }  // namespace
 
-void RewriteScript(Directory& directory, std::string_view base,
-                   const Settings& settings) {
-  RemoveLeftovers(directory, base);
-  const ScriptFiles files = FilesOf(directory, base);
-  // A missing script is not made, and its backup is left alone; only CONFIG
-  // gets one with the new values.
-  if (!files.exists && !Appends(base)) return;
-
-  // A new script or backup that did not take its place is not left behind.
-  TemporaryFile new_script(directory, files.new_script);
-  File output = OpenTextOutput(directory, files.new_script);
-  WriteFilteredScript(directory, files.exists ? files.script : "", output,
-                      Appends(base), settings);
-  if (files.exists) {
-    // The backup is the script as it is now, under a second name, which
-    // replaces the old backup in one step; the script is never away from
-    // its name.
-    TemporaryFile new_backup(directory, files.new_backup);
-    LinkOrCopyFile(directory, files.script, files.new_backup);
-    ReplaceFile(directory, files.new_backup, files.backup);
-    new_backup.Release();
+void RewriteConfigScripts(Transaction& transaction, Directory& directory,
+                          const Settings& settings, unsigned step) {
+  std::vector<StagedChange> backups;
+  std::vector<StagedChange> scripts;
+  for (const char* base : {"CONFIG", "AUTOEXEC"}) {
+    RemoveLeftovers(directory, base);
+    const ScriptFiles files = FilesOf(directory, base);
+    // A missing script is not made, and its backup is left alone; only
+    // CONFIG gets one with the new values.
+    if (!files.exists && !Appends(base)) continue;
+    transaction.AddTemporary(directory, files.new_script);
+    File output = OpenTextOutput(directory, files.new_script);
+    WriteFilteredScript(directory, files.exists ? files.script : "", output,
+                        Appends(base), settings);
+    if (files.exists) {
+      // The backup is the script as it is now, under a second name, which
+      // replaces the old backup in one step; the script is never away from
+      // its name.
+      transaction.AddTemporary(directory, files.new_backup);
+      LinkOrCopyFile(directory, files.script, files.new_backup);
+      backups.push_back({&directory,
+                         StagedChange::How::kReplace,
+                         files.new_backup,
+                         files.backup,
+                         0,
+                         {},
+                         step});
+    }
+    scripts.push_back({&directory,
+                       files.exists ? StagedChange::How::kReplace
+                                    : StagedChange::How::kInstall,
+                       files.new_script,
+                       files.script,
+                       0,
+                       {},
+                       step});
   }
-  ReplaceFile(directory, files.new_script, files.script);
-  new_script.Release();
-  SyncDirectory(directory);
+  // Both backups first, then both scripts: the scripts change as close
+  // together as two renames can, and each only once its backup holds it.
+  for (std::vector<StagedChange>* changes : {&backups, &scripts}) {
+    for (StagedChange& change : *changes) transaction.Stage(std::move(change));
+  }
+}
+
+void ReportConfigScripts() {
+  EndLine();
+  PrintText("CONFIG.CFG and AUTOEXEC.CFG updated.");
+  EndLine();
+  EndLine();
 }
 
 void CheckConfigScripts(const Directory& directory) {
@@ -226,9 +254,10 @@ void CheckConfigScripts(const Directory& directory) {
   }
 }
 
-std::optional<std::string> TwoSpellingsOfAScript(const Directory& directory) {
-  for (const char* name :
-       {"CONFIG.CFG", "CONFIG.LMF", "AUTOEXEC.CFG", "AUTOEXEC.LMF"}) {
+std::optional<std::string> ScriptRefusal(const Directory& directory) {
+  constexpr const char* kNames[] = {"CONFIG.CFG", "CONFIG.LMF", "AUTOEXEC.CFG",
+                                    "AUTOEXEC.LMF"};
+  for (const char* name : kNames) {
     const std::vector<std::string> spellings = directory.SpellingsOf(name);
     if (spellings.size() < 2) continue;
     std::string names = spellings[0];
@@ -238,16 +267,14 @@ std::optional<std::string> TwoSpellingsOfAScript(const Directory& directory) {
     return names + (spellings.size() == 2 ? " both" : " all") +
            " exist: keep one of them, then run lumafix again";
   }
+  // A link replaced would be gone, and its backup would be the link.
+  for (const char* name : kNames) {
+    if (IsLink(directory, name)) {
+      return directory.NameOnDisk(name) +
+             " is a link: lumafix replaces only plain files";
+    }
+  }
   return std::nullopt;
-}
-
-void RewriteConfigScripts(Directory& directory, const Settings& settings) {
-  RewriteScript(directory, "CONFIG", settings);
-  RewriteScript(directory, "AUTOEXEC", settings);
-  EndLine();
-  PrintText("CONFIG.CFG and AUTOEXEC.CFG updated.");
-  EndLine();
-  EndLine();
 }
 
 }  // namespace lumafix

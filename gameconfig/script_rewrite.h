@@ -2,9 +2,10 @@
 // with the settings: each existing script is kept as its .LMF backup and
 // rewritten without the lines that set intensity, vid_gamma or (when a new
 // value is given) gl_modulate; CONFIG.CFG then gets the new values. The new
-// script is written in full as .LM$, the backup made as .LM~ (a second name
-// of the script) and each takes its name in one step, so that the script
-// is in place at every instant and a killed run leaves only temporaries.
+// script is written in full as .LM$ and the backup made as .LM~ (a second
+// name of the script) while the run stages its changes; each takes its name
+// in one step when it commits, so that the script is in place at every
+// instant and a killed run leaves only temporaries.
 #pragma once
 
 #include <optional>
@@ -14,6 +15,7 @@
 namespace lumafix {
 
 class Directory;
+class Transaction;
 struct Settings;
 
 // Whether the line filter keeps `line`. Empty lines, bind lines and comment
@@ -22,27 +24,32 @@ struct Settings;
 // and trailing spaces ignored).
 bool KeepsLine(std::string_view line, double gl_modulate);
 
-// Rewrites the script base + ".CFG" and makes the script as it was its
-// backup base + ".LMF"; for "CONFIG" appends "set vid_gamma" and "set
-// gl_modulate", creating the script if it is missing. A missing AUTOEXEC.CFG
-// is not made, and a missing script's backup is left alone. Temporaries
-// left by a killed run go first.
-void RewriteScript(Directory& directory, std::string_view base,
-                   const Settings& settings);
-
-// Checks, before the run changes anything, what RewriteConfigScripts will
-// do to each file: the scripts and backups renamed over, the temporaries
-// made. Raises the error the rewrite would meet ("File already exists" for
-// a backup's name held by something the search does not report).
+// Checks, before the run changes anything, what the rewrite will do to
+// each file: the scripts and backups renamed over, the temporaries made.
+// Raises the error the rewrite would meet ("File already exists" for a
+// backup's name held by something the search does not report).
 void CheckConfigScripts(const Directory& directory);
 
-// The refusal's line when a script or its backup exists in more than one
+// The refusal's line when the scripts cannot be rewritten without losing
+// one of the player's files: a script or its backup in more than one
 // spelling ("CONFIG.CFG and config.cfg both exist: keep one of them, then
-// run lumafix again"): a rewrite would keep one and lose the other.
-std::optional<std::string> TwoSpellingsOfAScript(const Directory& directory);
+// run lumafix again"), or one that is a symbolic link ("CONFIG.CFG is a
+// link: lumafix replaces only plain files").
+std::optional<std::string> ScriptRefusal(const Directory& directory);
 
-// RewriteScript for CONFIG and AUTOEXEC, then the report
-// "CONFIG.CFG and AUTOEXEC.CFG updated." between two empty lines.
-void RewriteConfigScripts(Directory& directory, const Settings& settings);
+// Stages the rewrite of CONFIG.CFG and AUTOEXEC.CFG in `transaction`, each
+// change tagged `step`: the temporaries a killed run left go first; each
+// existing script is written filtered, in full, under base + ".LM$" with
+// its own mode and owner (CONFIG with "set vid_gamma" and "set
+// gl_modulate", and made when it is missing; a missing AUTOEXEC.CFG is not
+// made, and a missing script's backup is left alone), and gets the second
+// name base + ".LM~". The commit then puts both backups in place, then both
+// scripts.
+void RewriteConfigScripts(Transaction& transaction, Directory& directory,
+                          const Settings& settings, unsigned step);
+
+// The report of the rewrite: "CONFIG.CFG and AUTOEXEC.CFG updated." between
+// two empty lines.
+void ReportConfigScripts();
 
 }  // namespace lumafix

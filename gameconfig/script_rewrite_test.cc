@@ -8,6 +8,7 @@
 #include "app/main_sequence.h"
 #include "driver/directory.h"
 #include "driver/files.h"
+#include "driver/transaction.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
 
@@ -27,7 +28,10 @@ using Files = std::map<std::string, std::string>;
 // The rewrite in the current directory, as a run finds it.
 void Rewrite(const Settings& settings) {
   Directory here = ReadGameDirectory();
-  RewriteConfigScripts(here, settings);
+  Transaction transaction;
+  RewriteConfigScripts(transaction, here, settings, 0);
+  transaction.Commit();
+  ReportConfigScripts();
 }
 
 Settings WithValues(double gamma, double gl_modulate) {
@@ -222,7 +226,7 @@ TEST(RewriteScriptsTest, LfOnlyScriptKeepsItsStyle) {
                                        "config.cfg", "config.lmf"}));
 }
 
-TEST(RewriteScriptsTest, ReadOnlyScriptIsStillRewrittenAndKeptAsBackup) {
+TEST(RewriteScriptsTest, ReadOnlyScriptIsRewrittenAndStaysReadOnly) {
   TempDir dir;
   WriteFile("CONFIG.CFG", "set intensity 2\r\n");
   testing::MakeReadOnly("CONFIG.CFG");
@@ -230,18 +234,18 @@ TEST(RewriteScriptsTest, ReadOnlyScriptIsStillRewrittenAndKeptAsBackup) {
   Rewrite(WithValues(1, 0));
   EXPECT_EQ(ReadFile("CONFIG.LMF"), "set intensity 2\r\n");
   EXPECT_EQ(ReadFile("CONFIG.CFG"), "set vid_gamma 1 \r\n");
-  // The backup is the old script with its mark; the new script has none.
+  // The backup is the old script with its mark, and the new script takes
+  // the mark too: the player had protected it from the game.
   EXPECT_TRUE(testing::IsReadOnlyFile("CONFIG.LMF"));
-  EXPECT_FALSE(testing::IsReadOnlyFile("CONFIG.CFG"));
+  EXPECT_TRUE(testing::IsReadOnlyFile("CONFIG.CFG"));
   // Once more: the read-only backup is replaced, the leftover of a killed
   // run (a second name of the script, read-only with it) removed.
-  testing::MakeReadOnly("CONFIG.CFG");
   WriteFile("CONFIG.LM~", "");
   testing::MakeReadOnly("CONFIG.LM~");
   Rewrite(WithValues(1, 0));
   EXPECT_EQ(ReadFile("CONFIG.LMF"), "set vid_gamma 1 \r\n");
   EXPECT_TRUE(testing::IsReadOnlyFile("CONFIG.LMF"));
-  EXPECT_FALSE(testing::IsReadOnlyFile("CONFIG.CFG"));
+  EXPECT_TRUE(testing::IsReadOnlyFile("CONFIG.CFG"));
   EXPECT_EQ(ListDirectory("."), (Names{"CONFIG.CFG", "CONFIG.LMF"}));
 }
 

@@ -8,7 +8,7 @@
 #include "driver/directory.h"
 #include "driver/files.h"
 #include "driver/run_error.h"
-#include "driver/temporary_file.h"
+#include "driver/transaction.h"
 #include "palette/game_profile.h"
 #include "palette/own_archive.h"
 
@@ -205,6 +205,24 @@ ArchivePlan PlanArchiveSlot(const Directory& directory,
                              : PlanClosingGaps(archives));
 }
 
+std::vector<std::pair<std::string, std::string>> ArchivesSpelledApart(
+    const Directory& directory, const ArchivePlan& plan) {
+  std::vector<std::pair<std::string, std::string>> apart;
+  for (const std::string& name : directory.names()) {
+    if (!MatchesPattern(kArchivePattern, name) || name[3] < '0' ||
+        name[3] > '9' || name == plan.reused_file) {
+      continue;
+    }
+    bool moved = false;
+    for (const ArchivePlan::Rename& rename : plan.renames) {
+      moved = moved || rename.file == name;
+    }
+    const std::string spelled = directory.CreatedName(name);
+    if (!moved && spelled != name) apart.emplace_back(name, spelled);
+  }
+  return apart;
+}
+
 void CheckArchivePlan(const Directory& directory, const ArchivePlan& plan) {
   if (!plan.leftover.empty()) CheckRenamable(directory, plan.leftover);
   for (const ArchivePlan::Rename& rename : plan.renames) {
@@ -217,12 +235,18 @@ void CheckArchivePlan(const Directory& directory, const ArchivePlan& plan) {
   }
 }
 
-void FindArchiveSlot(Directory& directory, const ArchivePlan& plan) {
+void FindArchiveSlot(Transaction& transaction, Directory& directory,
+                     const ArchivePlan& plan, unsigned step) {
   if (!plan.leftover.empty()) DeleteOwnIfPresent(directory, plan.leftover);
   for (const ArchivePlan::Rename& rename : plan.renames) {
-    RenameFile(directory, rename.from, directory.CreatedName(rename.to));
+    transaction.Stage({&directory,
+                       StagedChange::How::kRename,
+                       rename.from,
+                       directory.CreatedName(rename.to),
+                       0,
+                       {},
+                       step});
   }
-  if (!plan.renames.empty()) SyncDirectory(directory);
 }
 
 void CreatePatchArchive(Directory& directory, const GameProfile& profile,
@@ -246,14 +270,42 @@ void CreatePatchArchive(Directory& directory, const GameProfile& profile,
   CloseFile(data);
 }
 
-void InstallPatchArchive(Directory& directory, const ArchiveSlot& slot,
-                         TemporaryFile& new_archive) {
+void InstallPatchArchive(Transaction& transaction, Directory& directory,
+                         const ArchivePlan& plan,
+                         const std::string& new_archive, unsigned step) {
+  const ArchiveSlot& slot = plan.slot;
+  const std::string name = directory.CreatedName(slot.archive_name);
   if (slot.slot_flag == SlotFlag::kNewArchive) {
-    RenameFile(directory, new_archive.name(),
-               directory.CreatedName(slot.archive_name));
-    new_archive.Release();
-    SyncDirectory(directory);
+    transaction.Stage({&directory,
+                       StagedChange::How::kInstall,
+                       new_archive,
+                       name,
+                       0,
+                       {},
+                       step});
+    return;
   }
+  // A reused archive moved by the plan is spelled as the program creates
+  // names already; one that stays takes that spelling too, since an engine
+  // on Linux skips a "PAK2.PAK" beside "pak1.pak".
+  std::string spelled = plan.reused_file;
+  for (const ArchivePlan::Rename& rename : plan.renames) {
+    if (SameNameIgnoringCase(rename.to, slot.archive_name)) spelled = name;
+  }
+  if (spelled != name) {
+    transaction.Stage(
+        {&directory, StagedChange::How::kRename, spelled, name, 0, {}, step});
+  }
+  transaction.Stage({&directory,
+                     StagedChange::How::kReplace,
+                     new_archive,
+                     name,
+                     0,
+                     {},
+                     step});
+}
+
+void ReportPatchArchive(const ArchiveSlot& slot) {
   PrintText(slot.archive_name);
   PrintText(" created.");
   EndLine();

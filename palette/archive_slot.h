@@ -3,12 +3,13 @@
 // free one, or the top one for a patch archive from an earlier run), and
 // copies the template into a new one. The slot is planned first, reading
 // only, so that every rename can be checked before the run changes
-// anything; the plan is then carried out. A new archive is built under
-// kNewArchiveName, which no PAK?.PAK search matches, and takes its slot
-// only once its palette is in it and it is on the disk, so that the game
-// never meets a half-made archive. PAK0.PAK is never examined, renamed or
-// chosen. Also the rule for the letter case of the names the program
-// creates, which follows what the engines load.
+// anything; the plan is then staged. The archive is built under
+// kNewArchiveName, which no PAK?.PAK search matches (a new one from the
+// template, a reused one as a copy, so that no link to it is written
+// through), and takes its slot only once its palette is in it and it is on
+// the disk, so that the game never meets a half-made archive. PAK0.PAK is never
+// examined, renamed or chosen. Also the rule for the letter case of the names
+// the program creates, which follows what the engines load.
 #pragma once
 
 #include <string>
@@ -22,7 +23,7 @@ namespace lumafix {
 
 class Directory;
 class OwnArchiveTest;
-class TemporaryFile;
+class Transaction;
 struct GameProfile;
 
 // The pattern every numbered archive matches.
@@ -80,23 +81,37 @@ struct ArchivePlan {
 ArchivePlan PlanArchiveSlot(const Directory& directory,
                             const OwnArchiveTest& own, SlotRule rule);
 
+// The game's numbered archives that the plan leaves spelled unlike the
+// names the program creates (PAK1.PAK beside pak0.pak), each with the
+// spelling it would need: on a system that tells names apart by letter
+// case the engines load neither such an archive nor any above it.
+std::vector<std::pair<std::string, std::string>> ArchivesSpelledApart(
+    const Directory& directory, const ArchivePlan& plan);
+
 // Checks every rename and delete of the plan before the run changes
 // anything, raising the error the rename itself would meet.
 void CheckArchivePlan(const Directory& directory, const ArchivePlan& plan);
 
-// Carries out the plan's delete and renames; names it creates are spelled
-// in the directory's created-name case.
-void FindArchiveSlot(Directory& directory, const ArchivePlan& plan);
+// Removes the new archive a killed run left (the plan's leftover, the
+// program's own), and stages the plan's renames in `transaction`, tagged
+// `step`; names they give are spelled in the directory's created-name case.
+void FindArchiveSlot(Transaction& transaction, Directory& directory,
+                     const ArchivePlan& plan, unsigned step);
 
 // Creates `archive_name` as a copy of the template_size bytes at
 // template_pos of LUMAFIX.DAT, in pieces of at most 8192 bytes.
 void CreatePatchArchive(Directory& directory, const GameProfile& profile,
                         const std::string& archive_name);
 
-// Renames a new archive, complete with its palette and on the disk, into
-// the slot (a reused one is there already) and prints "<archive_name>
-// created.".
-void InstallPatchArchive(Directory& directory, const ArchiveSlot& slot,
-                         TemporaryFile& new_archive);
+// Stages, tagged `step`, the install of `new_archive` (complete with its
+// palette and on the disk) in the plan's slot: a new archive takes the free
+// slot; for a reused one it replaces the archive there in one step, after a
+// rename that gives it the created-name spelling when it has another.
+void InstallPatchArchive(Transaction& transaction, Directory& directory,
+                         const ArchivePlan& plan,
+                         const std::string& new_archive, unsigned step);
+
+// The report: "<archive_name> created.".
+void ReportPatchArchive(const ArchiveSlot& slot);
 
 }  // namespace lumafix

@@ -7,6 +7,7 @@
 #include "app/main_sequence.h"
 #include "datafile/data_file.h"
 #include "driver/directory.h"
+#include "driver/transaction.h"
 #include "palette/game_profile.h"
 #include "palette/own_archive.h"
 #include "palette/pak_archive.h"
@@ -56,7 +57,9 @@ ArchiveSlot FindSlot(SlotRule rule, const OwnArchiveTest& own = ByLength()) {
   Directory here = ReadGameDirectory();
   const ArchivePlan plan = PlanArchiveSlot(here, own, rule);
   CheckArchivePlan(here, plan);
-  FindArchiveSlot(here, plan);
+  Transaction transaction;
+  FindArchiveSlot(transaction, here, plan, 0);
+  transaction.Commit();
   EXPECT_EQ(here.names(), ListDirectory("."));
   return plan.slot;
 }

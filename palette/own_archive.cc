@@ -25,12 +25,29 @@ OwnArchiveTest::OwnArchiveTest(const GameProfile& profile, By by)
       palette_offset_(profile.archive_palette_pos - 1),
       by_length_alone_(by == By::kLengthAlone) {}
 
+bool OwnArchiveTest::TemplateHasDirectory(File& data,
+                                          const GameProfile& profile) {
+  const std::string header =
+      BytesAt(data, profile.template_pos, kArchiveHeaderSize);
+  if (header.compare(0, 4, "PACK") != 0) return false;
+  const Position offset = ReadU32(header, 4);
+  const Position length = ReadU32(header, 8);
+  const auto entry_size = static_cast<Position>(kArchiveEntrySize);
+  return length > 0 && length % entry_size == 0 &&
+         offset >= static_cast<Position>(kArchiveHeaderSize) &&
+         offset + length <= profile.template_size;
+}
+
 OwnArchiveTest OwnArchiveTest::ForTemplateIn(File& data,
                                              const GameProfile& profile) {
-  const OwnArchiveTest shaped(profile);
-  return shaped.HasOwnShape(data, profile.template_pos)
-             ? shaped
+  return TemplateHasDirectory(data, profile)
+             ? OwnArchiveTest(profile)
              : OwnArchiveTest(profile, By::kLengthAlone);
+}
+
+bool OwnArchiveTest::TemplateIsDamaged(File& data, const GameProfile& profile) {
+  return TemplateHasDirectory(data, profile) &&
+         !OwnArchiveTest(profile).HasOwnShape(data, profile.template_pos);
 }
 
 bool OwnArchiveTest::HasOwnShape(File& file, Position start) const {

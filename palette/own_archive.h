@@ -3,7 +3,7 @@
 // exactly one entry, named as the template's palette lump, that lies inside
 // the file and covers the palette's bytes: a map pack that happens to have
 // the patch archive's length is the game's, and is kept. Where the data
-// file's template holds no such directory (a data file made by hand), the
+// file's template has no directory at all (a data file made by hand), the
 // length alone decides.
 #pragma once
 
@@ -24,8 +24,14 @@ class OwnArchiveTest {
   // position: kShape for templates as lumafix-mkdat makes them.
   explicit OwnArchiveTest(const GameProfile& profile, By by = By::kShape);
   // The test for the archives made from the profile's template in the open
-  // data file: by the length alone when that template has no directory.
+  // data file: by the length alone when that template has no directory at
+  // all (no header, or one whose directory does not lie inside it), else by
+  // the shape.
   static OwnArchiveTest ForTemplateIn(File& data, const GameProfile& profile);
+  // True when the profile's template in the open data file has a directory
+  // that is not a patch archive's: a damaged data file, whose archives the
+  // program could not tell from the game's.
+  static bool TemplateIsDamaged(File& data, const GameProfile& profile);
 
   // True for the program's own archive at the system path `path`; a file
   // that cannot be read is not.
@@ -39,6 +45,9 @@ class OwnArchiveTest {
   // True when the `length_` bytes from `start` of the open `file` have the
   // shape of a patch archive.
   bool HasOwnShape(File& file, Position start) const;
+  // True when the profile's template in the open data file starts with
+  // "PACK" and its header places a directory of whole entries inside it.
+  static bool TemplateHasDirectory(File& data, const GameProfile& profile);
 
   Position length_ = 0;
   std::string lump_;

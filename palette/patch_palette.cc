@@ -1,9 +1,23 @@
 #include "palette/patch_palette.h"
 
+#include "datafile/data_file.h"
 #include "palette/transform.h"
 #include "settings/settings.h"
 
 namespace lumafix {
+
+std::optional<std::string> DataFileFault(File& data, const Settings& settings) {
+  const GameProfile profile = SelectGameProfile(settings);
+  if (IsShorterThanLayout(data) ||
+      OwnArchiveTest::TemplateIsDamaged(data, profile)) {
+    return kDamagedDataFile;
+  }
+  if (!DataFileHoldsGame(data, profile)) {
+    return "LUMAFIX.DAT holds no " + ProfileGameName(settings) +
+           " data: build it from your game with lumafix-mkdat";
+  }
+  return std::nullopt;
+}
 
 std::optional<PatchPalette> ComputePatchPalette(
     File& data, const Settings& settings,

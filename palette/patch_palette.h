@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "palette/game_profile.h"
 #include "palette/own_archive.h"
@@ -22,6 +23,14 @@ struct PatchPalette {
   // How the archives made from the data file's template are told apart.
   OwnArchiveTest own_archive;
 };
+
+// Why the open data file cannot give the patch palette for the settings, as
+// the line that refuses the run: it is shorter than its layout, or the
+// game's template has a directory that is not a patch archive's
+// ("LUMAFIX.DAT is damaged: build it again with lumafix-mkdat"), or it
+// holds no data for the game ("LUMAFIX.DAT holds no Quake 1 data: build it
+// from your game with lumafix-mkdat"). Nothing when it can.
+std::optional<std::string> DataFileFault(File& data, const Settings& settings);
 
 // The stages of ComputePatchPalette, for a caller that tells where an error
 // arose.

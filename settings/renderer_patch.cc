@@ -6,6 +6,7 @@
 #include "driver/console.h"
 #include "driver/directory.h"
 #include "driver/number.h"
+#include "driver/transaction.h"
 #include "settings/settings.h"
 
 namespace lumafix {
@@ -115,7 +116,8 @@ void CheckRendererLibrary(const Directory& parent, const Settings& settings) {
   }
 }
 
-void PatchRendererLibrary(Directory& parent, const Settings& settings) {
+void PatchRendererLibrary(Transaction& transaction, Directory& parent,
+                          const Settings& settings, unsigned step) {
   const RendererPatch patch = PlanRendererPatch(parent, settings);
   switch (patch.outcome) {
     case RendererPatch::Outcome::kNone:
@@ -133,10 +135,11 @@ void PatchRendererLibrary(Directory& parent, const Settings& settings) {
     case RendererPatch::Outcome::kWrite:
       break;
   }
-  File library = OpenBinary(parent, kRendererLibrary);
-  WriteBytes(library, patch.field_position, patch.field);
-  SyncFile(library);
-  CloseFile(library);
+  transaction.Stage(
+      {&parent, StagedChange::How::kWriteField, "", kRendererLibrary,
+       patch.field_position,
+       std::vector<std::uint8_t>(patch.field.begin(), patch.field.end()),
+       step});
 }
 
 }  // namespace lumafix

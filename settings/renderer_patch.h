@@ -16,6 +16,7 @@ namespace lumafix {
 struct Settings;
 
 class Directory;
+class Transaction;
 
 // The library's directory, from the game data directory, and its name.
 inline constexpr const char* kRendererDirectory = "..";
@@ -53,11 +54,13 @@ RendererPatch PlanRendererPatch(const Directory& parent,
 // write can be written ("Path/File access error", "Permission denied").
 void CheckRendererLibrary(const Directory& parent, const Settings& settings);
 
-// Writes ref_gl_intensity into a recognised library, changing only the five
-// bytes at the probe position + 11, and writes it through to the disk; a
-// missing or unknown library is left alone without a word. A value too
-// long for the field, or a library that ends inside the field, leaves the
-// library unchanged and says so in one line.
-void PatchRendererLibrary(Directory& parent, const Settings& settings);
+// Stages, in `transaction` and tagged `step`, the write of ref_gl_intensity
+// into a recognised library: the five bytes at the probe position + 11,
+// written in place and through to the disk when the transaction commits. A
+// missing or unknown library is left alone without a word. A value too long
+// for the field, or a library that ends inside the field, leaves the
+// library unchanged and says so in one line, now.
+void PatchRendererLibrary(Transaction& transaction, Directory& parent,
+                          const Settings& settings, unsigned step);
 
 }  // namespace lumafix

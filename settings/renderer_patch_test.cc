@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "driver/directory.h"
+#include "driver/transaction.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
 
@@ -15,7 +16,9 @@ namespace {
 Position Probe() { return ProbeRendererLibrary(Directory::Read("..")); }
 void Patch(const Settings& settings) {
   Directory parent = Directory::Read("..");
-  PatchRendererLibrary(parent, settings);
+  Transaction transaction;
+  PatchRendererLibrary(transaction, parent, settings, 0);
+  transaction.Commit();
 }
 
 using testing::ReadFile;

@@ -267,8 +267,9 @@ TEST(HostileDirectoryTest, LinksAndSpecialFiles) {
 }
 
 TEST(HostileDirectoryTest, Quake2LinksAndFifos) {
-  // The renderer library outside the game directory and the old backup are
-  // links; the backup's target is read-only and stays so.
+  // A script or its backup that is a link is refused before anything
+  // changes: replaced, the player's link would be gone and the backup would
+  // be the link to the live file.
   TempDir dir;
   MakeGame();
   Settings q2 = kSaved;
@@ -277,10 +278,36 @@ TEST(HostileDirectoryTest, Quake2LinksAndFifos) {
   std::string library = testing::SyntheticRendererLibrary();
   WriteFile("outside/ref_gl.dll", library);
   fs::create_symlink("outside/ref_gl.dll", "ref_gl.dll");
-  WriteFile("game/config.cfg", "bind a b\n");
   WriteFile("outside/backup", "a backup kept elsewhere\n");
-  testing::MakeReadOnly("outside/backup");
-  fs::create_symlink("../outside/backup", "game/config.lmf");
+  WriteFile("outside/config", "bind a b\n");
+  struct Case {
+    const char* what;
+    const char* link;
+    const char* target;
+    const char* line;
+  } cases[] = {
+      {"the backup a link", "game/config.lmf", "../outside/backup",
+       "config.lmf is a link: lumafix replaces only plain files\r\n"},
+      {"the script a link", "game/config.cfg", "../outside/config",
+       "config.cfg is a link: lumafix replaces only plain files\r\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFile("game/config.cfg", "bind a b\n");
+    fs::remove(c.link);
+    fs::create_symlink(c.target, c.link);
+    const Entries before = Snapshot(dir.path());
+    const RunResult refused =
+        RunLumafix(dir.path() + "/game", {"#q2,2,0,2,2,.8,1,1"});
+    EXPECT_EQ(refused.exit_code, 1) << c.what;
+    EXPECT_EQ(refused.output, c.line) << c.what;
+    ExpectTree(before, Snapshot(dir.path()),
+               {{"game/lumafix.ini", FileEntry("Q2,2,0,2,2,.8,1,1\r\n")},
+                {"game/LUMAFIX.DAT", SavedDataFile({2, 0, 2, 2, 0.8, 1, 1})}},
+               c.what);
+    fs::remove(c.link);
+  }
+
+  WriteFile("game/config.cfg", "bind a b\n");
   const Entries before = Snapshot(dir.path());
   const RunResult result =
       RunLumafix(dir.path() + "/game", {"#q2,2,0,2,2,.8,1,1"});
@@ -290,10 +317,8 @@ TEST(HostileDirectoryTest, Quake2LinksAndFifos) {
   ExpectTree(before, after,
              {{"game/config.cfg",
                FileEntry("bind a b\nset vid_gamma .8 \nset gl_modulate 2 \n")},
-              {"game/config.lmf", FileEntry("bind a b\n")},
-              {"game/lumafix.ini", FileEntry("Q2,2,0,2,2,.8,1,1\r\n")},
-              {"game/LUMAFIX.DAT", SavedDataFile({2, 0, 2, 2, 0.8, 1, 1})}},
-             "links in a Quake 2 directory");
+              {"game/config.lmf", FileEntry("bind a b\n")}},
+             "plain scripts beside a library that is a link");
 
   // The library a link: refused, and the scripts are not reached.
   const Entries second_before = Snapshot(dir.path());
@@ -389,19 +414,21 @@ TEST(HostileDirectoryTest, ALateFailureLeavesNoNewArchive) {
 }
 
 // Every file the programs create is created as a new file: a link planted
-// at its name just before the create makes the create fail, and what the
-// link leads to is left as it was.
+// at its name just before the create makes the create fail (or, for a
+// companion's temporary, another name be taken), and what the link leads
+// to is left as it was.
 TEST(HostileDirectoryTest, ALinkPlantedJustBeforeACreateIsNotWrittenThrough) {
   struct Create {
     const char* name;  // the file created
     std::string program;
     std::vector<std::string> arguments;
+    int exit_code;  // 255 for the run-time error; 0 for another name taken
   } creates[] = {
       // Named in lower case, as the game's archive is.
-      {"paknew.lm$", testing::LumafixBinary(), {"#x,1,0,1,1.5,.95,3,1"}},
-      {"lumafix.ini", testing::LumafixBinary(), {"#x,1,0,1,1.5,.95,3,1"}},
-      {"CONFIG.LM$", testing::LumafixBinary(), {"#x,2,0,1,2,.8,1,1"}},
-      {"LUMAFIX.DAT.new", testing::MkdatBinary(), {"--quake", "."}},
+      {"paknew.lm$", testing::LumafixBinary(), {"#x,1,0,1,1.5,.95,3,1"}, 255},
+      {"lumafix.ini", testing::LumafixBinary(), {"#x,1,0,1,1.5,.95,3,1"}, 255},
+      {"CONFIG.LM$", testing::LumafixBinary(), {"#x,2,0,1,2,.8,1,1"}, 255},
+      {"LUMAFIX.DAT.new", testing::MkdatBinary(), {"--quake", "."}, 0},
   };
   for (const Create& c : creates) {
     TempDir dir;
@@ -419,8 +446,12 @@ TEST(HostileDirectoryTest, ALinkPlantedJustBeforeACreateIsNotWrittenThrough) {
         "ASAN_OPTIONS=verify_asan_link_order=0"};
     const RunResult result =
         RunLumafix(dir.path() + "/game", c.arguments, "", options);
-    EXPECT_NE(result.exit_code, 0) << c.name << ": " << result.output;
+    EXPECT_EQ(result.exit_code, c.exit_code)
+        << c.name << ": " << result.output << result.error;
     EXPECT_EQ(testing::ReadFile("game/victim"), "the player's") << c.name;
+    // The planted name is not the program's to remove.
+    EXPECT_TRUE(fs::equivalent("game/" + std::string(c.name), "game/victim"))
+        << c.name;
   }
 }
 
@@ -517,13 +548,18 @@ TEST(HostileDirectoryTest, MkdatTargets) {
       << full.error;
   EXPECT_EQ(Snapshot(dir.path()), before);
 
-  // A link where the new file is written first is removed, not written
-  // through.
+  // A file of the temporary's name is not the program's: it is neither
+  // written through nor removed, and the next name is taken.
   WriteFile("outside/victim", "the player's");
   fs::create_symlink("outside/victim", "good.dat.new");
+  WriteFile("good.dat.1.new", "notes");
   EXPECT_EQ(mkdat({"--quake", "id1", "-o", "good.dat"}).exit_code, 0);
   EXPECT_EQ(testing::ReadFile("outside/victim"), "the player's");
-  EXPECT_FALSE(fs::exists(fs::symlink_status("good.dat.new")));
+  EXPECT_EQ(fs::read_symlink("good.dat.new"), "outside/victim");
+  EXPECT_EQ(testing::ReadFile("good.dat.1.new"), "notes");
+  EXPECT_FALSE(fs::exists(fs::symlink_status("good.dat.2.new")));
+  fs::remove("good.dat.new");
+  fs::remove("good.dat.1.new");
 
   // -o names the file written, whatever else is there.
   WriteFile("LUMAFIX.DAT", good);

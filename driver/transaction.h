@@ -1,0 +1,76 @@
+// A run's changes to the player's files, made as one transaction. First every
+// change is staged: its new bytes written in full under a temporary name of
+// the run's own and flushed to the disk. Then Commit makes the changes, each
+// a rename or the one field written in place, in the order they were staged,
+// and writes the renames through to the disk. The order of the stages is
+// the caller's: it is chosen so that the player's files are as they were,
+// or the whole change is made, at every instant that matters.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "driver/files.h"
+
+namespace lumafix {
+
+class Directory;
+
+// One change, staged: what takes effect at the commit, and how.
+struct StagedChange {
+  enum class How {
+    kRename,      // the file `source` is renamed to the free name `target`
+    kInstall,     // the temporary `source` takes the free name `target`
+    kReplace,     // the temporary `source` takes the file `target`'s name,
+                  // in one step, so that the name holds one or the other
+    kWriteField,  // `field` is written in place at `position` of `target`
+  };
+  Directory* directory = nullptr;
+  How how = How::kRename;
+  std::string source;
+  std::string target;
+  Position position = 0;
+  std::vector<std::uint8_t> field;
+  // The caller's name for the step the change belongs to, handed back as
+  // the change is made (for the report of a failure).
+  unsigned step = 0;
+};
+
+class Transaction {
+ public:
+  Transaction() = default;
+  // Removes every temporary that no committed change has given a name: a
+  // failure while staging leaves no file of the run's behind, and one while
+  // committing none of the changes it did not reach.
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  // Takes `name` in `directory` as a temporary of the transaction's, before
+  // the file is made: from then on the transaction removes it, unless a
+  // committed kInstall or kReplace gives it its name.
+  void AddTemporary(Directory& directory, std::string name);
+
+  void Stage(StagedChange change);
+  const std::vector<StagedChange>& changes() const { return changes_; }
+
+  // Makes the changes in their order, telling `entering` each one's step
+  // before it; the renames of one step are written through to the disk
+  // before the next step's changes, and the last step's at the end. A
+  // failure raises the rename's or the write's error, and the changes
+  // before it stay made.
+  void Commit(const std::function<void(unsigned step)>& entering = nullptr);
+
+ private:
+  struct Temporary {
+    Directory* directory = nullptr;
+    std::string name;
+    bool named = false;  // a committed change gave it its name
+  };
+  std::vector<Temporary> temporaries_;
+  std::vector<StagedChange> changes_;
+};
+
+}  // namespace lumafix
