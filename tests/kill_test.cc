@@ -1,6 +1,8 @@
 // A run killed at each of its file operations in turn, then run normally
-// twice: after each normal run nothing of the player's may be lost and the
-// directory must be as one whole run leaves it. Also two runs started at
+// twice: the killed run must leave the scripts as the player had them or
+// the whole run done; after each normal run nothing of the player's may be
+// lost and the directory must be as one whole run leaves it. Also a run
+// terminated at moments spread over its staging, and two runs started at
 // once in one directory.
 #include <gtest/gtest.h>
 
@@ -201,6 +203,89 @@ RunOptions KillAt(long operation) {
   return options;
 }
 
+// The name under which `name` (a script or its backup, any letter case) is
+// in `files`, or "".
+std::string Found(const Files& files, const std::string& dir,
+                  const std::string& name) {
+  for (const auto& [path, bytes] : files) {
+    if (SameNameIgnoringCase(path, dir + name)) return path;
+  }
+  return "";
+}
+
+// What a run stopped at any instant may leave: the scripts as the player
+// had them, or the whole run done (the library patched and the patch
+// archive installed; each changed script's backup holding it as it was).
+// True when the scripts are as they were.
+bool ExpectScriptsAsTheyWereOrTheRunDone(const Install& install,
+                                         const Files& before,
+                                         const Files& killed,
+                                         const std::string& what) {
+  if (install.settings.game != 2) return true;
+  const std::string dir = install.game_dir + "/";
+  bool as_they_were = true;
+  for (const char* base : {"CONFIG", "AUTOEXEC"}) {
+    const std::string script = Found(before, dir, std::string(base) + ".CFG");
+    const std::string now = Found(killed, dir, std::string(base) + ".CFG");
+    EXPECT_FALSE(now.empty()) << what << ": " << base << ".CFG away";
+    if (now.empty() || killed.at(now) == before.at(script)) continue;
+    as_they_were = false;
+    const std::string backup = Found(killed, dir, std::string(base) + ".LMF");
+    EXPECT_FALSE(backup.empty()) << what;
+    if (backup.empty()) continue;
+    EXPECT_EQ(killed.at(backup), before.at(script))
+        << what << ": " << base << ".CFG changed before its backup";
+  }
+  if (as_they_were) return true;
+  // Never the scripts changed without the rest: the commit makes them last.
+  const auto template_size = static_cast<std::size_t>(kQuake2TemplateSize);
+  bool installed = false;
+  for (const auto& [path, bytes] : killed) {
+    const std::string name = fs::path(path).filename().string();
+    if (IsSlotName(name) && name[3] == '0' + install.patch_slot &&
+        bytes.size() == template_size) {
+      installed = true;
+    }
+  }
+  EXPECT_TRUE(installed) << what << ": scripts changed, no archive";
+  if (!install.library.empty()) {
+    EXPECT_EQ(killed.at(install.library), install.patched_library)
+        << what << ": scripts changed, library not";
+  }
+  return false;
+}
+
+// After a run that was stopped: one clean run, then another; each must
+// leave the directory as one whole run does. When the stopped run left the
+// scripts as the player had them, the first clean run's backups hold the
+// player's own scripts.
+void ExpectCleanRunsRecover(const Install& install, const Files& before,
+                            const Files& stopped, const std::string& game,
+                            const std::string& what) {
+  const bool as_they_were =
+      ExpectScriptsAsTheyWereOrTheRunDone(install, before, stopped, what);
+  const std::string dir = install.game_dir + "/";
+  for (int run = 1; run <= 2; ++run) {
+    const auto result = RunLumafix(game, {install.arguments});
+    const std::string after_what = what + ", run " + std::to_string(run);
+    EXPECT_EQ(result.exit_code, 0) << after_what << "\n"
+                                   << result.output << result.error;
+    const Files after = ReadTree(fs::path(game).parent_path().string());
+    ExpectWhole(install, before, after, after_what);
+    if (run != 1 || install.settings.game != 2) continue;
+    for (const char* base : {"CONFIG", "AUTOEXEC"}) {
+      // Once the stopped run had done the whole run, this one is a second
+      // run, whose backup is the first one's script: one generation.
+      const Files& source = as_they_were ? before : stopped;
+      const std::string script = Found(source, dir, std::string(base) + ".CFG");
+      const std::string backup = Found(after, dir, std::string(base) + ".LMF");
+      ASSERT_FALSE(backup.empty()) << after_what;
+      EXPECT_EQ(after.at(backup), source.at(script))
+          << after_what << ": " << base << ".LMF";
+    }
+  }
+}
+
 // Kills a run at operation 1, 2, ... until one runs through; returns the
 // number of kill points.
 long KillEverywhere(Install (*make)(const std::string&)) {
@@ -217,25 +302,8 @@ long KillEverywhere(Install (*make)(const std::string&)) {
       ExpectWhole(install, before, ReadTree(dir.path()), "unkilled run");
       break;
     }
-    // The scripts are in place at every instant: a kill leaves the old
-    // text or the new one under each script's own name.
-    const Files killed_tree = ReadTree(dir.path());
-    for (const auto& [path, bytes] : before) {
-      const std::string name = UpperAscii(fs::path(path).filename().string());
-      if (name == "CONFIG.CFG" || name == "AUTOEXEC.CFG") {
-        EXPECT_TRUE(killed_tree.count(path))
-            << path << " away after a kill at operation " << operation;
-      }
-    }
-    for (int run = 1; run <= 2; ++run) {
-      const auto result = RunLumafix(game, {install.arguments});
-      const std::string what = "killed at operation " +
-                               std::to_string(operation) + ", run " +
-                               std::to_string(run);
-      EXPECT_EQ(result.exit_code, 0) << what << "\n"
-                                     << result.output << result.error;
-      ExpectWhole(install, before, ReadTree(dir.path()), what);
-    }
+    ExpectCleanRunsRecover(install, before, ReadTree(dir.path()), game,
+                           "killed at operation " + std::to_string(operation));
     if (::testing::Test::HasFailure()) break;
   }
   return operation - 1;
@@ -252,6 +320,31 @@ TEST(KillTest, Quake1RunKilledAtEveryFileOperation) {
   const long points = KillEverywhere(MakeQuake1);
   std::cout << "Quake 1: " << points << " kill points\n";
   EXPECT_GE(points, 8);
+}
+
+// A player's kill (SIGTERM) at moments spread over a run whose
+// AUTOEXEC.CFG is large, so that many of them fall while it is staged.
+TEST(KillTest, Quake2RunTerminatedWhileItStagesALargeScript) {
+  std::vector<std::string> long_autoexec = kAutoexec;
+  for (int i = 0; i < 300000; ++i) {
+    long_autoexec.push_back("alias a" + std::to_string(i) + " \"echo hi\"");
+  }
+  const std::string autoexec = Lines(long_autoexec);
+  for (const long delay : {2000L, 8000L, 20000L, 40000L, 70000L, 120000L}) {
+    TempDir dir;
+    Install install = MakeQuake2(dir.path());
+    WriteFile("baseq2/AUTOEXEC.CFG", autoexec);
+    const std::string game = dir.path() + "/baseq2";
+    const Files before = ReadTree(dir.path());
+    RunOptions terminate;
+    terminate.terminate_after_microseconds = delay;
+    const auto stopped = RunLumafix(game, {install.arguments}, "", terminate);
+    const std::string what =
+        "terminated after " + std::to_string(delay) + " us (" +
+        (stopped.signal == SIGTERM ? "stopped" : "done") + ")";
+    EXPECT_TRUE(stopped.signal == SIGTERM || stopped.exit_code == 0) << what;
+    ExpectCleanRunsRecover(install, before, ReadTree(dir.path()), game, what);
+  }
 }
 
 TEST(KillTest, TwoRunsAtOnceLoseNothing) {

@@ -145,6 +145,9 @@ struct RunOptions {
   bool output_reader_gone = false;
   // The run is ended with SIGALRM after this many seconds (a hang).
   unsigned timeout_seconds = 20;
+  // When above 0, the run is sent SIGTERM this many microseconds after it
+  // starts, as a player's kill would.
+  long terminate_after_microseconds = 0;
   // NAME=value settings added to the environment.
   std::vector<std::string> environment;
 };

@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "tests/test_helpers.h"
 
@@ -82,6 +84,14 @@ RunResult RunLumafix(const std::string& directory,
   ::close(to_child[0]);
   ::close(from_child[1]);
   ::close(error_fd);
+  std::thread terminator;
+  if (options.terminate_after_microseconds > 0) {
+    terminator = std::thread([pid, &options] {
+      std::this_thread::sleep_for(
+          std::chrono::microseconds(options.terminate_after_microseconds));
+      ::kill(pid, SIGTERM);
+    });
+  }
   if (options.output_reader_gone) ::close(from_child[0]);
   // The input is small enough for the pipe, so it is written before reading.
   std::size_t written = 0;
@@ -100,6 +110,9 @@ RunResult RunLumafix(const std::string& directory,
     result.output.append(buffer, static_cast<std::size_t>(got));
   }
   if (!options.output_reader_gone) ::close(from_child[0]);
+  // Until it is waited for, the ended program keeps its process number, so
+  // the signal cannot reach another process.
+  if (terminator.joinable()) terminator.join();
   int status = 0;
   ::waitpid(pid, &status, 0);
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
