@@ -1,7 +1,8 @@
 # Installing, and what `cmake --build <dir> --target package` makes: on
-# Windows a zip with the three programs, LUMAFIX.TXT for players and the
-# licence; on Linux the programs, manual pages, README and LUMAFIX.TXT under
-# the prefix, and a Debian package of them.
+# Windows a zip with the three programs, LUMAFIX.TXT for players and
+# COPYRIGHT.TXT, the licences of lumafix and of the libraries linked into
+# the programs; on Linux the programs, manual pages, README, LUMAFIX.TXT and
+# the Debian copyright file under the prefix, and a Debian package of them.
 set(LUMAFIX_PROGRAMS lumafix lumafix-mkdat lumafix-preview)
 set(CPACK_PACKAGE_NAME lumafix)
 set(CPACK_PACKAGE_VERSION ${LUMAFIX_VERSION})
@@ -12,15 +13,16 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 if(WIN32)
   install(TARGETS ${LUMAFIX_PROGRAMS} RUNTIME DESTINATION .)
   # Notepad of old shows a text with LF line ends as one long line. The
-  # licence asks to be kept with every copy.
-  foreach(text LUMAFIX.TXT:LUMAFIX.TXT copyright:COPYRIGHT.TXT)
-    string(REPLACE ":" ";" names ${text})
-    list(GET names 0 source)
-    list(GET names 1 target)
-    file(READ ${CMAKE_CURRENT_SOURCE_DIR}/packaging/${source} content)
+  # licences ask for their notices to go with every copy of the programs;
+  # the Debian package keeps its machine-readable copyright file instead.
+  foreach(text LUMAFIX.TXT COPYRIGHT.TXT)
+    # Read when the build is configured: an edited text configures it again.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${CMAKE_CURRENT_SOURCE_DIR}/packaging/${text})
+    file(READ ${CMAKE_CURRENT_SOURCE_DIR}/packaging/${text} content)
     string(REPLACE "\n" "\r\n" content "${content}")
-    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${target} "${content}")
-    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${target} DESTINATION .)
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${text} "${content}")
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${text} DESTINATION .)
   endforeach()
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME lumafix-${LUMAFIX_VERSION}-win64)

@@ -29,9 +29,16 @@ for program in lumafix-mkdat lumafix-preview; do
   }
 done
 "$root/usr/bin/lumafix" --help | head -1
-for doc in README.md LUMAFIX.TXT copyright; do
-  [ -s "$root/usr/share/doc/lumafix/$doc" ] || { echo "the package lacks $doc" >&2; exit 1; }
+# The documents as the source tree has them; the copyright file is Debian's
+# machine-readable one (the zip carries COPYRIGHT.TXT instead).
+for doc in README.md packaging/LUMAFIX.TXT packaging/copyright; do
+  installed="$root/usr/share/doc/lumafix/$(basename "$doc")"
+  [ -s "$installed" ] || { echo "the package lacks $(basename "$doc")" >&2; exit 1; }
+  cmp -s "$installed" "$doc" || { echo "the package's $(basename "$doc") is not $doc" >&2; exit 1; }
 done
+[ ! -e "$root/usr/share/doc/lumafix/COPYRIGHT.TXT" ] ||
+  { echo "the package carries COPYRIGHT.TXT beside its copyright file" >&2; exit 1; }
+bash tests/check-texts.sh
 echo "$(basename "$deb"): $version; depends on $(dpkg-deb -f "$deb" Depends)"
 
 if command -v lintian >/dev/null; then

@@ -60,11 +60,17 @@ programs=$(ls -d "$unpacked"/lumafix-*-win64)
 contents=$(cmake -E tar tf "$zip" | sed 's|^[^/]*/||' | sort | tr '\n' ' ')
 expected="COPYRIGHT.TXT LUMAFIX.TXT lumafix-mkdat.exe lumafix-preview.exe lumafix.exe "
 [ "$contents" = "$expected" ] || { echo "the zip holds $contents, not $expected" >&2; exit 1; }
-# The player's texts with CR LF line ends, every one of them.
+# The player's texts with CR LF line ends, every one of them, and
+# otherwise the texts of the source tree (whose contents
+# tests/check-texts.sh checks): the guide, and the licences for people to
+# read, not the Debian package's machine-readable copyright file.
 for text in LUMAFIX.TXT COPYRIGHT.TXT; do
   lines=$(wc -l < "$programs/$text")
   crlf=$(grep -c $'\r$' "$programs/$text" || true)
   [ "$lines" -gt 0 ] && [ "$lines" = "$crlf" ] || { echo "$text: $crlf of $lines lines end in CR LF" >&2; exit 1; }
+  tr -d '\r' < "$programs/$text" | cmp -s - "packaging/$text" ||
+    { echo "the zip's $text is not packaging/$text" >&2; exit 1; }
 done
+bash tests/check-texts.sh
 echo "$(basename "$zip"): $contents"
 
