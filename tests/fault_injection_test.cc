@@ -112,6 +112,17 @@ std::string ReportedError(const std::string& output) {
 
 bool RunningAsRoot() { return ::geteuid() == 0; }
 
+// The tree after a run that changed no game file: only the settings block
+// (saved before anything else) and the INI file the inline settings go
+// through may differ.
+Files WithoutSettings(Files tree) {
+  tree.erase("baseq2/LUMAFIX.INI");
+  std::string& data = tree.at("baseq2/LUMAFIX.DAT");
+  data.replace(static_cast<std::size_t>(kSettingsBlockPos) - 1,
+               kSettingsBlockSize, std::string(kSettingsBlockSize, '\0'));
+  return tree;
+}
+
 TEST(FaultInjectionTest, WithoutAFaultTheRunCompletes) {
   TempDir dir;
   MakeQuake2Install(dir.path());
@@ -136,7 +147,9 @@ TEST(FaultInjectionTest, FileSizeLimits) {
     const std::string what = "limit " + std::to_string(limit);
     EXPECT_EQ(result.exit_code, 255) << what << "\n" << result.output;
     EXPECT_EQ(ReportedError(result.output), "Disk full") << what;
-    ExpectNothingLost(before, ReadTree(dir.path()), what);
+    // Every byte is written before the first change: nothing has changed.
+    EXPECT_EQ(WithoutSettings(ReadTree(dir.path())), WithoutSettings(before))
+        << what;
   }
 }
 
@@ -173,9 +186,12 @@ TEST(FaultInjectionTest, FullDiskAtEveryStep) {
                   "rc=0\n"
                   "(cd mnt/baseq2 && \"$1\" \"$2\" > ../../out/output 2>&1) || "
                   "rc=$?\n"
+                  "(cd mnt/baseq2 && \"$1\" \"$2\" > /dev/null 2>&1) || true\n"
                   "rm -f mnt/filler\n"
                   "echo $rc > out/rc\n"
-                  "cp -a mnt/. out/tree/\n");
+                  "cp -a mnt/. out/tree/\n"
+                  "(cd mnt/baseq2 && \"$1\" \"$2\" > ../../out/retry 2>&1)\n"
+                  "mkdir out/retried && cp -a mnt/. out/retried/\n");
     const std::string command = "cd '" + dir.path() +
                                 "' && unshare -m sh fill.sh '" +
                                 LUMAFIX_BINARY + "' '" + kNewSettings + "'";
@@ -194,6 +210,28 @@ TEST(FaultInjectionTest, FullDiskAtEveryStep) {
     }
     const Files after = ReadTree(dir.path() + "/out/tree");
     ExpectNothingLost(before, after, what);
+    if (rc != 0) {
+      // Failed twice on the full disk: every byte is written before the
+      // first change, so nothing has changed either time.
+      EXPECT_EQ(WithoutSettings(after), WithoutSettings(before)) << what;
+    }
+    // The retry with room to spare keeps the player's own scripts as the
+    // backups (a second run after a whole one would keep the first's).
+    const Files retried = ReadTree(dir.path() + "/out/retried");
+    EXPECT_EQ(ReadFile("out/retry"),
+              "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\nPAK3.PAK "
+              "created.\r\n")
+        << what;
+    if (rc != 0) {
+      for (const char* base : {"baseq2/CONFIG", "baseq2/AUTOEXEC"}) {
+        const std::string script = std::string(base) + ".CFG";
+        const std::string backup = std::string(base) + ".LMF";
+        EXPECT_TRUE(retried.count(backup)) << what << ": " << backup;
+        if (retried.count(backup)) {
+          EXPECT_EQ(retried.at(backup), before.at(script)) << what;
+        }
+      }
+    }
     // No half-written patch archive is left among the game's archives.
     std::set<std::string> old_archives;
     for (const auto& [path, bytes] : before) old_archives.insert(bytes);
@@ -244,17 +282,6 @@ TEST(FaultInjectionTest, ReadOnlyFiles) {
     EXPECT_EQ(result.exit_code, *c.error ? 255 : 0) << c.what;
     ExpectNothingLost(before, ReadTree(dir.path()), c.what);
   }
-}
-
-// The tree after a run that changed no game file: only the settings block
-// (saved before anything else) and the INI file the inline settings go
-// through may differ.
-Files WithoutSettings(Files tree) {
-  tree.erase("baseq2/LUMAFIX.INI");
-  std::string& data = tree.at("baseq2/LUMAFIX.DAT");
-  data.replace(static_cast<std::size_t>(kSettingsBlockPos) - 1,
-               kSettingsBlockSize, std::string(kSettingsBlockSize, '\0'));
-  return tree;
 }
 
 // A run that would fail part-way fails before its first change to a game
