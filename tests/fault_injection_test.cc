@@ -41,21 +41,8 @@ Settings NewSettings() {
   return s;
 }
 
-// A Quake 2 install below `root`: the library, and baseq2 with the data
-// file, archives with a gap to close, both scripts and an old backup.
 void MakeQuake2Install(const std::string& root) {
-  fs::create_directories(root + "/baseq2");
-  std::string library = testing::SyntheticRendererLibrary();
-  WriteFile(root + "/REF_GL.DLL", library);
-  const std::string game = root + "/baseq2/";
-  WriteFile(game + "LUMAFIX.DAT", testing::SyntheticDataFile(OldSettings()));
-  WriteFile(game + "PAK0.PAK", std::string(3000, '0'));
-  WriteFile(game + "PAK1.PAK", std::string(2000, '1'));
-  WriteFile(game + "PAK3.PAK", std::string(1000, '3'));
-  WriteFile(game + "CONFIG.CFG",
-            "bind a +attack\r\nset vid_gamma 1\r\nname me\r\n");
-  WriteFile(game + "AUTOEXEC.CFG", "exec my.cfg\r\nset intensity 2\r\n");
-  WriteFile(game + "CONFIG.LMF", "an older backup\r\n");
+  testing::MakeQuake2Install(root, OldSettings());
 }
 
 bool IsArchiveName(const std::string& path) {

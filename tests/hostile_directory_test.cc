@@ -280,18 +280,18 @@ TEST(HostileDirectoryTest, Quake2LinksAndFifos) {
   fs::create_symlink("outside/ref_gl.dll", "ref_gl.dll");
   WriteFile("outside/backup", "a backup kept elsewhere\n");
   WriteFile("outside/config", "bind a b\n");
-  struct Case {
+  struct LinkCase {
     const char* what;
     const char* link;
     const char* target;
     const char* line;
-  } cases[] = {
+  } link_cases[] = {
       {"the backup a link", "game/config.lmf", "../outside/backup",
        "config.lmf is a link: lumafix replaces only plain files\r\n"},
       {"the script a link", "game/config.cfg", "../outside/config",
        "config.cfg is a link: lumafix replaces only plain files\r\n"},
   };
-  for (const Case& c : cases) {
+  for (const LinkCase& c : link_cases) {
     WriteFile("game/config.cfg", "bind a b\n");
     fs::remove(c.link);
     fs::create_symlink(c.target, c.link);

@@ -199,6 +199,21 @@ CompanionRun RunInProcess(CompanionProgram program,
 
 std::string LumafixBinary() { return LUMAFIX_BINARY; }
 std::string MkdatBinary() { return LUMAFIX_MKDAT_BINARY; }
+std::string PreviewBinary() { return LUMAFIX_PREVIEW_BINARY; }
+
+void MakeQuake2Install(const std::string& root, const Settings& saved) {
+  std::filesystem::create_directories(root + "/baseq2");
+  WriteFile(root + "/REF_GL.DLL", SyntheticRendererLibrary());
+  const std::string game = root + "/baseq2/";
+  WriteFile(game + "LUMAFIX.DAT", SyntheticDataFile(saved));
+  WriteFile(game + "PAK0.PAK", std::string(3000, '0'));
+  WriteFile(game + "PAK1.PAK", std::string(2000, '1'));
+  WriteFile(game + "PAK3.PAK", std::string(1000, '3'));
+  WriteFile(game + "CONFIG.CFG",
+            "bind a +attack\r\nset vid_gamma 1\r\nname me\r\n");
+  WriteFile(game + "AUTOEXEC.CFG", "exec my.cfg\r\nset intensity 2\r\n");
+  WriteFile(game + "CONFIG.LMF", "an older backup\r\n");
+}
 
 std::map<std::string, std::string> Snapshot(const std::string& root) {
   std::map<std::string, std::string> entries;

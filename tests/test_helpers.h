@@ -173,6 +173,14 @@ CompanionRun RunInProcess(CompanionProgram program,
 // The built programs' paths.
 std::string LumafixBinary();
 std::string MkdatBinary();
+std::string PreviewBinary();
+
+// A Quake 2 install below `root`: REF_GL.DLL (SyntheticRendererLibrary),
+// and baseq2 with the data file saving `saved`, PAK0.PAK, PAK1.PAK and
+// PAK3.PAK (a gap to close), CONFIG.CFG ("bind a +attack", "set vid_gamma
+// 1", "name me"), AUTOEXEC.CFG ("exec my.cfg", "set intensity 2") and an
+// older CONFIG.LMF, all with CR LF.
+void MakeQuake2Install(const std::string& root, const Settings& saved);
 
 // Every entry below `root` (links not followed) by path relative to it:
 // "file:" and the bytes, with "(read-only)" for a file without write
