@@ -105,6 +105,29 @@ TEST(RewriteScriptsTest, ConfigIsFilteredAndCompleted) {
   EXPECT_EQ(ListDirectory("."), (Names{"CONFIG.CFG", "CONFIG.LMF"}));
 }
 
+// The game reads its scripts to their last byte: a Ctrl-Z or a NUL is a
+// byte of its line like any other, kept where the line is kept, and a line
+// after it is read too.
+TEST(RewriteScriptsTest, CtrlZAndNulAreBytesOfTheirLines) {
+  using namespace std::string_literals;
+  TempDir dir;
+  const std::string config = "set name \"\x1a"s + "Ninja\x1a\"\r\n"s +
+                             "bind w +forward\r\n"s + "name a\0b\r\n"s +
+                             "set vid_gamma\0 1\r\n"s + "\x1a"s +
+                             "bind s +back\r\n"s;
+  WriteFile("CONFIG.CFG", config);
+  WriteFile("AUTOEXEC.CFG", "exec\0 a.cfg\r\n\x1a\x1a"s);
+  ScriptedConsole console;
+  Rewrite(WithValues(1, 0));
+  EXPECT_EQ(ReadFile("CONFIG.CFG"),
+            "set name \"\x1a"s + "Ninja\x1a\"\r\n"s + "bind w +forward\r\n"s +
+                "name a\0b\r\n"s + "\x1a"s + "bind s +back\r\n"s +
+                "set vid_gamma 1 \r\n"s);
+  EXPECT_EQ(ReadFile("CONFIG.LMF"), config);
+  // A last line without its line end gets one, as any other.
+  EXPECT_EQ(ReadFile("AUTOEXEC.CFG"), "exec\0 a.cfg\r\n\x1a\x1a\r\n"s);
+}
+
 TEST(RewriteScriptsTest, ZeroGlModulateKeepsTheGamesOwnLine) {
   TempDir dir;
   WriteFile("CONFIG.CFG", "set gl_modulate 2\r\nset vid_gamma 1\r\n");

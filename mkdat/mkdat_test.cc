@@ -230,6 +230,22 @@ TEST(MkdatTest, QuakeOneAloneStillGetsTheSmallTemplatesFrame) {
                 PakEntryBytes({"gfx/palette.lmp", 12, 768}));
 }
 
+// A lump's name is matched whole: names that begin as the palette's do,
+// or that it begins as, are other lumps.
+TEST(MkdatTest, ThePaletteIsTheLumpOfThatWholeName) {
+  TempDir dir;
+  fs::create_directories("id1");
+  WriteFile("id1/PAK0.PAK",
+            BuildPak({{"gfx/palette", SyntheticPalette(1)},
+                      {"gfx/palette.lmp.bak", SyntheticPalette(2)},
+                      {"GFX/PALETTE.LMP", SyntheticPalette(3)},
+                      {"gfx/palette.lmp", SyntheticPalette(4)}}));
+  const MkdatRun run = Mkdat({"--quake", "id1"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  // The first entry of that name, in either letter case.
+  EXPECT_EQ(At(ReadFile("LUMAFIX.DAT"), 1, 768), SyntheticPalette(3));
+}
+
 TEST(MkdatTest, TakesTheGameFromTheDirectoryName) {
   TempDir dir;
   MakeGames();

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "datafile/data_file.h"
+#include "driver/system_paths.h"
 #include "palette/game_profile.h"
 #include "palette/pak_archive.h"
 #include "palette/palette_io.h"
@@ -231,6 +232,118 @@ TEST(EndToEndTest, NamesFollowWhatTheGameLoads) {
             : "";
     EXPECT_EQ(result.output, report + c.created + " created.\r\n") << c.what;
     EXPECT_EQ(ListDirectory(dir.path()), c.after) << c.what;
+  }
+}
+
+// An earlier patch archive spelled unlike the archives below it is the
+// tool's own: it takes their spelling, so that an engine on Linux loads it.
+// A game archive spelled apart is the player's: on Linux the run warns that
+// the engines load neither it nor the archives above it.
+TEST(EndToEndTest, ArchivesSpelledApartFromTheOthers) {
+  const std::string data = testing::SyntheticDataFile(Settings{});
+  const Settings s{1, 0, 1, 1.5, 0.95, 3, 1};
+  // The registered game's marker, so that no other warning comes.
+  const std::string pak0 = BuildPak({{"gfx/pop.lmp", "pop"}});
+  {
+    TempDir dir;
+    WriteFile("LUMAFIX.DAT", data);
+    WriteFile("pak0.pak", pak0);
+    WriteFile("pak1.pak", "1");
+    WriteFile("PAK2.PAK",
+              std::string(static_cast<std::size_t>(kSmallTemplateSize), 'E'));
+    const auto result = RunLumafix(dir.path(), {"#x,1,0,1,1.5,.95,3,1"});
+    EXPECT_EQ(result.output, "PAK2.PAK created.\r\n");
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(ListDirectory(dir.path()),
+              (Names{"LUMAFIX.DAT", "lumafix.ini", "pak0.pak", "pak1.pak",
+                     "pak2.pak"}));
+    EXPECT_EQ(ReadFile("pak2.pak"), std::string(12, 'E') +
+                                        testing::TransformedPalette(data, s) +
+                                        std::string(64, 'E'));
+  }
+  {
+    TempDir dir;
+    WriteFile("LUMAFIX.DAT", data);
+    WriteFile("pak0.pak", pak0);
+    WriteFile("PAK1.PAK", "1");
+    const auto result = RunLumafix(dir.path(), {"#x,1,0,1,1.5,.95,3,1"});
+    EXPECT_EQ(result.output, "PAK2.PAK created.\r\n");
+    EXPECT_EQ(WithoutCr(result.error),
+              kLetterCaseTellsNamesApart
+                  ? "lumafix: warning: the engines on Linux open only "
+                    "pak1.pak, not PAK1.PAK: they load neither it nor the "
+                    "archives above it\n"
+                  : "");
+    EXPECT_EQ(ListDirectory(dir.path()),
+              (Names{"LUMAFIX.DAT", "PAK1.PAK", "lumafix.ini", "pak0.pak",
+                     "pak2.pak"}));
+  }
+}
+
+// What the run is asked to do is checked before anything changes: a game
+// number it does not know, a data file shorter than its layout (a partial
+// copy) or one whose template's directory is not a patch archive's.
+TEST(EndToEndTest, WhatCannotBeDoneIsRefusedFirst) {
+  const std::string good = testing::SyntheticDataFile(Settings{});
+  std::string damaged = good;
+  // The small template with a directory whose entry names another lump.
+  const auto small = static_cast<std::size_t>(kSmallTemplatePos) - 1;
+  damaged.replace(small + 4, 8, U32Bytes(780) + U32Bytes(64));
+  damaged.replace(small + 780, 15, std::string("maps/notes.txt\0", 15));
+  struct Case {
+    const char* what;
+    std::string data;
+    const char* arguments;
+    const char* refusal;  // "" when the run goes ahead
+    bool saves;           // whether the settings are saved first
+  } cases[] = {
+      {"game 11", good, "#typo,11,0,1,1.5,.8,3,1",
+       "Game 11 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)", true},
+      {"game 0", good, "#typo,0,0,1,1.5,.8,3,1",
+       "Game 0 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)", true},
+      {"game 4", good, "#typo,4,0,1,1.5,.8,3,1",
+       "Game 4 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)", true},
+      {"game 2.5", good, "#typo,2.5,0,1,1.5,.8,3,1",
+       "Game 2.5 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)", true},
+      {"game -1", good, "#typo,-1,0,1,1.5,.8,3,1",
+       "Game-1 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)", true},
+      {"game 3", good, "#ok,3,0,1,1.5,.8,3,1", "", true},
+      {"a data file cut at 98600 bytes", good.substr(0, 98600),
+       "#ok,1,0,1,1.5,.8,3,1",
+       "LUMAFIX.DAT is damaged: build it again with lumafix-mkdat", false},
+      {"a data file a byte short", good.substr(0, good.size() - 1),
+       "#ok,1,0,1,1.5,.8,3,1",
+       "LUMAFIX.DAT is damaged: build it again with lumafix-mkdat", false},
+      {"a template whose directory names another lump", damaged,
+       "#ok,1,0,1,1.5,.8,3,1",
+       "LUMAFIX.DAT is damaged: build it again with lumafix-mkdat", true},
+  };
+  // A map pack of the patch archive's length, which a run that took the
+  // length alone for the patch archive's mark would overwrite.
+  const std::string map_pack =
+      BuildPak({{"maps/notes.txt", std::string(kPaletteSize, 'n')}});
+  ASSERT_EQ(map_pack.size(), static_cast<std::size_t>(kSmallTemplateSize));
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile("LUMAFIX.DAT", c.data);
+    WriteFile("pak0.pak", "0");
+    WriteFile("pak1.pak", map_pack);
+    const auto result = RunLumafix(dir.path(), {c.arguments});
+    if (*c.refusal == 0) {
+      EXPECT_EQ(result.exit_code, 0) << c.what << result.output;
+      continue;
+    }
+    EXPECT_EQ(result.output, std::string(c.refusal) + "\r\n") << c.what;
+    EXPECT_EQ(result.exit_code, 1) << c.what;
+    // A damaged data file is refused before the command line is read.
+    const Names left =
+        c.saves ? Names{"LUMAFIX.DAT", "lumafix.ini", "pak0.pak", "pak1.pak"}
+                : Names{"LUMAFIX.DAT", "pak0.pak", "pak1.pak"};
+    EXPECT_EQ(ListDirectory(dir.path()), left) << c.what;
+    EXPECT_EQ(ReadFile("pak1.pak"), map_pack) << c.what;
+    if (!c.saves) {
+      EXPECT_EQ(ReadFile("LUMAFIX.DAT"), c.data) << c.what;
+    }
   }
 }
 

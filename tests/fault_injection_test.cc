@@ -372,39 +372,10 @@ TEST(FaultInjectionTest, TwoSpellingsOfAScriptAreRefused) {
       0);
 }
 
-// A copy of the built program where the user nobody can run it: the build
-// tree may lie below a directory nobody cannot enter (root's home, a
-// private temporary directory).
-class ProgramForNobody {
- public:
-  ProgramForNobody() {
-    std::string pattern =
-        (fs::temp_directory_path() / "lumafix-program-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-      throw std::runtime_error("mkdtemp");
-    directory_ = pattern;
-    fs::permissions(directory_, fs::perms::owner_all | fs::perms::group_read |
-                                    fs::perms::group_exec |
-                                    fs::perms::others_read |
-                                    fs::perms::others_exec);
-    fs::copy_file(testing::LumafixBinary(), path());
-  }
-  ~ProgramForNobody() {
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
-  }
-  std::string path() const { return directory_ + "/lumafix"; }
-
- private:
-  std::string directory_;
-};
-
 TEST(FaultInjectionTest, UnreadableDataFileAndUnwritableDirectory) {
   if (!RunningAsRoot()) GTEST_SKIP() << "needs root to run the tool as nobody";
-  const ProgramForNobody program;
   RunOptions as_nobody;
   as_nobody.as_nobody = true;
-  as_nobody.program = program.path();
   {
     TempDir dir;
     MakeQuake2Install(dir.path());

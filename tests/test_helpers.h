@@ -133,7 +133,8 @@ struct RunResult {
 struct RunOptions {
   // The program to run instead of the built lumafix.
   std::string program;
-  // Run as the unprivileged user nobody (only possible for root).
+  // Run as the unprivileged user nobody (only possible for root), from a
+  // copy of the program that nobody can reach.
   bool as_nobody = false;
   // A file size limit (RLIMIT_FSIZE) in bytes with SIGXFSZ ignored, so that
   // writes past it fail as on a full disk; negative for none.

@@ -40,8 +40,22 @@ RunResult RunLumafix(const std::string& directory,
   char error_path[] = "/tmp/lumafix-stderr-XXXXXX";
   const int error_fd = ::mkstemp(error_path);
   if (error_fd < 0) throw std::runtime_error("mkstemp");
-  const std::string program =
+  std::string program =
       options.program.empty() ? LumafixBinary() : options.program;
+  // The user nobody runs a copy where it can: the build tree may lie below
+  // a directory nobody cannot enter (root's home, a private temporary one).
+  std::string nobodys_copy;
+  if (options.as_nobody) {
+    nobodys_copy = MakeTemporaryDirectory("lumafix-program");
+    fs::permissions(nobodys_copy,
+                    fs::perms::owner_all | fs::perms::group_read |
+                        fs::perms::group_exec | fs::perms::others_read |
+                        fs::perms::others_exec);
+    const std::string copy =
+        nobodys_copy + "/" + fs::path(program).filename().string();
+    fs::copy_file(program, copy);
+    program = copy;
+  }
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(to_child[0], STDIN_FILENO);
@@ -119,6 +133,7 @@ RunResult RunLumafix(const std::string& directory,
   result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   result.error = ReadFile(error_path);
   ::unlink(error_path);
+  if (!nobodys_copy.empty()) fs::remove_all(nobodys_copy);
   return result;
 }
 
