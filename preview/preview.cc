@@ -111,11 +111,7 @@ std::optional<Picture> FindPicture(const Directory& here,
     for (const PakEntry& entry : ReadPakDirectory(path)) {
       if (!SameNameIgnoringCase(entry.name, lump)) continue;
       found_in = path;
-      // The lump is read only as far as its picture needs.
-      const std::string where = lump + " in " + path;
-      const std::size_t needed = PictureBytesNeeded(
-          ReadLumpBytes(path, entry, kPictureHeaderBytes), *kind, where);
-      return DecodePicture(ReadLumpBytes(path, entry, needed), *kind, where);
+      return ReadPictureLump(path, entry, *kind, lump + " in " + path);
     }
   }
   return std::nullopt;
