@@ -1,14 +1,19 @@
 // Writes a small synthetic game data directory: for Quake 1 (the demo)
-// pak0.pak with a generated palette (sixteen ramps of sixteen shades) and a
-// console background that shows them, and pak1.pak with one text lump; for
-// Quake 2 (the benchmarks) a pak0.pak with a generated colormap and the same
-// console background as a PCX. None of it is game data.
+// pak0.pak with a generated palette (sixteen ramps of sixteen shades), a
+// console background that shows them and a start map holding a few wall
+// textures of patterns, and pak1.pak with one text lump; for Quake 2 (the
+// benchmarks) a pak0.pak with a generated colormap, the same console
+// background as a PCX and the same textures as .wal files of two units.
+// None of it is game data.
 #include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "palette/pak_archive.h"
+#include "preview/bsp_textures.h"
+#include "preview/picture.h"
 
 namespace {
 
@@ -91,6 +96,105 @@ std::string DemoColormap() {
   return pcx + DemoPalette();
 }
 
+// The index of shade `shade` (0 to 15, brighter up) of ramp `ramp`; ramps 14
+// and 15 are the fullbright colours of Quake 1 (from 224), and 13 to 15 of
+// Quake 2 (from 208).
+int Shade(int ramp, int shade) {
+  return ramp * 16 + (shade < 0 ? 0 : shade > 15 ? 15 : shade);
+}
+
+// A picture whose pixel (x, y) is `index(x, y)`.
+template <typename Index>
+lumafix::Picture Painted(int width, int height, Index index) {
+  lumafix::Picture picture;
+  picture.width = width;
+  picture.height = height;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      picture.indices.push_back(static_cast<std::uint8_t>(index(x, y)));
+    }
+  }
+  return picture;
+}
+
+struct DemoTexture {
+  const char* quake1_name;
+  const char* quake2_name;  // with its unit's folder
+  lumafix::Picture picture;
+};
+
+// Wall textures of patterns, of the sizes the games' textures have: bricks,
+// a lamp whose light is fullbright, a small metal plate, water, floor tiles,
+// wood and a sky.
+std::vector<DemoTexture> DemoTextures() {
+  std::vector<DemoTexture> textures;
+  // Brown bricks 32 by 16 in grey mortar, every other row half a brick on.
+  textures.push_back({"brick1", "e1u1/wall1", Painted(64, 64, [](int x, int y) {
+                        const int row = y / 16;
+                        const int bx = x + (row % 2) * 16;
+                        if (y % 16 == 15 || bx % 32 == 31) return Shade(0, 5);
+                        return Shade(1, 8 + (bx / 32 + row) % 3 +
+                                            ((x * 7 + y * 3) % 5 == 0));
+                      })});
+  // A grey frame round a round orange light.
+  textures.push_back(
+      {"+0light", "e1u1/light1", Painted(32, 32, [](int x, int y) {
+         const int dx = 2 * x - 31, dy = 2 * y - 31;
+         const int distance = dx * dx + dy * dy;
+         if (distance < 400) return Shade(14, 15 - distance / 40);
+         return Shade(0, 6 + (x + y) % 3);
+       })});
+  // A green-grey plate with a rivet in each corner.
+  textures.push_back(
+      {"metal2", "e1u1/plate", Painted(16, 16, [](int x, int y) {
+         const bool rim = x == 0 || y == 0 || x == 15 || y == 15;
+         const bool rivet = (x == 2 || x == 13) && (y == 2 || y == 13);
+         return Shade(11, rim ? 4 : rivet ? 14 : 8 + (x + y) % 2);
+       })});
+  // Blue water in waves: bands that zigzag across.
+  textures.push_back(
+      {"*water0", "e1u1/water1", Painted(64, 64, [](int x, int y) {
+         const int zigzag = x % 16 < 8 ? x % 16 : 15 - x % 16;
+         return Shade(2, 6 + ((y + zigzag) / 4) % 5);
+       })});
+  // Floor tiles of two colours with dark joints.
+  textures.push_back(
+      {"tiles", "e1u1/floor1", Painted(128, 128, [](int x, int y) {
+         if (x % 32 == 0 || y % 32 == 0) return Shade(0, 3);
+         const int ramp = (x / 32 + y / 32) % 2 ? 7 : 10;
+         return Shade(ramp, 9 + (x * y) % 3);
+       })});
+  // Wood: planks along, with their grain.
+  textures.push_back({"wood1", "e1u2/wood1", Painted(64, 32, [](int x, int y) {
+                        if (y % 8 == 7) return Shade(6, 3);
+                        return Shade(6, 8 + ((x + 3 * (y / 8)) / 5 + y) % 4);
+                      })});
+  // A sky, which the preview never shows as a wall.
+  textures.push_back({"sky4", "e1u1/sky1", Painted(128, 64, [](int x, int y) {
+                        return Shade(13, 15 - y / 8 + (x / 16) % 2);
+                      })});
+  return textures;
+}
+
+// Quake 1's start map: the textures alone.
+std::string DemoMap() {
+  std::vector<std::pair<std::string, lumafix::Picture>> textures;
+  for (const DemoTexture& texture : DemoTextures()) {
+    textures.push_back({texture.quake1_name, texture.picture});
+  }
+  return lumafix::BuildMap(textures);
+}
+
+// Quake 2's textures, in the units e1u1 and e1u2.
+std::vector<std::pair<std::string, std::string>> DemoWals() {
+  std::vector<std::pair<std::string, std::string>> lumps;
+  for (const DemoTexture& texture : DemoTextures()) {
+    lumps.push_back({std::string("textures/") + texture.quake2_name + ".wal",
+                     lumafix::WalBytes(texture.quake2_name, texture.picture)});
+  }
+  return lumps;
+}
+
 int main(int argc, char** argv) {
   const bool quake2 = argc == 3 && std::string(argv[2]) == "quake2";
   if (argc != 2 && !quake2) {
@@ -100,9 +204,11 @@ int main(int argc, char** argv) {
   using lumafix::BuildPak;
   const std::string dir = argv[1];
   if (quake2) {
-    if (!Write(dir + "/pak0.pak",
-               BuildPak({{"pics/colormap.pcx", DemoColormap()},
-                         {"pics/conback.pcx", DemoConbackPcx()}}))) {
+    std::vector<std::pair<std::string, std::string>> lumps = {
+        {"pics/colormap.pcx", DemoColormap()},
+        {"pics/conback.pcx", DemoConbackPcx()}};
+    for (auto& wal : DemoWals()) lumps.push_back(std::move(wal));
+    if (!Write(dir + "/pak0.pak", BuildPak(lumps))) {
       std::cerr << "lumafix-demo-game: cannot write into " << dir << "\n";
       return 1;
     }
@@ -111,10 +217,10 @@ int main(int argc, char** argv) {
   // The registered game's marker lump, so that the demo is not taken for the
   // shareware release; its contents here are only a pattern.
   const std::string pop(256, '\x55');
-  if (!Write(dir + "/pak0.pak",
-             BuildPak({{"gfx/palette.lmp", DemoPalette()},
-                       {"gfx/pop.lmp", pop},
-                       {"gfx/conback.lmp", DemoConback()}})) ||
+  if (!Write(dir + "/pak0.pak", BuildPak({{"gfx/palette.lmp", DemoPalette()},
+                                          {"gfx/pop.lmp", pop},
+                                          {"gfx/conback.lmp", DemoConback()},
+                                          {"maps/start.bsp", DemoMap()}})) ||
       !Write(dir + "/pak1.pak",
              BuildPak({{"maps/readme.txt",
                         "A demo archive made by lumafix-demo-game.\n"}}))) {

@@ -9,13 +9,11 @@
 
 namespace lumafix {
 
-namespace {
-
 // An archive opened for reading; only a regular file is opened, so that a
 // FIFO or device named as an archive cannot hold the program up.
-class Archive {
+class ArchiveFile {
  public:
-  explicit Archive(const std::string& path) : path_(path) {
+  explicit ArchiveFile(const std::string& path) : path_(path) {
     try {
       file_ = OpenPathReadOnly(path);
       size_ = static_cast<std::uint64_t>(FileLength(file_));
@@ -27,6 +25,7 @@ class Archive {
     }
   }
   std::uint64_t size() const { return size_; }
+  const std::string& path() const { return path_; }
 
   // Reads `count` bytes at `offset`, or throws naming the archive.
   std::string ReadAt(std::uint64_t offset, std::size_t count) {
@@ -49,10 +48,8 @@ class Archive {
   std::uint64_t size_ = 0;
 };
 
-}  // namespace
-
 std::vector<PakEntry> ReadPakDirectory(const std::string& path) {
-  Archive archive(path);
+  ArchiveFile archive(path);
   const std::uint64_t size = archive.size();
   if (size < kArchiveHeaderSize)
     throw Refusal(path + ": not a game archive (too short)");
@@ -98,9 +95,26 @@ PakEntry FindLump(const std::string& path, const std::string& name) {
 
 std::string ReadLumpBytes(const std::string& path, const PakEntry& entry,
                           std::size_t count) {
-  Archive archive(path);
-  return archive.ReadAt(entry.offset,
-                        std::min<std::size_t>(count, entry.length));
+  LumpReader lump(path, entry);
+  return lump.Read(0, std::min<std::size_t>(count, entry.length));
+}
+
+LumpReader::LumpReader(const std::string& path, const PakEntry& entry)
+    : archive_(std::make_unique<ArchiveFile>(path)),
+      start_(entry.offset),
+      length_(entry.length) {}
+LumpReader::~LumpReader() = default;
+LumpReader::LumpReader(LumpReader&&) noexcept = default;
+LumpReader& LumpReader::operator=(LumpReader&&) noexcept = default;
+
+std::string LumpReader::Read(std::uint64_t offset, std::size_t count) {
+  if (offset > length_ || count > length_ - offset) {
+    throw Refusal(archive_->path() + ": a read of " + std::to_string(count) +
+                  " bytes at " + std::to_string(offset) +
+                  " lies outside its lump of " + std::to_string(length_) +
+                  " bytes");
+  }
+  return archive_->ReadAt(start_ + offset, count);
 }
 
 std::uint32_t ReadU32(const std::string& bytes, std::size_t at) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -49,6 +50,31 @@ PakEntry FindLump(const std::string& path, const std::string& name);
 // lump is read only as far as it is needed.
 std::string ReadLumpBytes(const std::string& path, const PakEntry& entry,
                           std::size_t count);
+
+// An archive open for reading (pak_archive.cc).
+class ArchiveFile;
+
+// One lump of an archive, held open for reads at offsets inside it, so that
+// a large lump (a map) is read by seeking, only where it is needed.
+class LumpReader {
+ public:
+  // Opens the archive at `path`; throws Refusal as ReadPakDirectory does
+  // when it cannot be opened.
+  LumpReader(const std::string& path, const PakEntry& entry);
+  ~LumpReader();
+  LumpReader(LumpReader&&) noexcept;
+  LumpReader& operator=(LumpReader&&) noexcept;
+
+  std::uint32_t length() const { return length_; }
+  // The `count` bytes from `offset` of the lump; throws Refusal naming the
+  // archive when they do not lie inside the lump or cannot be read.
+  std::string Read(std::uint64_t offset, std::size_t count);
+
+ private:
+  std::unique_ptr<ArchiveFile> archive_;
+  std::uint32_t start_ = 0;
+  std::uint32_t length_ = 0;
+};
 
 // The 12-byte header and one 64-byte directory entry.
 std::string PakHeader(std::uint32_t directory_offset,

@@ -1,7 +1,8 @@
 #include "preview/picture.h"
 
+#include <algorithm>
+
 #include "driver/dos_name.h"
-#include "palette/pak_archive.h"
 
 namespace lumafix {
 
@@ -188,6 +189,46 @@ Picture DecodePicture(const std::string& bytes, PictureKind kind,
       return DecodeWal(bytes, where);
   }
   throw Refusal(where + ": not a picture");
+}
+
+Picture ReadPictureLump(const std::string& path, const PakEntry& entry,
+                        PictureKind kind, const std::string& where) {
+  const std::size_t needed = PictureBytesNeeded(
+      ReadLumpBytes(path, entry, kPictureHeaderBytes), kind, where);
+  return DecodePicture(ReadLumpBytes(path, entry, needed), kind, where);
+}
+
+std::string MipLevel(const Picture& picture, int level) {
+  const int step = 1 << level;
+  const int width = std::max(1, picture.width / step);
+  const int height = std::max(1, picture.height / step);
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(width) *
+                static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      bytes.push_back(static_cast<char>(
+          picture.indices[static_cast<std::size_t>(y * step) *
+                              static_cast<std::size_t>(picture.width) +
+                          static_cast<std::size_t>(x * step)]));
+    }
+  }
+  return bytes;
+}
+
+std::string WalBytes(const std::string& name, const Picture& picture) {
+  std::string header = name.substr(0, 31);
+  header.resize(32, '\0');
+  header += U32Bytes(static_cast<std::uint32_t>(picture.width));
+  header += U32Bytes(static_cast<std::uint32_t>(picture.height));
+  std::string levels;
+  for (int level = 0; level < 4; ++level) {
+    header +=
+        U32Bytes(static_cast<std::uint32_t>(kWalHeaderBytes + levels.size()));
+    levels += MipLevel(picture, level);
+  }
+  header.resize(kWalHeaderBytes, '\0');
+  return header + levels;
 }
 
 }  // namespace lumafix

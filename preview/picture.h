@@ -8,7 +8,11 @@
 //       65, bytes per line at 66), then the rows run-length encoded: a byte
 //       of 0xC0 or more repeats the next byte (its low six bits) times.
 // .wal: a 32-byte name, width and height at 32 and 36, the offsets of the
-//       four mip levels at 40, as little-endian 32-bit numbers.
+//       four mip levels at 40, as little-endian 32-bit numbers, then the
+//       32-byte name of the next frame of its animation, its flags,
+//       contents and value (kWalHeaderBytes in all); level 0 is width x
+//       height indices at the first offset, each level after it half the
+//       size of the one before.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +20,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "palette/pak_archive.h"
 
 namespace lumafix {
 
@@ -50,5 +56,23 @@ std::size_t PictureBytesNeeded(const std::string& head, PictureKind kind,
 // picture of that kind, are truncated, or are a PCX of another depth.
 Picture DecodePicture(const std::string& bytes, PictureKind kind,
                       const std::string& where);
+
+// The picture of the lump `entry` of the archive at `path`, its header read
+// first and then the lump only as far as the picture needs; throws Refusal
+// naming `where` as PictureBytesNeeded and DecodePicture do, or the
+// archive when it cannot be read.
+Picture ReadPictureLump(const std::string& path, const PakEntry& entry,
+                        PictureKind kind, const std::string& where);
+
+// Mip level `level` (0 to 3) of the picture: every 2^level-th pixel of
+// every 2^level-th row, at least one of each, as the games' textures store
+// their smaller levels.
+std::string MipLevel(const Picture& picture, int level);
+
+inline constexpr std::size_t kWalHeaderBytes = 100;
+
+// A .wal texture named `name` (at most 31 characters): the header, then
+// its four mip levels (MipLevel), animation, flags, contents and value 0.
+std::string WalBytes(const std::string& name, const Picture& picture);
 
 }  // namespace lumafix

@@ -20,6 +20,7 @@
 #include "preview/game_archives.h"
 #include "preview/picture.h"
 #include "preview/preview_image.h"
+#include "preview/world_textures.h"
 #include "settings/command_line.h"
 #include "settings/game.h"
 #include "settings/settings.h"
@@ -29,7 +30,8 @@ namespace lumafix::preview {
 namespace {
 
 constexpr char kUsage[] =
-    "usage: lumafix-preview [SETTINGS] [--picture LUMP] [-o FILE]\n"
+    "usage: lumafix-preview [SETTINGS] [--picture LUMP] [--map NAME]\n"
+    "                       [-o FILE]\n"
     "Shows what lumafix would do, and installs nothing: writes a PNG with the\n"
     "game's picture stock and brightened, both palettes and the transform's\n"
     "curve, and prints a few figures. Run it beside LUMAFIX.DAT.\n"
@@ -38,6 +40,8 @@ constexpr char kUsage[] =
     "                  LUMAFIX.DAT\n"
     "  --picture LUMP  the lump to show (.lmp, .pcx or .wal) from the game's\n"
     "                  archives; the console background without it\n"
+    "  --map NAME      the map whose textures to show (e1m3, maps/e1m3.bsp);\n"
+    "                  for Quake 2 the folder of textures (e1u2)\n"
     "  -o FILE         the PNG to write (default lumafix-preview.png)\n";
 
 constexpr char kDefaultOutput[] = "lumafix-preview.png";
@@ -45,6 +49,7 @@ constexpr char kDefaultOutput[] = "lumafix-preview.png";
 struct Request {
   std::vector<std::string> settings;  // the words of SETTINGS
   std::optional<std::string> picture;
+  std::optional<std::string> map;
   std::optional<std::string> output;
 };
 
@@ -53,8 +58,9 @@ Request ParseArguments(const std::vector<std::string>& arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     const bool picture = argument == "--picture";
+    const bool map = argument == "--map";
     const bool output = argument == "-o" || argument == "--output";
-    if (!picture && !output) {
+    if (!picture && !map && !output) {
       if (argument.rfind("--", 0) == 0) {
         throw UsageError("unknown argument " + argument);
       }
@@ -65,7 +71,7 @@ Request ParseArguments(const std::vector<std::string>& arguments) {
       throw UsageError(argument + " needs a value");
     }
     std::optional<std::string>& value =
-        picture ? request.picture : request.output;
+        picture ? request.picture : (map ? request.map : request.output);
     if (value) throw UsageError(argument + " given twice");
     value = arguments[++i];
   }
@@ -111,11 +117,7 @@ std::optional<Picture> FindPicture(const Directory& here,
     for (const PakEntry& entry : ReadPakDirectory(path)) {
       if (!SameNameIgnoringCase(entry.name, lump)) continue;
       found_in = path;
-      // The lump is read only as far as its picture needs.
-      const std::string where = lump + " in " + path;
-      const std::size_t needed = PictureBytesNeeded(
-          ReadLumpBytes(path, entry, kPictureHeaderBytes), *kind, where);
-      return DecodePicture(ReadLumpBytes(path, entry, needed), *kind, where);
+      return ReadPictureLump(path, entry, *kind, lump + " in " + path);
     }
   }
   return std::nullopt;
@@ -144,7 +146,7 @@ void CheckOutput(const std::string& output) {
   }
 }
 
-void Preview(const Request& request, std::ostream& out) {
+void Preview(const Request& request, std::ostream& out, std::ostream& err) {
   const std::string output = request.output.value_or(kDefaultOutput);
   CheckOutput(output);
   const Directory here = Directory::Read();
@@ -188,6 +190,14 @@ void Preview(const Request& request, std::ostream& out) {
   const std::optional<Picture> picture =
       FindPicture(here, lump, patch->own_archive, found_in);
 
+  // The game's own wall textures; what cannot be read is named and left out.
+  const WorldTextures walls =
+      FindWorldTextures(GameArchivesInSearchOrder(here, patch->own_archive),
+                        FactsOf(settings.game), request.map);
+  for (const std::string& line : walls.skipped) {
+    err << "lumafix-preview: " << line << "\n";
+  }
+
   // The picture shows the lines the program prints.
   const std::string picture_line =
       picture ? "Picture: " + lump + " from " + found_in + ", " +
@@ -219,7 +229,7 @@ int RunPreview(const std::vector<std::string>& arguments, std::ostream& out,
                std::ostream& err) {
   return RunCompanion("lumafix-preview", kUsage, arguments, out, err,
                       [&](const std::vector<std::string>& words) {
-                        Preview(ParseArguments(words), out);
+                        Preview(ParseArguments(words), out, err);
                       });
 }
 

@@ -4,7 +4,7 @@
 // brightened, both palettes, the transform's curve) and prints a few
 // figures. It writes nothing but that one file.
 //
-//   lumafix-preview [SETTINGS] [--picture LUMP] [-o FILE]
+//   lumafix-preview [SETTINGS] [--picture LUMP] [--map NAME] [-o FILE]
 #pragma once
 
 #include <iosfwd>
