@@ -99,6 +99,10 @@ ExitCode RunMainSequence(std::string_view command_text, Step& step) {
     File data = OpenBinaryReadOnly(here, kDataFileName);
     if (const auto fault = DataFileFault(data, settings)) {
       RefuseLine(*fault);
+      if (const auto hint =
+              AnotherGameHint(here, CurrentDirectoryName(), settings)) {
+        ShowDiagnostic(*hint);
+      }
       return ExitCode::kRefused;
     }
     patch = ComputePatchPalette(data, settings, [&](PaletteStage stage) {
@@ -226,7 +230,13 @@ int RunProgram(const std::vector<std::string>& arguments) {
   } catch (const RunError& error) {
     ShowErrorReport(error.what(), static_cast<unsigned>(step),
                     static_cast<unsigned>(error.code()));
-    if (!error.file().empty()) ShowDiagnostic(error.detail());
+    // The file it concerns and the system's reason, or without a file the
+    // cause in the player's words.
+    if (!error.file().empty()) {
+      ShowDiagnostic(error.detail());
+    } else if (!error.reason().empty()) {
+      ShowDiagnostic(error.reason());
+    }
     HitAnyKeyStep();
     exit_code = ExitCode::kRunTimeError;
   } catch (const std::bad_alloc&) {

@@ -9,6 +9,7 @@
 #include "app/main_sequence.h"
 #include "driver/directory.h"
 #include "driver/files.h"
+#include "driver/transaction.h"
 #include "driver/utf16.h"
 #include "gameconfig/script_rewrite.h"
 #include "settings/settings.h"
@@ -60,10 +61,16 @@ TEST(WindowsFilesTest, NamesInAnyLetterCase) {
   EXPECT_EQ(here.NameOnDisk("CONFIG.CFG"), "Config.Cfg");
   File file = OpenTextInput(here, "CONFIG.CFG");
   CloseFile(file);
-  // A rename onto a name that differs only in case is onto the file itself.
-  EXPECT_EQ(ErrorOf([&] { RenameFile(here, "config.cfg", "CONFIG.CFG"); }),
+  // A rename onto a name that differs only in case is the file's own new
+  // spelling; another file of that name in any case is not replaced.
+  RenameFile(here, "config.cfg", "CONFIG.CFG");
+  EXPECT_EQ(ListDirectory("."), (Names{"CONFIG.CFG"}));
+  EXPECT_EQ(here.names(), (Names{"CONFIG.CFG"}));
+  WriteFile("other.cfg", "other");
+  here = Directory::Read();
+  EXPECT_EQ(ErrorOf([&] { RenameFile(here, "other.cfg", "config.CFG"); }),
             "File already exists");
-  EXPECT_EQ(ListDirectory("."), (Names{"Config.Cfg"}));
+  EXPECT_EQ(ReadFile("CONFIG.CFG"), "bind a b\r\n");
 }
 
 TEST(WindowsFilesTest, ReadOnlyHiddenSystemBackupIsClearedAndReplaced) {
@@ -75,7 +82,9 @@ TEST(WindowsFilesTest, ReadOnlyHiddenSystemBackupIsClearedAndReplaced) {
   Settings settings;
   settings.gamma = 1;
   Directory here = ReadGameDirectory();
-  RewriteConfigScripts(here, settings);
+  Transaction transaction;
+  RewriteConfigScripts(transaction, here, settings, 0);
+  transaction.Commit();
   EXPECT_EQ(ReadFile("CONFIG.LMF"), "name me\r\n");
   EXPECT_EQ(ReadFile("CONFIG.CFG"), "name me\r\nset vid_gamma 1 \r\n");
   // The old script keeps its own marks as the backup: none here.

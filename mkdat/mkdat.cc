@@ -16,8 +16,10 @@
 #include "mkdat/data_file_builder.h"
 #include "palette/archive_slot.h"
 #include "palette/game_editions.h"
+#include "palette/game_profile.h"
 #include "palette/pak_archive.h"
 #include "settings/game.h"
+#include "settings/settings.h"
 
 namespace lumafix::mkdat {
 
@@ -44,15 +46,10 @@ struct Request {
   std::optional<std::string> output;
 };
 
-constexpr std::pair<const char*, Game> kGameOptions[] = {
-    {"--quake", Game::kQuake1},
-    {"--quake2", Game::kQuake2},
-    {"--hexen2", Game::kHexen2}};
-
 // The game an option names; UsageError for anything else.
 Game GameOfOption(const std::string& option) {
-  for (const auto& [name, game] : kGameOptions) {
-    if (option == name) return game;
+  for (const Game game : kKnownGames) {
+    if (option == FactsOf(game).mkdat_option) return game;
   }
   throw UsageError("unknown argument " + option);
 }
@@ -60,8 +57,8 @@ Game GameOfOption(const std::string& option) {
 // The game option for the current directory: ID1, BASEQ2 or DATA1.
 const char* OptionForCurrentDirectory() {
   const std::string here = UpperAscii(CurrentDirectoryName());
-  for (const auto& [option, game] : kGameOptions) {
-    if (here == FactsOf(game).data_directory) return option;
+  for (const Game game : kKnownGames) {
+    if (here == FactsOf(game).data_directory) return FactsOf(game).mkdat_option;
   }
   throw UsageError(
       "name a game with --quake, --quake2 or --hexen2, or run this inside "
@@ -196,15 +193,37 @@ void WriteDataFile(const std::string& target, const std::string& bytes) {
   }
 }
 
+// The games whose data the data file at `path` holds, in words ("Quake 1
+// and Hexen 2").
+std::string GamesHeldBy(const std::string& path) {
+  File data = OpenPathReadOnly(path);
+  std::vector<std::string> names;
+  for (const Game game : kKnownGames) {
+    Settings settings;
+    settings.game = GameNumber(game);
+    if (DataFileHoldsGame(data, SelectGameProfile(settings))) {
+      names.push_back(FactsOf(game).name);
+    }
+  }
+  std::string words;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) words += i + 1 == names.size() ? " and " : ", ";
+    words += names[i];
+  }
+  return words.empty() ? "no game" : words;
+}
+
 // Reads the sources, writes the data file and reports; throws Refusal.
 void Build(const Request& request, std::ostream& out, std::ostream& err) {
   GameLumps lumps;
   lumps.first_game = GameNumber(GameOfOption(request.sources.front().first));
   bool shareware = false;
   bool hexen2_demo = false;
+  std::vector<std::pair<Game, std::string>> found;
   for (const auto& [option, source] : request.sources) {
     const std::string archive = StockArchive(source);
     const Game game = GameOfOption(option);
+    found.emplace_back(game, archive);
     if (game == Game::kQuake1) {
       lumps.quake1_palette = PaletteLump(archive);
       shareware = LooksLikeSharewareQuake(DirectoryOfArchive(archive));
@@ -229,7 +248,12 @@ void Build(const Request& request, std::ostream& out, std::ostream& err) {
   WriteDataFile(target, BuildDataFile(ExistingDataFile(target), lumps));
   if (shareware) err << "lumafix-mkdat: " << kSharewareWarning << "\n";
   if (hexen2_demo) err << "lumafix-mkdat: " << kHexen2DemoWarning << "\n";
-  out << "lumafix-mkdat: wrote " << target << "\n";
+  for (const auto& [game, archive] : found) {
+    out << "lumafix-mkdat: " << FactsOf(game).name << " from " << archive
+        << "\n";
+  }
+  out << "lumafix-mkdat: wrote " << target << ", which holds "
+      << GamesHeldBy(target) << "\n";
 }
 
 }  // namespace

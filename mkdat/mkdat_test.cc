@@ -158,7 +158,13 @@ TEST(MkdatTest, WritesEveryPositionOfTheLayout) {
              "hexen2/data1/pak0.pak", "-o", "LUMAFIX.DAT"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, "lumafix-mkdat: wrote LUMAFIX.DAT\n");
+  // What was found where, and what the file holds now.
+  EXPECT_EQ(run.out,
+            "lumafix-mkdat: Quake 2 from quake2/baseq2/pak0.pak\n"
+            "lumafix-mkdat: Quake 1 from quake/id1/PAK0.PAK\n"
+            "lumafix-mkdat: Hexen 2 from hexen2/data1/pak0.pak\n"
+            "lumafix-mkdat: wrote LUMAFIX.DAT, which holds Quake 1, Quake 2 "
+            "and Hexen 2\n");
   const std::string data = ReadFile("LUMAFIX.DAT");
   ASSERT_EQ(data.size(), 98750u);
   EXPECT_EQ(At(data, 1, 768), SyntheticPalette(11));
@@ -197,7 +203,11 @@ TEST(MkdatTest, WritesEveryPositionOfTheLayout) {
 TEST(MkdatTest, UpdatesInPlaceKeepingOtherGamesAndSettings) {
   TempDir dir;
   MakeGames();
-  ASSERT_EQ(Mkdat({"--hexen2", "hexen2/data1"}).exit_code, 0);
+  const MkdatRun first = Mkdat({"--hexen2", "hexen2/data1"});
+  ASSERT_EQ(first.exit_code, 0);
+  EXPECT_EQ(first.out,
+            "lumafix-mkdat: Hexen 2 from hexen2/data1/pak0.pak\n"
+            "lumafix-mkdat: wrote LUMAFIX.DAT, which holds Hexen 2\n");
   std::string data = ReadFile("LUMAFIX.DAT");
   EXPECT_EQ(At(data, 1, 768), std::string(768, '\0'));
   EXPECT_EQ(At(data, 769, 97004), std::string(97004, '\0'));
@@ -208,7 +218,12 @@ TEST(MkdatTest, UpdatesInPlaceKeepingOtherGamesAndSettings) {
   data.replace(static_cast<std::size_t>(kSettingsBlockPos) - 1,
                kSettingsBlockSize, lumafix::testing::SettingsBytes(saved));
   WriteFile("LUMAFIX.DAT", data);
-  ASSERT_EQ(Mkdat({"--quake", "quake/id1/PAK0.PAK"}).exit_code, 0);
+  const MkdatRun second = Mkdat({"--quake", "quake/id1/PAK0.PAK"});
+  ASSERT_EQ(second.exit_code, 0);
+  EXPECT_EQ(second.out,
+            "lumafix-mkdat: Quake 1 from quake/id1/PAK0.PAK\n"
+            "lumafix-mkdat: wrote LUMAFIX.DAT, which holds Quake 1 and Hexen "
+            "2\n");
   const std::string updated = ReadFile("LUMAFIX.DAT");
   EXPECT_EQ(At(updated, 1, 768), SyntheticPalette(11));
   EXPECT_EQ(At(updated, 97785, 768), SyntheticPalette(13));  // Hexen 2 kept
@@ -373,13 +388,18 @@ TEST(MkdatTest, LumafixRefusesADataFileWithoutTheChosenGame) {
   struct Case {
     const char* game;
     const char* line;
+    const char* hint;
   } cases[] = {
       {"2",
        "LUMAFIX.DAT holds no Quake 2 data: build it from your game with "
-       "lumafix-mkdat\r\n"},
+       "lumafix-mkdat\r\n",
+       "lumafix: this folder holds Quake 1: choose game 1, or build Quake 2 "
+       "data with lumafix-mkdat --quake2 <its BASEQ2 folder>\n"},
       {"3",
        "LUMAFIX.DAT holds no Hexen 2 data: build it from your game with "
-       "lumafix-mkdat\r\n"},
+       "lumafix-mkdat\r\n",
+       "lumafix: this folder holds Quake 1: choose game 1, or build Hexen 2 "
+       "data with lumafix-mkdat --hexen2 <its DATA1 folder>\n"},
   };
   const std::string game_dir = dir.path() + "/quake/id1";
   for (const Case& c : cases) {
@@ -392,6 +412,8 @@ TEST(MkdatTest, LumafixRefusesADataFileWithoutTheChosenGame) {
         game_dir, {std::string("#x,") + c.game + ",0,1,1.5,.95,3,1"});
     EXPECT_EQ(result.output, c.line);
     EXPECT_EQ(result.exit_code, 1);
+    // The folder's name tells its game.
+    EXPECT_EQ(lumafix::testing::WithoutCr(result.error), c.hint);
     auto after = lumafix::testing::ListDirectory(game_dir);
     after.erase(std::remove(after.begin(), after.end(), "LUMAFIX.INI"),
                 after.end());

@@ -41,6 +41,42 @@ bool LooksLikeSharewareQuake(const Directory& directory) {
   return true;
 }
 
+std::optional<Game> GameOfFolder(const Directory& directory,
+                                 std::string_view folder_name) {
+  for (const Game game : kKnownGames) {
+    if (SameNameIgnoringCase(folder_name, FactsOf(game).data_directory)) {
+      return game;
+    }
+  }
+  const std::string pak0 = directory.NameOnDisk("PAK0.PAK");
+  if (pak0.empty()) return std::nullopt;
+  try {
+    for (const PakEntry& lump : ReadPakDirectory(directory.PathOf(pak0))) {
+      for (const Game game : kKnownGames) {
+        if (SameNameIgnoringCase(lump.name, FactsOf(game).console_picture)) {
+          return game;
+        }
+      }
+    }
+  } catch (const Refusal&) {
+    // Not an archive of any of the games.
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> AnotherGameHint(const Directory& directory,
+                                           std::string_view folder_name,
+                                           const Settings& settings) {
+  const std::optional<Game> held = GameOfFolder(directory, folder_name);
+  const Game chosen = FactsOf(settings.game).data_of;
+  if (!held || *held == chosen) return std::nullopt;
+  const GameFacts& wanted = FactsOf(chosen);
+  return std::string("this folder holds ") + FactsOf(*held).name +
+         ": choose game " + std::to_string(static_cast<int>(*held)) +
+         ", or build " + wanted.name + " data with lumafix-mkdat " +
+         wanted.mkdat_option + " <its " + wanted.data_directory + " folder>";
+}
+
 bool LooksLikeHexen2Demo(const Directory& directory) {
   const std::string pak1 = directory.NameOnDisk("PAK1.PAK");
   return pak1.empty() || OwnArchivesOf(Game::kHexen2).IsOwn(directory, pak1);

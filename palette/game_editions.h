@@ -1,13 +1,19 @@
-// What the player's archives tell of the edition of the game: the shareware
-// Quake 1 and the Hexen 2 demo refuse to start beside any archive they do
-// not know, the patch archive included. Both programs warn of them.
+// What the player's folder and archives tell of the game and its edition:
+// which game the folder holds, and the shareware Quake 1 and the Hexen 2
+// demo, which refuse to start beside any archive they do not know, the
+// patch archive included. Both programs warn of them.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "settings/game.h"
 
 namespace lumafix {
 
 class Directory;
+struct Settings;
 
 // True when the directory's numbered archives (lumafix's own patch archives
 // aside) hold no gfx/pop.lmp, the registered Quake 1's marker.
@@ -16,6 +22,20 @@ bool LooksLikeSharewareQuake(const Directory& directory);
 // True when the directory holds no pak1.pak of the game's, as the Hexen 2
 // demo (pak0.pak alone).
 bool LooksLikeHexen2Demo(const Directory& directory);
+
+// The game a game data directory holds, as its name (ID1, BASEQ2, DATA1 in
+// any letter case) or else its PAK0.PAK (the game's console background)
+// tells it; nothing when neither does.
+std::optional<Game> GameOfFolder(const Directory& directory,
+                                 std::string_view folder_name);
+
+// The advice for a run whose data file holds no data for the settings'
+// game in a folder that holds another game ("this folder holds Quake 2:
+// choose game 2, or build Quake 1 data with lumafix-mkdat --quake <its ID1
+// folder>"); nothing when the folder tells no other game.
+std::optional<std::string> AnotherGameHint(const Directory& directory,
+                                           std::string_view folder_name,
+                                           const Settings& settings);
 
 inline constexpr const char* kSharewareWarning =
     "warning: the Quake 1 archives hold no gfx/pop.lmp; the shareware game "

@@ -1,6 +1,7 @@
 #include "palette/patch_palette.h"
 
 #include "datafile/data_file.h"
+#include "driver/run_error.h"
 #include "palette/transform.h"
 #include "settings/settings.h"
 
@@ -34,7 +35,15 @@ std::optional<PatchPalette> ComputePatchPalette(
   Palette palette;
   ReadPalette(data, result.profile, palette, result.stock);
   enter(PaletteStage::kTransform);
-  TransformPalette(palette, settings, result.profile);
+  const Palette stock = palette;
+  try {
+    TransformPalette(palette, settings, result.profile);
+  } catch (const RunError& error) {
+    // The report stays; the player also learns which setting stops it.
+    const auto why = WhyTheTransformStops(stock, settings, result.profile);
+    if (!why) throw;
+    FailWith(error.code(), "", *why);
+  }
   result.bright = result.stock;
   StorePalette(palette, result.bright);
   return result;

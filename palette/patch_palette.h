@@ -41,7 +41,8 @@ enum class PaletteStage { kProfile, kRead, kTransform };
 // Nothing when the data file holds no data for the settings' game
 // (DataFileHoldsGame). `entering` hears of each stage before it begins. A
 // failing read raises the files layer's RunError, a failing transform
-// "Division by zero" or "Overflow" (transform.h).
+// "Division by zero" or "Overflow" (transform.h) whose reason says, in the
+// player's words, which setting causes it (WhyTheTransformStops).
 std::optional<PatchPalette> ComputePatchPalette(
     File& data, const Settings& settings,
     const std::function<void(PaletteStage)>& entering = nullptr);

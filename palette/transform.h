@@ -3,6 +3,9 @@
 // 0..255 and rounding, with the fullbright colours left alone when asked.
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace lumafix {
 
 struct GameProfile;
@@ -15,5 +18,12 @@ struct Settings;
 // changes; so does a grey ramp whose base is 255, at entry 9.
 void TransformPalette(Palette& palette, const Settings& settings,
                       const GameProfile& profile);
+
+// Why TransformPalette stops for these settings and the stock palette, in
+// the player's words and naming the values that cause it ("intensity 0
+// cannot be used: choose one above 0"); nothing when it does not stop.
+std::optional<std::string> WhyTheTransformStops(const Palette& stock,
+                                                const Settings& settings,
+                                                const GameProfile& profile);
 
 }  // namespace lumafix

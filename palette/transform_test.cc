@@ -204,5 +204,43 @@ TEST(TransformPaletteTest, DivisionsByZero) {
   }
 }
 
+// The cause is named exactly when the transform stops, at the edges of
+// each condition.
+TEST(TransformPaletteTest, WhyItStopsIsNamedExactlyWhenItStops) {
+  struct Case {
+    double intensity, allowsat;
+    int ramp_red, fullbright_start;
+    const char* why;  // "" when it goes through
+  } cases[] = {
+      {0, 3, 123, 257, "intensity 0 cannot be used: choose one above 0"},
+      {-2, 3, 123, 257, "intensity -2 cannot be used: choose one above 0"},
+      {-1.5, 3, 123, 257, ""},
+      {1e-300, 3, 123, 257, ""},
+      {3, 1, 85, 257,
+       "allowsat 1 with intensity 3 cannot be used: it makes the grey ramp "
+       "start at white (entry 8's red, 85, times 3 is 255); choose another "
+       "intensity or allowsat"},
+      {1, 1, 255, 10,
+       "allowsat 1 with intensity 1 cannot be used: it makes the grey ramp "
+       "start at white (entry 8's red, 255, times 1 is 255); choose another "
+       "intensity or allowsat"},
+      {3, 2, 85, 257, ""},
+      {3.01, 1, 85, 257, ""},
+      {1, 1, 255, 9, ""},  // entry 9 is left alone
+  };
+  for (const Case& c : cases) {
+    Palette palette;
+    SetEntry(palette, 8, {c.ramp_red, 0, 0});
+    const Settings settings = MakeSettings(1, c.intensity, 0.95, c.allowsat);
+    const auto why =
+        WhyTheTransformStops(palette, settings, Profile(c.fullbright_start));
+    EXPECT_EQ(why.value_or(""), c.why) << c.intensity;
+    const std::string error = testing::ErrorOf([&] {
+      TransformPalette(palette, settings, Profile(c.fullbright_start));
+    });
+    EXPECT_EQ(error == "no error", *c.why == 0) << c.intensity << error;
+  }
+}
+
 }  // namespace
 }  // namespace lumafix

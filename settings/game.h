@@ -11,10 +11,14 @@ enum class Game { kOther = 0, kQuake1 = 1, kQuake2 = 2, kHexen2 = 3 };
 // The settings' number for a game.
 constexpr double GameNumber(Game game) { return static_cast<double>(game); }
 
+// The games the tool knows, in the order of their numbers.
+inline constexpr Game kKnownGames[] = {Game::kQuake1, Game::kQuake2,
+                                       Game::kHexen2};
+
 // The game that `game` names: 1, 2 and 3 compared exactly, so that 2.0000001
 // or -0.5 is kOther.
 constexpr Game GameOf(double game) {
-  for (const Game known : {Game::kQuake1, Game::kQuake2, Game::kHexen2}) {
+  for (const Game known : kKnownGames) {
     if (game == GameNumber(known)) return known;
   }
   return Game::kOther;
@@ -34,6 +38,8 @@ struct GameFacts {
   const char* summary_name;
   // The game's data directory, in upper case.
   const char* data_directory;
+  // lumafix-mkdat's option for the game.
+  const char* mkdat_option;
   // The game whose stock palette and patch archive template LUMAFIX.DAT
   // holds for this number.
   Game data_of;
@@ -56,6 +62,7 @@ inline constexpr GameFacts kQuake1Facts = {
     .name = "Quake 1",
     .summary_name = "(Quake 1)",
     .data_directory = "ID1",
+    .mkdat_option = "--quake",
     .data_of = Game::kQuake1,
     .quake2_rules = false,
     .fullbright_start = 224,
@@ -67,6 +74,7 @@ inline constexpr GameFacts kQuake2Facts = {
     .name = "Quake 2",
     .summary_name = "(Quake 2)",
     .data_directory = "BASEQ2",
+    .mkdat_option = "--quake2",
     .data_of = Game::kQuake2,
     .quake2_rules = true,
     .fullbright_start = 208,
@@ -78,6 +86,7 @@ inline constexpr GameFacts kHexen2Facts = {
     .name = "Hexen 2",
     .summary_name = "(Hexen 2)",
     .data_directory = "DATA1",
+    .mkdat_option = "--hexen2",
     .data_of = Game::kHexen2,
     .quake2_rules = false,
     .fullbright_start = 240,
@@ -92,6 +101,7 @@ inline constexpr GameFacts kOtherGameFacts = {
     .name = "another game",
     .summary_name = "(Quake 1)",
     .data_directory = "",
+    .mkdat_option = "",
     .data_of = Game::kHexen2,
     .quake2_rules = false,
     .fullbright_start = 0,

@@ -91,7 +91,10 @@ RendererPatch PlanRendererPatch(const Directory& parent,
   const Position probe_position = Probe(library);
   const Position length = FileLength(library);
   CloseFile(library);
-  if (probe_position == 0) return patch;
+  if (probe_position == 0) {
+    patch.outcome = RendererPatch::Outcome::kUnknown;
+    return patch;
+  }
   const auto field = IntensityText(settings.ref_gl_intensity);
   if (!field) {
     patch.outcome = RendererPatch::Outcome::kTooLong;
@@ -121,6 +124,13 @@ void PatchRendererLibrary(Transaction& transaction, Directory& parent,
   const RendererPatch patch = PlanRendererPatch(parent, settings);
   switch (patch.outcome) {
     case RendererPatch::Outcome::kNone:
+      return;
+    case RendererPatch::Outcome::kUnknown:
+      ShowDiagnostic(
+          "warning: " + parent.PathOf(parent.NameOnDisk(kRendererLibrary)) +
+          " is not a version lumafix knows (\"inten\" is at none "
+          "of the places they hold it): its default intensity was "
+          "not changed");
       return;
     case RendererPatch::Outcome::kTooLong:
       PrintText("REF_GL.DLL left alone: Default intensity" +

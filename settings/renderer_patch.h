@@ -38,11 +38,11 @@ std::optional<std::array<std::uint8_t, 5>> IntensityText(double intensity);
 void AskRendererIntensity(Settings& settings);
 
 // What PatchRendererLibrary will do, found by reading only: nothing (a
-// missing or unknown library), leave the library alone for a value too
-// long for the field or a library that ends inside the field, or write the
-// field at its position.
+// missing library), leave the library alone (a library of no version known,
+// a value too long for the field, a library that ends inside the field), or
+// write the field at its position.
 struct RendererPatch {
-  enum class Outcome { kNone, kTooLong, kEndsInside, kWrite };
+  enum class Outcome { kNone, kUnknown, kTooLong, kEndsInside, kWrite };
   Outcome outcome = Outcome::kNone;
   Position field_position = 0;
   std::array<std::uint8_t, 5> field{};
@@ -57,9 +57,10 @@ void CheckRendererLibrary(const Directory& parent, const Settings& settings);
 // Stages, in `transaction` and tagged `step`, the write of ref_gl_intensity
 // into a recognised library: the five bytes at the probe position + 11,
 // written in place and through to the disk when the transaction commits. A
-// missing or unknown library is left alone without a word. A value too long
-// for the field, or a library that ends inside the field, leaves the
-// library unchanged and says so in one line, now.
+// missing library is left alone without a word, an unknown one with a
+// warning on standard error. A value too long for the field, or a library
+// that ends inside the field, leaves the library unchanged and says so in
+// one line, now.
 void PatchRendererLibrary(Transaction& transaction, Directory& parent,
                           const Settings& settings, unsigned step);
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "driver/directory.h"
+#include "driver/system_paths.h"
 #include "driver/transaction.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
@@ -165,8 +166,15 @@ TEST(RendererIntensityTest, MissingOrUnknownLibrary) {
     EXPECT_EQ(console.output(), "REF_GL.DLL corrupt or wrong version\r\n");
     EXPECT_EQ(settings.ref_gl_intensity, 0);
     settings.ref_gl_intensity = 1;
-    Patch(settings);  // silently nothing
+    // Nothing on the screen, which the batch run's player does not watch;
+    // the warning on standard error says why the intensity stays.
+    Patch(settings);
     EXPECT_EQ(console.output(), "REF_GL.DLL corrupt or wrong version\r\n");
+    EXPECT_EQ(console.diagnostics(),
+              "lumafix: warning: " + JoinPath("..", "REF_GL.DLL") +
+                  " is not a version lumafix knows (\"inten\" is at none of "
+                  "the places they hold it): its default intensity was not "
+                  "changed\n");
     EXPECT_EQ(ReadFile("../REF_GL.DLL"), library);
   }
   {
@@ -176,6 +184,7 @@ TEST(RendererIntensityTest, MissingOrUnknownLibrary) {
     settings.ref_gl_intensity = 1;
     Patch(settings);
     EXPECT_EQ(console.output(), "");
+    EXPECT_EQ(console.diagnostics(), "");
     EXPECT_FALSE(testing::FileExists("../REF_GL.DLL"));
   }
 }

@@ -22,6 +22,7 @@ using testing::Quake1Presets;
 using testing::ReadFile;
 using testing::RunLumafix;
 using testing::TempDir;
+using testing::WithoutCr;
 using testing::WriteFile;
 using Names = std::vector<std::string>;
 
@@ -42,12 +43,6 @@ std::string ExpectedArchive(const std::string& data, const Settings& settings) {
 std::string SettingsBlockOf(const std::string& path) {
   return ReadFile(path).substr(static_cast<std::size_t>(kSettingsBlockPos) - 1,
                                kSettingsBlockSize);
-}
-
-// Standard error's lines without the CR that ends them on Windows.
-std::string WithoutCr(std::string text) {
-  std::erase(text, '\r');
-  return text;
 }
 
 TEST(EndToEndTest, EmptyDirectoryIsRefused) {
@@ -344,6 +339,77 @@ TEST(EndToEndTest, WhatCannotBeDoneIsRefusedFirst) {
     if (!c.saves) {
       EXPECT_EQ(ReadFile("LUMAFIX.DAT"), c.data) << c.what;
     }
+  }
+}
+
+// Advice that gets a player unstuck: the game a folder holds, told by its
+// archives where its name does not tell it, and the setting that stops the
+// transform, in the player's words beside the report.
+TEST(EndToEndTest, AdviceForTheWrongGameAndForSettingsThatStop) {
+  {
+    TempDir dir;
+    std::string data = testing::SyntheticDataFile(Settings{});
+    // Built without Quake 2: its template section is zeros.
+    data.replace(static_cast<std::size_t>(kQuake2TemplatePos) - 1, 4,
+                 std::string(4, '\0'));
+    WriteFile("LUMAFIX.DAT", data);
+    WriteFile("PAK0.PAK", BuildPak({{"pics/conback.pcx", "pcx"}}));
+    const auto result = RunLumafix(dir.path(), {"#x,2,0,1,2,.8,1,1"});
+    EXPECT_EQ(result.output,
+              "LUMAFIX.DAT holds no Quake 2 data: build it from your game "
+              "with lumafix-mkdat\r\n");
+    EXPECT_EQ(WithoutCr(result.error), "");
+    WriteFile("PAK0.PAK", BuildPak({{"gfx/menu/conback.lmp", "lmp"}}));
+    EXPECT_EQ(WithoutCr(RunLumafix(dir.path(), {"#x,2,0,1,2,.8,1,1"}).error),
+              "lumafix: this folder holds Hexen 2: choose game 3, or build "
+              "Quake 2 data with lumafix-mkdat --quake2 <its BASEQ2 "
+              "folder>\n");
+  }
+  // Entry 8's red is 85 here, so that an intensity of 3 takes the grey
+  // ramp's base to white.
+  std::string data = testing::SyntheticDataFile(Settings{});
+  data[static_cast<std::size_t>(kQuake1PalettePos) - 1 + 24] = 85;
+  struct Case {
+    const char* arguments;
+    const char* report;
+    const char* cause;
+  } cases[] = {
+      {"#bad,1,0,1,abc,.8,1,1",
+       "Division by zero in module LUMAFIX  at "
+       "address 0009:000B",
+       "lumafix: intensity 0 cannot be used: choose one above 0\n"},
+      {"#bad,1,0,1,0,1,1,1", "Overflow in module LUMAFIX  at address 0009:0006",
+       "lumafix: intensity 0 cannot be used: choose one above 0\n"},
+      {"#bad,1,0,1,-2,.8,3,1",
+       "Division by zero in module LUMAFIX  at "
+       "address 0009:000B",
+       "lumafix: intensity -2 cannot be used: choose one above 0\n"},
+      {"#bad,1,0,1,3,.8,1,1",
+       "Division by zero in module LUMAFIX  at "
+       "address 0009:000B",
+       "lumafix: allowsat 1 with intensity 3 cannot be used: it makes the "
+       "grey ramp start at white (entry 8's red, 85, times 3 is 255); choose "
+       "another intensity or allowsat\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile("LUMAFIX.DAT", data);
+    WriteFile("pak0.pak", "0");
+    const auto result = RunLumafix(dir.path(), {c.arguments});
+    EXPECT_EQ(result.output, std::string("\r\n") + c.report + "\r\n")
+        << c.arguments;
+    EXPECT_EQ(WithoutCr(result.error), c.cause) << c.arguments;
+    EXPECT_EQ(result.exit_code, 255) << c.arguments;
+  }
+  // The same with allowsat 2, or an intensity a little off, goes through.
+  for (const char* arguments :
+       {"#ok,1,0,1,3,.8,2,1", "#ok,1,0,1,3.01,.8,1,1"}) {
+    TempDir dir;
+    WriteFile("LUMAFIX.DAT", data);
+    WriteFile("pak0.pak", "0");
+    EXPECT_EQ(RunLumafix(dir.path(), {arguments}).output,
+              "PAK1.PAK created.\r\n")
+        << arguments;
   }
 }
 

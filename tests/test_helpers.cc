@@ -197,6 +197,11 @@ CompanionRun RunInProcess(CompanionProgram program,
   return {code, out.str(), err.str()};
 }
 
+std::string WithoutCr(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
 std::string LumafixBinary() { return LUMAFIX_BINARY; }
 std::string MkdatBinary() { return LUMAFIX_MKDAT_BINARY; }
 std::string PreviewBinary() { return LUMAFIX_PREVIEW_BINARY; }

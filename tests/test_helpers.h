@@ -171,6 +171,9 @@ using CompanionProgram = int (*)(const std::vector<std::string>&, std::ostream&,
 CompanionRun RunInProcess(CompanionProgram program,
                           const std::vector<std::string>& arguments);
 
+// Standard error's lines without the CR that ends them on Windows.
+std::string WithoutCr(std::string text);
+
 // The built programs' paths.
 std::string LumafixBinary();
 std::string MkdatBinary();
