@@ -24,17 +24,18 @@ ConsoleDevice& Device() { return CurrentConsoleDevice(); }
 
 // Writes characters at the cursor. Past column 80 the text goes on at
 // column 1 of the next line; a terminal wider than 80 columns has to be
-// moved there, a redirection gets no extra line end.
+// moved there, a redirection gets no extra line end. A column holds one
+// character, however many bytes it takes, and a character is never cut.
 void Emit(std::string_view text) {
   while (!text.empty()) {
     if (column == kScreenWidth) {
       if (Device().IsTerminal()) Device().Write("\r\n");
       column = 0;
     }
-    const std::size_t room = kScreenWidth - column;
-    const std::string_view piece = text.substr(0, room);
+    const std::string_view piece =
+        text.substr(0, BytesOfCharacters(text, kScreenWidth - column));
     Device().Write(piece);
-    column += piece.size();
+    column += CharacterCount(piece);
     text.remove_prefix(piece.size());
   }
 }
@@ -125,7 +126,7 @@ void ShowBanner() {
 }
 
 void PrintText(std::string_view text) {
-  if (column > 0 && text.size() > kScreenWidth - column) EndLine();
+  if (column > 0 && CharacterCount(text) > kScreenWidth - column) EndLine();
   Emit(text);
 }
 

@@ -77,6 +77,8 @@ void ShowBanner();
 
 // Prints the text as one item: when it does not fit in what is left of the
 // 80 columns and the line already holds characters, the line is ended first.
+// Columns count characters (UTF-8, a byte that is not UTF-8 is one), and a
+// character is never split across the wrap.
 void PrintText(std::string_view text);
 
 // Prints NumberText of the value and one blank, as one item.
