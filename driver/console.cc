@@ -102,6 +102,16 @@ std::string ColourSequence(int foreground, int background) {
   return sequence;
 }
 
+CellRange CellsGivenBackTheirColours(bool coloured, std::size_t width,
+                                     std::size_t height,
+                                     std::size_t cursor_column,
+                                     std::size_t cursor_row) {
+  const std::size_t cells = width * height;
+  const std::size_t cursor = cursor_row * width + cursor_column;
+  if (!coloured || cursor_column >= width || cursor >= cells) return {};
+  return {cursor, cells - cursor};
+}
+
 bool TerminalTakesEscapes(const char* term, const char* no_color) {
   if (no_color != nullptr && no_color[0] != '\0') return false;
   return term == nullptr || std::string_view(term) != "dumb";

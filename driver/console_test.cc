@@ -298,6 +298,34 @@ TEST(ConsoleTest, TerminalsThatTakeEscapes) {
   }
 }
 
+// At the end the console's own colours go back from the cursor to the end
+// of the screen buffer, and only when the program coloured it.
+TEST(ConsoleTest, TheCellsAfterTheCursorGetTheConsolesColoursBack) {
+  struct Case {
+    bool coloured;
+    std::size_t width, height, column, row;
+    std::size_t first, count;
+  } cases[] = {
+      {true, 100, 30, 0, 15, 1500, 1500},
+      {true, 100, 30, 7, 15, 1507, 1493},
+      {true, 100, 30, 0, 0, 0, 3000},
+      {true, 100, 30, 99, 29, 2999, 1},  // the last cell
+      {true, 80, 9001, 0, 24, 1920, 718160},
+      {false, 100, 30, 0, 15, 0, 0},  // colours never changed
+      {true, 100, 30, 0, 30, 0, 0},   // a cursor outside the buffer
+      {true, 100, 30, 100, 5, 0, 0},
+      {true, 0, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const CellRange cells = CellsGivenBackTheirColours(
+        c.coloured, c.width, c.height, c.column, c.row);
+    EXPECT_EQ(cells.first, c.first)
+        << c.width << "x" << c.height << " at " << c.column << "," << c.row;
+    EXPECT_EQ(cells.count, c.count)
+        << c.width << "x" << c.height << " at " << c.column << "," << c.row;
+  }
+}
+
 // Whether a program's console closes with it: decided from the count of
 // processes on the console, which wine always gives as 1.
 TEST(ConsoleTest, AConsoleOfTheProgramsOwnIsHeldOpen) {
