@@ -2,7 +2,6 @@
 
 #include <ostream>
 
-#include "driver/process.h"
 #include "driver/run_error.h"
 
 namespace lumafix {
@@ -11,11 +10,16 @@ int RunCompanion(
     const char* name, const char* usage,
     const std::vector<std::string>& arguments, std::ostream& out,
     std::ostream& err,
-    const std::function<void(const std::vector<std::string>&)>& work) {
+    const std::function<void(const std::vector<std::string>&)>& work,
+    const std::function<void()>& wait_for_key) {
   const int code = RunCompanionWork(name, usage, arguments, out, err, work);
+  // What a stream still holds, in its own buffer or the C runtime's, must
+  // reach the screen before the wait: the wait writes its prompt to the
+  // console directly, and a message held back would show only after the
+  // key, as the window closes.
   out.flush();
   err.flush();
-  HoldOwnConsoleOpen();
+  wait_for_key();
   return code;
 }
 

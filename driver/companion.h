@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/process.h"
+
 namespace lumafix {
 
 // A command line that asks for nothing sensible.
@@ -28,13 +30,15 @@ class Refusal : public std::runtime_error {
 // usage text) or --version ("<name> <version>"). `work` throws UsageError
 // or Refusal, or a RunError of the files layer (or any other exception);
 // each becomes a line on `err` starting "<name>: ". Returns the exit code:
-// 0, 1 or 2. A console of the program's own is held open at the end
-// (HoldOwnConsoleOpen).
+// 0, 1 or 2. At the end `out` and `err` are flushed, so that everything
+// written is on the screen, and then `wait_for_key` holds a console of the
+// program's own open.
 int RunCompanion(
     const char* name, const char* usage,
     const std::vector<std::string>& arguments, std::ostream& out,
     std::ostream& err,
-    const std::function<void(const std::vector<std::string>&)>& work);
+    const std::function<void(const std::vector<std::string>&)>& work,
+    const std::function<void()>& wait_for_key = HoldOwnConsoleOpen);
 
 // RunCompanion without the wait at the end.
 int RunCompanionWork(

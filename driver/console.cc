@@ -24,17 +24,18 @@ ConsoleDevice& Device() { return CurrentConsoleDevice(); }
 
 // Writes characters at the cursor. Past column 80 the text goes on at
 // column 1 of the next line; a terminal wider than 80 columns has to be
-// moved there, a redirection gets no extra line end.
+// moved there, a redirection gets no extra line end. A column holds one
+// character, however many bytes it takes, and a character is never cut.
 void Emit(std::string_view text) {
   while (!text.empty()) {
     if (column == kScreenWidth) {
       if (Device().IsTerminal()) Device().Write("\r\n");
       column = 0;
     }
-    const std::size_t room = kScreenWidth - column;
-    const std::string_view piece = text.substr(0, room);
+    const std::string_view piece =
+        text.substr(0, BytesOfCharacters(text, kScreenWidth - column));
     Device().Write(piece);
-    column += piece.size();
+    column += CharacterCount(piece);
     text.remove_prefix(piece.size());
   }
 }
@@ -101,6 +102,16 @@ std::string ColourSequence(int foreground, int background) {
   return sequence;
 }
 
+CellRange CellsGivenBackTheirColours(bool coloured, std::size_t width,
+                                     std::size_t height,
+                                     std::size_t cursor_column,
+                                     std::size_t cursor_row) {
+  const std::size_t cells = width * height;
+  const std::size_t cursor = cursor_row * width + cursor_column;
+  if (!coloured || cursor_column >= width || cursor >= cells) return {};
+  return {cursor, cells - cursor};
+}
+
 bool TerminalTakesEscapes(const char* term, const char* no_color) {
   if (no_color != nullptr && no_color[0] != '\0') return false;
   return term == nullptr || std::string_view(term) != "dumb";
@@ -125,7 +136,7 @@ void ShowBanner() {
 }
 
 void PrintText(std::string_view text) {
-  if (column > 0 && text.size() > kScreenWidth - column) EndLine();
+  if (column > 0 && CharacterCount(text) > kScreenWidth - column) EndLine();
   Emit(text);
 }
 

@@ -56,6 +56,21 @@ void SetConsoleDevice(ConsoleDevice* device);
 // background 0..7 in the PC palette.
 std::string ColourSequence(int foreground, int background);
 
+// The cells of a console's screen buffer, `width` columns by `height` rows
+// counted row by row from 0, that get the console's own colours back at the
+// program's end, the cursor being at `cursor_column` of `cursor_row`: none
+// when the program set no colours; else every cell from the cursor to the
+// buffer's end, where the shell writes next, so that its text is not shown
+// on the program's blue. The program's own text keeps its colours.
+struct CellRange {
+  std::size_t first = 0;
+  std::size_t count = 0;
+};
+CellRange CellsGivenBackTheirColours(bool coloured, std::size_t width,
+                                     std::size_t height,
+                                     std::size_t cursor_column,
+                                     std::size_t cursor_row);
+
 // Whether a terminal takes escape sequences (colours, clearing, cursor
 // moves), from the environment's TERM and NO_COLOR (nullptr when unset): not
 // for TERM=dumb (an editor's shell, some IDE consoles), nor when NO_COLOR is
@@ -77,6 +92,8 @@ void ShowBanner();
 
 // Prints the text as one item: when it does not fit in what is left of the
 // 80 columns and the line already holds characters, the line is ended first.
+// Columns count characters (UTF-8, a byte that is not UTF-8 is one), and a
+// character is never split across the wrap.
 void PrintText(std::string_view text);
 
 // Prints NumberText of the value and one blank, as one item.

@@ -12,6 +12,7 @@
 
 #include "driver/console.h"
 #include "driver/line_input.h"
+#include "driver/utf8.h"
 
 namespace lumafix {
 
@@ -113,6 +114,7 @@ class PosixConsoleDevice : public ConsoleDevice {
   void WaitForKey() override {
     ::usleep(300000);
     ::tcflush(STDIN_FILENO, TCIFLUSH);
+    unread_.clear();
     RawMode raw;
     int key = 0;
     ReadByte(key);
@@ -129,6 +131,11 @@ class PosixConsoleDevice : public ConsoleDevice {
  private:
   // Returns false at the end of the input.
   bool ReadByte(int& byte) {
+    if (!unread_.empty()) {
+      byte = static_cast<unsigned char>(unread_.front());
+      unread_.erase(0, 1);
+      return true;
+    }
     unsigned char c = 0;
     for (;;) {
       const ssize_t got = ::read(STDIN_FILENO, &c, 1);
@@ -207,18 +214,18 @@ class PosixConsoleDevice : public ConsoleDevice {
   }
 
   // The character a typed byte starts: the rest of its UTF-8 sequence
-  // follows at once.
+  // follows at once. A terminal in an old code page sends bytes that are not
+  // UTF-8: each is a character of its own, and the key after it is kept for
+  // the next read, not lost.
   std::string CharacterFrom(int lead) {
     std::string text(1, static_cast<char>(lead));
-    const std::size_t length = lead >= 0xF0   ? 4
-                               : lead >= 0xE0 ? 3
-                               : lead >= 0xC0 ? 2
-                                              : 1;
-    for (std::size_t i = 1; i < length; ++i) {
-      int byte = 0;
-      if (!ReadByte(byte) || (byte & 0xC0) != 0x80) break;
+    int byte = 0;
+    while (IsIncompleteSequence(text) && ReadByte(byte)) {
       text.push_back(static_cast<char>(byte));
     }
+    const std::size_t length = CharacterLength(text);
+    unread_.insert(0, text, length);
+    text.resize(length);
     return text;
   }
 
@@ -251,6 +258,8 @@ class PosixConsoleDevice : public ConsoleDevice {
   const bool escapes_;
   std::string piped_;
   std::size_t piped_next_ = 0;
+  // Bytes read from the terminal that belong to the keys after this one.
+  std::string unread_;
 };
 
 }  // namespace

@@ -2,14 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/line_input.h"
 #include "driver/process.h"
 #include "driver/run_error.h"
 #include "tests/test_helpers.h"
+#include "tests/virtual_terminal.h"
 
 namespace lumafix {
 namespace {
 
 using testing::ScriptedConsole;
+using testing::VirtualTerminal;
+
+std::string Repeat(std::string_view text, std::size_t times) {
+  std::string repeated;
+  for (std::size_t i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
+const std::string kZhe = "\xd0\x96";  // a Cyrillic letter: two bytes
+const std::string kOldE = "\xe9";     // é in an old code page: not UTF-8
 
 TEST(ConsoleTest, NumbersPrintWithSignPositionAndTrailingBlank) {
   ScriptedConsole console;
@@ -37,6 +49,64 @@ TEST(ConsoleTest, LongTextRunsOnWithoutALineEndWhenRedirected) {
   PrintText(std::string(75, 'd'));  // 5 + 1 + 75 > 80
   EXPECT_EQ(console.output(),
             std::string(85, 'b') + "c\r\n" + std::string(75, 'd'));
+}
+
+// A column holds a character, however many bytes it takes, and a byte that
+// is not UTF-8 is a character of its own; the wrap never cuts a character.
+TEST(ConsoleTest, TheWrapOnATerminalCountsCharacters) {
+  struct Case {
+    std::vector<std::string> items;
+    std::string screen;
+  } cases[] = {
+      {{"[" + std::string(78, 'a') + Repeat(kZhe, 3)},
+       "[" + std::string(78, 'a') + kZhe + "\r\n" + Repeat(kZhe, 2)},
+      {{Repeat(kZhe, 100)}, Repeat(kZhe, 80) + "\r\n" + Repeat(kZhe, 20)},
+      {{Repeat(kZhe, 170)},
+       Repeat(kZhe, 80) + "\r\n" + Repeat(kZhe, 80) + "\r\n" +
+           Repeat(kZhe, 10)},
+      {{Repeat(kOldE, 40) + Repeat(kZhe, 45)},
+       Repeat(kOldE, 40) + Repeat(kZhe, 40) + "\r\n" + Repeat(kZhe, 5)},
+      // A sequence cut short: two characters.
+      {{"\xe2\x82" + std::string(78, 'a') + "b"},
+       "\xe2\x82" + std::string(78, 'a') + "\r\nb"},
+      // A line filled exactly: the next item starts the next line.
+      {{Repeat(kZhe, 80), "x"}, Repeat(kZhe, 80) + "\r\nx"},
+      {{Repeat(kOldE, 80), "x"}, Repeat(kOldE, 80) + "\r\nx"},
+  };
+  for (const Case& c : cases) {
+    ScriptedConsole console;
+    console.set_terminal(true);
+    for (const std::string& item : c.items) PrintText(item);
+    EXPECT_EQ(console.output(), c.screen) << c.items[0];
+  }
+}
+
+// Whether an item fits in what is left of the line is a count of
+// characters, on a terminal and in a redirection alike.
+TEST(ConsoleTest, AnItemFitsByItsCharacters) {
+  const std::string line = std::string(70, 'a');  // 10 columns left
+  struct Case {
+    std::string item;
+    bool fits;
+  } cases[] = {
+      {Repeat(kZhe, 10), true},
+      {Repeat(kZhe, 11), false},
+      {Repeat(kOldE, 5) + Repeat(kZhe, 5), true},
+      {Repeat(kOldE, 10), true},
+      {Repeat(kOldE, 11), false},
+      {"\xe2\x82" + Repeat(kZhe, 8), true},
+      {"\xe2\x82" + Repeat(kZhe, 9), false},
+  };
+  for (const bool terminal : {false, true}) {
+    for (const Case& c : cases) {
+      ScriptedConsole console;
+      console.set_terminal(terminal);
+      PrintText(line);
+      PrintText(c.item);
+      EXPECT_EQ(console.output(), line + (c.fits ? "" : "\r\n") + c.item)
+          << c.item << " " << terminal;
+    }
+  }
 }
 
 TEST(ConsoleTest, AskNumberAcceptsOneNumberWithBlanksAround) {
@@ -118,6 +188,82 @@ TEST(ConsoleTest, CtrlCPrintsBreakAfterTheTypedText) {
   EXPECT_EQ(console.output(), "? 12*Break*\r\n");
 }
 
+// The console on a terminal of 80 columns, its answers typed key by key
+// into the line editor.
+class KeyedTerminal : public ConsoleDevice {
+ public:
+  KeyedTerminal(std::vector<Key> keys, bool wraps_late)
+      : terminal_(80, wraps_late),
+        wraps_late_(wraps_late),
+        keys_(std::move(keys)) {
+    SetConsoleDevice(this);
+  }
+  ~KeyedTerminal() override { SetConsoleDevice(nullptr); }
+  void Write(std::string_view text) override { terminal_.Write(text); }
+  void SetColour(int, int) override {}
+  void Clear() override {}
+  TypedLine ReadLine(std::size_t max_bytes, std::size_t start_column) override {
+    EditScreen screen;
+    screen.write = [&](std::string_view text) { terminal_.Write(text); };
+    screen.move = [&](int rows, std::size_t column) {
+      terminal_.MoveTo(rows, column);
+    };
+    screen.start_column = start_column;
+    screen.width = 80;
+    screen.wraps_late = wraps_late_;
+    return EditLine(
+        [&] {
+          return next_ < keys_.size() ? keys_[next_++]
+                                      : Key(Key::Kind::kEndOfInput);
+        },
+        screen, max_bytes);
+  }
+  bool IsTerminal() const override { return true; }
+  bool IsInteractive() const override { return false; }
+  void WaitForKey() override {}
+  void Finish() override {}
+  void WriteDiagnostic(std::string_view) override {}
+  const VirtualTerminal& terminal() const { return terminal_; }
+
+ private:
+  VirtualTerminal terminal_;
+  bool wraps_late_;
+  std::vector<Key> keys_;
+  std::size_t next_ = 0;
+};
+
+// A long answer of letters that take two bytes, or of bytes that are not
+// UTF-8, then Ctrl-C: "*Break*" follows the echo on the row it ends on.
+TEST(ConsoleTest, BreakStaysOnTheRowOfALongAnswer) {
+  const std::string prompt = "Intensity 1 ? ";  // 14 columns
+  struct Case {
+    std::string character;
+    std::size_t count;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {kZhe, 70, {prompt + Repeat(kZhe, 66), Repeat(kZhe, 4) + "*Break*"}},
+      {kOldE, 70, {prompt + Repeat(kOldE, 66), Repeat(kOldE, 4) + "*Break*"}},
+      // The echo fills its row exactly.
+      {kZhe, 66, {prompt + Repeat(kZhe, 66), "*Break*"}},
+      {kZhe, 20, {prompt + Repeat(kZhe, 20) + "*Break*"}},
+  };
+  for (const bool wraps_late : {true, false}) {
+    for (const Case& c : cases) {
+      std::vector<Key> keys(c.count, Key(Key::Kind::kCharacter, c.character));
+      keys.emplace_back(Key::Kind::kBreak);
+      KeyedTerminal console(keys, wraps_late);
+      PrintText("Intensity");
+      PrintNumber(1);
+      EXPECT_THROW(AskNumber(), BreakKey);
+      EXPECT_EQ(console.terminal().Rows(), c.rows)
+          << c.character << " " << c.count << " " << wraps_late;
+      // The line is ended after "*Break*".
+      EXPECT_EQ(console.terminal().row(), c.rows.size());
+      EXPECT_EQ(console.terminal().column(), 0u);
+    }
+  }
+}
+
 TEST(ConsoleTest, ErrorReportFormat) {
   ScriptedConsole console;
   PrintText("partial");
@@ -149,6 +295,34 @@ TEST(ConsoleTest, TerminalsThatTakeEscapes) {
     EXPECT_EQ(TerminalTakesEscapes(c.term, c.no_color), c.takes)
         << (c.term ? c.term : "(no TERM)") << " "
         << (c.no_color ? c.no_color : "(no NO_COLOR)");
+  }
+}
+
+// At the end the console's own colours go back from the cursor to the end
+// of the screen buffer, and only when the program coloured it.
+TEST(ConsoleTest, TheCellsAfterTheCursorGetTheConsolesColoursBack) {
+  struct Case {
+    bool coloured;
+    std::size_t width, height, column, row;
+    std::size_t first, count;
+  } cases[] = {
+      {true, 100, 30, 0, 15, 1500, 1500},
+      {true, 100, 30, 7, 15, 1507, 1493},
+      {true, 100, 30, 0, 0, 0, 3000},
+      {true, 100, 30, 99, 29, 2999, 1},  // the last cell
+      {true, 80, 9001, 0, 24, 1920, 718160},
+      {false, 100, 30, 0, 15, 0, 0},  // colours never changed
+      {true, 100, 30, 0, 30, 0, 0},   // a cursor outside the buffer
+      {true, 100, 30, 100, 5, 0, 0},
+      {true, 0, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const CellRange cells = CellsGivenBackTheirColours(
+        c.coloured, c.width, c.height, c.column, c.row);
+    EXPECT_EQ(cells.first, c.first)
+        << c.width << "x" << c.height << " at " << c.column << "," << c.row;
+    EXPECT_EQ(cells.count, c.count)
+        << c.width << "x" << c.height << " at " << c.column << "," << c.row;
   }
 }
 

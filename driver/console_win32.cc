@@ -16,17 +16,44 @@ namespace lumafix {
 
 namespace {
 
-// The console's own attributes and input mode, given back at every end.
+// The console's own colours and input mode, read at the start and given
+// back at every end. Each flag is set while its saved value is good.
 WORD saved_attributes = 0;
 DWORD saved_input_mode = 0;
-volatile LONG console_owned = 0;  // set while the saved values are good
+volatile LONG output_saved = 0;
+volatile LONG input_saved = 0;
+// Set once the program has changed the console's colours.
+volatile LONG coloured = 0;
 volatile LONG break_pending = 0;
 
+// The colours go back for what is written from now on, and for the cells
+// after the cursor, which the program's clearing painted in its colours:
+// else the shell's later text stands in strips of its own colours on the
+// program's blue.
 void RestoreConsole() {
-  if (console_owned == 0) return;
-  ::SetConsoleTextAttribute(::GetStdHandle(STD_OUTPUT_HANDLE),
-                            saved_attributes);
-  ::SetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), saved_input_mode);
+  if (output_saved != 0) {
+    const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    ::SetConsoleTextAttribute(output, saved_attributes);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (::GetConsoleScreenBufferInfo(output, &info) != 0) {
+      const auto width = static_cast<std::size_t>(info.dwSize.X);
+      const CellRange cells = CellsGivenBackTheirColours(
+          coloured != 0, width, static_cast<std::size_t>(info.dwSize.Y),
+          static_cast<std::size_t>(info.dwCursorPosition.X),
+          static_cast<std::size_t>(info.dwCursorPosition.Y));
+      if (cells.count > 0) {
+        const COORD first{static_cast<SHORT>(cells.first % width),
+                          static_cast<SHORT>(cells.first / width)};
+        DWORD done = 0;
+        ::FillConsoleOutputAttribute(output, saved_attributes,
+                                     static_cast<DWORD>(cells.count), first,
+                                     &done);
+      }
+    }
+  }
+  if (input_saved != 0) {
+    ::SetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), saved_input_mode);
+  }
 }
 
 // Ctrl-C reaches a console program as an event on a thread of its own (under
@@ -93,12 +120,16 @@ class Win32ConsoleDevice : public ConsoleDevice {
         output_(::GetStdHandle(STD_OUTPUT_HANDLE)),
         in_console_(IsConsole(input_)),
         out_console_(IsConsole(output_)) {
-    if (in_console_ && out_console_) {
-      CONSOLE_SCREEN_BUFFER_INFO info{};
-      ::GetConsoleScreenBufferInfo(output_, &info);
+    // Answers piped in still leave the console's colours to give back.
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (out_console_ && ::GetConsoleScreenBufferInfo(output_, &info) != 0) {
       saved_attributes = info.wAttributes;
-      ::GetConsoleMode(input_, &saved_input_mode);
-      console_owned = 1;
+      output_saved = 1;
+    }
+    if (in_console_ && ::GetConsoleMode(input_, &saved_input_mode) != 0) {
+      input_saved = 1;
+    }
+    if (in_console_ && out_console_) {
       // Started from Explorer: the console is this process's alone. Under
       // wine the console is the terminal the program was started from,
       // which stays open after it.
@@ -121,6 +152,7 @@ class Win32ConsoleDevice : public ConsoleDevice {
 
   void SetColour(int foreground, int background) override {
     if (!out_console_) return;
+    coloured = 1;
     ::SetConsoleTextAttribute(
         output_,
         static_cast<WORD>((foreground & 15) | ((background & 7) << 4)));

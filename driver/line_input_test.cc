@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "tests/virtual_terminal.h"
+
 namespace lumafix {
 namespace {
+
+using testing::VirtualTerminal;
 
 Key Char(char c) { return {Key::Kind::kCharacter, std::string(1, c)}; }
 Key Is(Key::Kind kind) { return {kind}; }
@@ -76,121 +79,6 @@ TEST(LineEditorTest, LimitBreakAndEnd) {
   EXPECT_EQ(broken.screen, "12\b\b12");  // the cursor ends after the text
   EXPECT_EQ(Edit({Char('1')}).line.status, TypedLine::Status::kEndOfInput);
 }
-
-// A terminal of `width` columns that understands what the editor writes:
-// characters (UTF-8), "\b", "\r", "\n" and the cursor moves ESC [ n A, B, C.
-// A character written into a row's last column leaves the cursor there
-// until the next one, as terminals do (or moves it on at once, as the
-// Windows console does, when `wraps_late` is false).
-class VirtualTerminal {
- public:
-  VirtualTerminal(std::size_t width, bool wraps_late)
-      : width_(width), wraps_late_(wraps_late), rows_(1) {}
-
-  void Write(std::string_view text) {
-    while (!text.empty()) {
-      if (text[0] == '\x1b') {
-        const std::size_t end = text.find_first_of("ABCD", 2);
-        const int n = std::stoi(std::string(text.substr(2, end - 2)));
-        Move(text[end], n);
-        text.remove_prefix(end + 1);
-        continue;
-      }
-      const char c = text[0];
-      if (c == '\b') {
-        if (column_ > 0 && !pending_) --column_;
-        pending_ = false;
-        text.remove_prefix(1);
-      } else if (c == '\r') {
-        column_ = 0;
-        pending_ = false;
-        text.remove_prefix(1);
-      } else if (c == '\n') {
-        Down();
-        pending_ = false;
-        text.remove_prefix(1);
-      } else {
-        std::size_t length = 1;
-        while (length < text.size() &&
-               (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
-          ++length;
-        }
-        Put(std::string(text.substr(0, length)));
-        text.remove_prefix(length);
-      }
-    }
-  }
-  // Rows 1 to n-1 moved and column set, as the editor's move asks.
-  void MoveTo(int rows, std::size_t column) {
-    if (rows < 0) Move('A', -rows);
-    if (rows > 0) Move('B', rows);
-    Write("\r");
-    if (column > 0) Move('C', static_cast<int>(column));
-  }
-  // The screen's rows, trailing blanks dropped.
-  std::vector<std::string> Rows() const {
-    std::vector<std::string> rows;
-    for (const auto& cells : rows_) {
-      std::string row;
-      for (const std::string& cell : cells) row += cell.empty() ? " " : cell;
-      while (!row.empty() && row.back() == ' ') row.pop_back();
-      rows.push_back(row);
-    }
-    while (!rows.empty() && rows.back().empty()) rows.pop_back();
-    return rows;
-  }
-  std::size_t row() const { return row_; }
-  std::size_t column() const { return column_; }
-
- private:
-  void Put(std::string character) {
-    if (pending_) {
-      Down();
-      column_ = 0;
-      pending_ = false;
-    }
-    Cells()[column_] = std::move(character);
-    if (column_ + 1 < width_) {
-      ++column_;
-    } else if (wraps_late_) {
-      pending_ = true;
-    } else {
-      Down();
-      column_ = 0;
-    }
-  }
-  void Down() {
-    ++row_;
-    if (row_ >= rows_.size()) rows_.resize(row_ + 1);
-  }
-  std::vector<std::string>& Cells() {
-    if (rows_[row_].size() < width_) rows_[row_].resize(width_);
-    return rows_[row_];
-  }
-  void Move(char direction, int n) {
-    pending_ = false;
-    switch (direction) {
-      case 'A':
-        row_ -= std::min<std::size_t>(row_, static_cast<std::size_t>(n));
-        break;
-      case 'B':
-        for (int i = 0; i < n; ++i) Down();
-        break;
-      case 'C':
-        column_ = std::min(width_ - 1, column_ + static_cast<std::size_t>(n));
-        break;
-      default:
-        column_ -= std::min<std::size_t>(column_, static_cast<std::size_t>(n));
-        break;
-    }
-  }
-
-  std::size_t width_;
-  bool wraps_late_;
-  std::vector<std::vector<std::string>> rows_;
-  std::size_t row_ = 0, column_ = 0;
-  bool pending_ = false;
-};
 
 // The keys typed at a question on a terminal of `width` columns; the
 // screen's rows afterwards.

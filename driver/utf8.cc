@@ -28,6 +28,17 @@ bool StartsWithSequence(std::string_view text) {
   return true;
 }
 
+bool IsIncompleteSequence(std::string_view text) {
+  if (text.empty()) return false;
+  const std::size_t length =
+      AnnouncedLength(static_cast<unsigned char>(text[0]));
+  if (text.size() >= length) return false;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (!IsContinuation(static_cast<unsigned char>(text[i]))) return false;
+  }
+  return true;
+}
+
 std::size_t CharacterLength(std::string_view text) {
   return StartsWithSequence(text)
              ? AnnouncedLength(static_cast<unsigned char>(text[0]))
@@ -41,6 +52,14 @@ std::size_t CharacterCount(std::string_view text) {
     ++count;
   }
   return count;
+}
+
+std::size_t BytesOfCharacters(std::string_view text, std::size_t characters) {
+  std::size_t bytes = 0;
+  for (; characters > 0 && bytes < text.size(); --characters) {
+    bytes += CharacterLength(text.substr(bytes));
+  }
+  return bytes;
 }
 
 std::vector<TextRun> Utf8Runs(std::string_view text) {

@@ -17,8 +17,16 @@ std::size_t CharacterLength(std::string_view text);
 // True when `text` starts with a whole UTF-8 sequence of more than one byte.
 bool StartsWithSequence(std::string_view text);
 
+// True when `text` is the beginning of a UTF-8 sequence that more bytes
+// could complete: a lead byte and fewer continuation bytes than it announces.
+bool IsIncompleteSequence(std::string_view text);
+
 // The number of characters in `text`.
 std::size_t CharacterCount(std::string_view text);
+
+// The number of bytes the first `characters` characters of `text` take (all
+// of `text` when it holds fewer), so that a text is never cut inside one.
+std::size_t BytesOfCharacters(std::string_view text, std::size_t characters);
 
 // `text` as runs of well-formed UTF-8 and runs of other bytes, in order.
 struct TextRun {

@@ -39,5 +39,51 @@ TEST(Utf8Test, CharactersAndRuns) {
   EXPECT_EQ(CharacterLength("\xe2\x82"), 1u);
 }
 
+// A text cut to a number of characters: never inside one, each byte that is
+// not UTF-8 one character.
+TEST(Utf8Test, BytesOfTheFirstCharacters) {
+  struct Case {
+    std::string text;
+    std::size_t characters;
+    std::size_t bytes;
+  } cases[] = {
+      {"abc", 2, 2},
+      {"abc", 3, 3},
+      {"abc", 9, 3},
+      {"abc", 0, 0},
+      {"", 4, 0},
+      {"a\xd0\x96\xd0\x96", 2, 3},
+      {"a\xd0\x96\xd0\x96", 1, 1},
+      {"\xf0\x9f\x98\x80!", 1, 4},
+      // Old code page bytes and a sequence cut short: one byte each.
+      {"\xe9\xe9z", 2, 2},
+      {"\xe2\x82z", 2, 2},
+      {"\xe2\x82z", 3, 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BytesOfCharacters(c.text, c.characters), c.bytes)
+        << c.text << " " << c.characters;
+  }
+}
+
+// Whether a typed sequence can still be completed by the bytes that follow.
+TEST(Utf8Test, IncompleteSequences) {
+  struct Case {
+    std::string text;
+    bool incomplete;
+  } cases[] = {
+      {"\xd0", true},          {"\xd0\x96", false},
+      {"\xe2", true},          {"\xe2\x82", true},
+      {"\xe2\x82\xac", false}, {"\xe2\x82z", false},
+      {"\xf0\x9f\x98", true},  {"\xf0\x9f\x98\x80", false},
+      {"\xe9z", false},        {"a", false},
+      {"\x80", false},         {"\xc1", false},
+      {"\xff", false},         {"", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsIncompleteSequence(c.text), c.incomplete) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace lumafix

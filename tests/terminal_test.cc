@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,15 +23,22 @@ namespace {
 using testing::TempDir;
 using testing::WriteFile;
 
+// What is typed at the terminal once `until` is seen on the screen after
+// the step before: `keys`, as soon as the program reads keys one by one
+// (before that the terminal would drop them), or, when `keys` is empty,
+// SIGTERM.
+struct Step {
+  std::string until;
+  std::string keys;
+};
+
 // The program run on a terminal of 80 columns in `directory` with the
-// environment settings given; `until`, once seen on the screen, is
-// answered with `keys` (or, when `keys` is empty, with SIGTERM). Returns
-// everything the terminal received.
+// environment settings given, answered step by step. Returns everything
+// the terminal received.
 std::string OnTerminal(const std::string& directory,
                        const std::vector<std::string>& environment,
                        const std::vector<std::string>& arguments,
-                       const std::string& until = "",
-                       const std::string& keys = "") {
+                       const std::vector<Step>& steps = {}) {
   winsize size{};
   size.ws_col = 80;
   size.ws_row = 25;
@@ -56,7 +64,8 @@ std::string OnTerminal(const std::string& directory,
     ::_exit(127);
   }
   std::string screen;
-  bool answered = until.empty();
+  std::size_t step = 0;
+  std::size_t seen = 0;  // where the next step's text is looked for
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(20);
   for (;;) {
@@ -67,8 +76,15 @@ std::string OnTerminal(const std::string& directory,
       if (got <= 0) break;  // the program has ended
       screen.append(buffer, static_cast<std::size_t>(got));
     }
-    if (!answered && screen.find(until) != std::string::npos) {
-      answered = true;
+    const std::size_t found = step < steps.size()
+                                  ? screen.find(steps[step].until, seen)
+                                  : std::string::npos;
+    termios mode{};
+    const bool raw = ::tcgetattr(master, &mode) == 0 &&
+                     (mode.c_lflag & static_cast<tcflag_t>(ICANON)) == 0;
+    if (found != std::string::npos && (steps[step].keys.empty() || raw)) {
+      seen = found + steps[step].until.size();
+      const std::string& keys = steps[step++].keys;
       if (keys.empty()) {
         ::kill(pid, SIGTERM);
       } else if (::write(master, keys.data(), keys.size()) < 0) {
@@ -122,10 +138,11 @@ TEST(TerminalTest, ASignalAtAQuestionLeavesNoEscapeOnAPlainTerminal) {
     TempDir dir;
     WriteFile("LUMAFIX.DAT", testing::SyntheticDataFile({1, 0, 1, 2, 1, 1, 1}));
     WriteFile("pak0.pak", "0");
-    const std::string screen = OnTerminal(
-        dir.path(), plain ? std::vector<std::string>{"TERM=dumb"}
-                          : std::vector<std::string>{},
-        {}, "Use these Values? (Y/N)");
+    const std::string screen =
+        OnTerminal(dir.path(),
+                   plain ? std::vector<std::string>{"TERM=dumb"}
+                         : std::vector<std::string>{},
+                   {}, {{"Use these Values? (Y/N)", ""}});
     EXPECT_NE(screen.find("Use these Values? (Y/N)"), std::string::npos);
     EXPECT_EQ(HasEscapes(screen), !plain) << screen;
     if (!plain) {
@@ -134,6 +151,36 @@ TEST(TerminalTest, ASignalAtAQuestionLeavesNoEscapeOnAPlainTerminal) {
       ASSERT_NE(reset, std::string::npos);
       EXPECT_GT(reset, screen.find("Use these Values? (Y/N)"));
     }
+  }
+}
+
+// Typed answers on the terminal itself: a byte that is not UTF-8 (a
+// terminal in an old code page) is one character and the key after it is
+// not lost, and "*Break*" after an answer of two-byte letters follows it on
+// its row.
+TEST(TerminalTest, TypedCharactersAreEchoedAndCountedByCharacter) {
+  const std::string question = "Use these Values? (Y/N)";
+  const std::string zhe = "\xd0\x96";
+  std::string letters;
+  // The answer ends at column 50, its bytes would reach 75.
+  for (int i = 0; i < 25; ++i) letters += zhe;
+  // What the screen shows of the answer, up to the line end's CR.
+  struct Case {
+    std::vector<Step> steps;
+    std::string shown;
+  } cases[] = {
+      // Not Y or N: asked again, then ended.
+      {{{question, "\xe9x\r"}, {question, ""}}, "? \xe9x\r"},
+      {{{question, letters + "\x03"}, {"Hit any key", ""}},
+       "? " + letters + "*Break*\r"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile("LUMAFIX.DAT", testing::SyntheticDataFile({1, 0, 1, 2, 1, 1, 1}));
+    WriteFile("pak0.pak", "0");
+    const std::string screen = OnTerminal(dir.path(), {}, {}, c.steps);
+    EXPECT_NE(screen.find(c.shown), std::string::npos)
+        << c.steps[0].keys << ": " << screen;
   }
 }
 

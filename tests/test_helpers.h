@@ -51,7 +51,7 @@ class ScriptedConsole : public ConsoleDevice {
   void SetColour(int foreground, int background) override;
   void Clear() override { output_ += "<clear>"; }
   TypedLine ReadLine(std::size_t max_bytes, std::size_t start_column) override;
-  bool IsTerminal() const override { return false; }
+  bool IsTerminal() const override { return terminal_; }
   bool IsInteractive() const override { return false; }
   void WaitForKey() override {}
   void Finish() override {}
@@ -65,6 +65,9 @@ class ScriptedConsole : public ConsoleDevice {
   // The lines written to standard error.
   const std::string& diagnostics() const { return diagnostics_; }
   void set_show_colours(bool show) { show_colours_ = show; }
+  // Makes it a terminal, on which the program itself moves text running
+  // past column 80 to the next line.
+  void set_terminal(bool terminal) { terminal_ = terminal; }
   // Answers not yet taken.
   std::size_t answers_left() const { return answers_.size() - next_; }
   // Makes the next answer a Ctrl-C after the given text.
@@ -77,6 +80,7 @@ class ScriptedConsole : public ConsoleDevice {
   std::string output_;
   std::string diagnostics_;
   bool show_colours_ = false;
+  bool terminal_ = false;
 };
 
 // Quake 1 with its presets: (1, 0, 1, 1.5, .95, 3, 1) in field order.
