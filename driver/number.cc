@@ -126,6 +126,12 @@ std::string NumberText(double value) {
   return text;
 }
 
+std::string BareNumberText(double value) {
+  std::string text = NumberText(value);
+  if (text.front() == ' ') text.erase(0, 1);
+  return text;
+}
+
 ParsedNumber ParseNumberPrefix(std::string_view text) {
   std::size_t pos = 0;
   auto skip_blanks = [&] {
