@@ -126,7 +126,7 @@ std::string NumberText(double value) {
   return text;
 }
 
-std::string NumberWord(double value) {
+std::string BareNumberText(double value) {
   std::string text = NumberText(value);
   if (text.front() == ' ') text.erase(0, 1);
   return text;

@@ -17,9 +17,9 @@ using Wide = long double;
 // significant digits with no zero before the decimal point, or the "D"
 // exponent form for very large and very small values. No trailing blank.
 std::string NumberText(double value);
-// The number as a word among others: NumberText without the blank of its
-// sign position ("1.5", ".95", "-2").
-std::string NumberWord(double value);
+// The number text form without the blank of the sign position, for a number
+// among words: "1.5", ".95", "-2".
+std::string BareNumberText(double value);
 
 // A number read in the number syntax from the start of a text.
 struct ParsedNumber {

@@ -51,6 +51,17 @@ TEST(NumberTextTest, ExamplesTable) {
   }
 }
 
+TEST(NumberTextTest, BareLeavesOutOnlyTheBlankOfThePositiveSign) {
+  for (const auto& [value, text] : {std::pair{1.5, "1.5"},
+                                    {0.95, ".95"},
+                                    {0.0, "0"},
+                                    {-2.0, "-2"},
+                                    {-0.8, "-.8"},
+                                    {1e15, "1D+15"}}) {
+    EXPECT_EQ(BareNumberText(value), text) << value;
+  }
+}
+
 TEST(NumberTextTest, SixteenthDigitDecidesTheRounding) {
   // 0.1234567890123445 is held as ...344499..., so its 16-digit form ends in
   // 5 only after the first rounding; the second one then rounds up.

@@ -16,10 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
        {PictureKind::kLmp, PictureKind::kPcx, PictureKind::kWal}) {
     try {
       // As the preview reads a lump: its header, then as far as it needs.
-      const std::size_t needed = PictureBytesNeeded(
-          bytes.substr(0, kPictureHeaderBytes), kind, "input");
       const Picture picture =
-          DecodePicture(bytes.substr(0, needed), kind, "input");
+          ReadPicture([&](std::size_t count) { return bytes.substr(0, count); },
+                      bytes.size(), kind, "input");
       if (picture.width <= 0 || picture.height <= 0 ||
           picture.indices.size() !=
               static_cast<std::size_t>(picture.width) *

@@ -94,17 +94,17 @@ std::optional<std::string> WhyTheTransformStops(const Palette& stock,
   // The gamma offset and the saturation threshold divide by the intensity
   // and by the intensity + 2.
   if (intensity == 0 || intensity == -2) {
-    return "intensity " + NumberWord(intensity) +
+    return "intensity " + BareNumberText(intensity) +
            " cannot be used: choose one above 0";
   }
   // The grey ramp divides by the distance of its base (entry 8's red times
   // the intensity) from white.
   const double base = Store(static_cast<Wide>(stock.red[8]) * intensity);
   if (settings.allowsat == 1 && base == 255 && 9 < profile.fullbright_start) {
-    return "allowsat 1 with intensity " + NumberWord(intensity) +
+    return "allowsat 1 with intensity " + BareNumberText(intensity) +
            " cannot be used: it makes the grey ramp start at white (entry "
            "8's red, " +
-           std::to_string(stock.red[8]) + ", times " + NumberWord(intensity) +
+           std::to_string(stock.red[8]) + ", times " + BareNumberText(intensity) +
            " is 255); choose another intensity or allowsat";
   }
   return std::nullopt;

@@ -1,28 +1,31 @@
-// The preview's own small font, drawn into the canvas: 5 by 7 pixel glyphs
-// for the printable ASCII characters, in a cell of 6 by 9 (a column and two
-// rows apart), at a whole scale. No font file is read at run time; a
-// character outside the font is drawn as "?", a UTF-8 sequence as one.
+// The preview's own small font, drawn into the canvas: 5 by 9 pixel glyphs
+// (seven rows down to the line, two for the tails below it) for the
+// printable ASCII characters and the middle dot, in a cell of 6 by 11 (a
+// column and two rows apart), at a whole scale. No font file is read at run
+// time; any other character (a UTF-8 sequence, or a byte that starts none)
+// is drawn as one "?".
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "preview/preview_image.h"
+#include "preview/canvas.h"
 
 namespace lumafix {
 
 inline constexpr int kGlyphWidth = 5;
-inline constexpr int kGlyphHeight = 7;
+inline constexpr int kGlyphHeight = 9;
+// The rows of a glyph down to the line its letters stand on; the rest are
+// below it.
+inline constexpr int kBaselineRows = 7;
 inline constexpr int kCellWidth = 6;
-inline constexpr int kCellHeight = 9;
+inline constexpr int kCellHeight = 11;
 
-// The glyph's rows, top first, each the low five bits, the leftmost pixel
-// the highest bit; "?" for a character outside the font.
-const unsigned char* GlyphOf(char c);
-
-// The number of characters `text` is drawn as.
-int CharactersOf(std::string_view text);
+// The rows of the glyph of `character` (the bytes of one character, as
+// CharacterLength tells them), top first, each the low five bits, the
+// leftmost pixel the highest bit; "?"'s for a character outside the font.
+const unsigned char* GlyphOf(std::string_view character);
 
 // The width of `text` drawn at `scale`, without the space after its last
 // character.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/utf8.h"
+
 namespace lumafix {
 namespace {
 
@@ -9,7 +11,7 @@ namespace {
 // ink, '.' for the background.
 std::vector<std::string> Drawn(std::string_view text) {
   Canvas canvas;
-  canvas.width = 6 * CharactersOf(text);
+  canvas.width = kCellWidth * static_cast<int>(CharacterCount(text));
   canvas.height = kGlyphHeight;
   canvas.rgb.assign(3 * static_cast<std::size_t>(canvas.width) * canvas.height,
                     0);
@@ -26,19 +28,69 @@ std::vector<std::string> Drawn(std::string_view text) {
 }
 
 TEST(BitmapFontTest, GlyphsAndTheQuestionMarkForTheRest) {
-  EXPECT_EQ(Drawn("1"),
-            (std::vector<std::string>{"..#...", ".##...", "..#...", "..#...",
-                                      "..#...", "..#...", ".###.."}));
+  EXPECT_EQ(Drawn("1"), (std::vector<std::string>{
+                            "..#...", ".##...", "..#...", "..#...", "..#...",
+                            "..#...", ".###..", "......", "......"}));
+  // The middle dot between the title's parts, raised from the line.
+  EXPECT_EQ(Drawn("\u00B7"),
+            (std::vector<std::string>{"......", "......", "......", ".##...",
+                                      ".##...", "......", "......", "......",
+                                      "......"}));
   // Outside the font: a control character, DEL, and a UTF-8 sequence drawn
   // as one "?".
   for (const std::string& other :
        {std::string("\t"), std::string("\x7f"), std::string("\xc3\xa9")}) {
-    EXPECT_EQ(CharactersOf(other), 1) << other;
     EXPECT_EQ(Drawn(other), Drawn("?")) << other;
   }
   EXPECT_EQ(Drawn("caf\xc3\xa9!"), Drawn("caf?!"));
   EXPECT_EQ(TextWidth("255", 2), (3 * 6 - 1) * 2);
   EXPECT_EQ(TextWidth("", 2), 0);
+}
+
+// The tails of g, j, p, q, y and the commas go below the line the letters
+// stand on, into the two rows no other glyph uses: "Settings" must not read
+// "Settinss".
+TEST(BitmapFontTest, DescendersGoBelowTheLine) {
+  using Rows = std::vector<std::string>;
+  const struct {
+    const char* character;
+    Rows rows;
+  } cases[] = {
+      {"g",
+       {"......", "......", ".####.", "#...#.", "#...#.", "#...#.", ".####.",
+        "....#.", ".###.."}},
+      {"j",
+       {"...#..", "......", "..##..", "...#..", "...#..", "...#..", "...#..",
+        "#..#..", ".##..."}},
+      {"p",
+       {"......", "......", "####..", "#...#.", "#...#.", "#...#.", "####..",
+        "#.....", "#....."}},
+      {"q",
+       {"......", "......", ".####.", "#...#.", "#...#.", "#...#.", ".####.",
+        "....#.", "....#."}},
+      {"y",
+       {"......", "......", "#...#.", "#...#.", "#...#.", "#...#.", ".####.",
+        "....#.", ".###.."}},
+      {",",
+       {"......", "......", "......", "......", "......", ".##...", ".##...",
+        "..#...", ".#...."}},
+      {";",
+       {"......", "......", ".##...", ".##...", "......", ".##...", ".##...",
+        "..#...", ".#...."}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Drawn(c.character), c.rows) << c.character;
+  }
+  // Every other glyph ends on the line.
+  const std::string tails = "gjpqy,;";
+  for (char code = 32; code < 127; ++code) {
+    const std::vector<std::string> rows = Drawn(std::string(1, code));
+    bool below = false;
+    for (int row = kBaselineRows; row < kGlyphHeight; ++row) {
+      below = below || rows[static_cast<std::size_t>(row)] != "......";
+    }
+    EXPECT_EQ(below, tails.find(code) != std::string::npos) << code;
+  }
 }
 
 TEST(BitmapFontTest, WrapsAtBlanks) {

@@ -2,8 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
+#include "driver/dos_name.h"
 #include "driver/number.h"
+#include "palette/game_profile.h"
+#include "settings/game.h"
+#include "settings/setting_words.h"
 #include "settings/settings.h"
 
 namespace lumafix {
@@ -16,12 +21,38 @@ double Luma(const PaletteBytes& palette, int index) {
          0.114 * palette[at + 2];
 }
 
+bool IsBlack(const PaletteBytes& palette, int index) {
+  const auto at = static_cast<std::size_t>(3 * index);
+  return palette[at] == 0 && palette[at + 1] == 0 && palette[at + 2] == 0;
+}
+
 std::string Entry(const PaletteBytes& palette, int index) {
   if (index < 0) return "none";
   const auto at = static_cast<std::size_t>(3 * index);
-  return std::to_string(index) + " (" + std::to_string(palette[at]) + " " +
-         std::to_string(palette[at + 1]) + " " +
+  return "entry " + std::to_string(index) + " (" + std::to_string(palette[at]) +
+         " " + std::to_string(palette[at + 1]) + " " +
          std::to_string(palette[at + 2]) + ")";
+}
+
+// The darkest colour that is not pure black, before and after. Where the
+// gamma offset lifts pure black, the darkest colour after is often what
+// black became: the darks are lighter, which a player sees first in the
+// shadows.
+std::string DarkestLine(const PaletteBytes& stock, const PaletteBytes& bright,
+                        int stock_darkest, int bright_darkest) {
+  std::string line =
+      "Darkest colour that is not pure black: " + Entry(stock, stock_darkest) +
+      " stock, " + Entry(bright, bright_darkest) + " brightened";
+  bool lifted = false;
+  for (int index = 0; index < 256; ++index) {
+    lifted = lifted || (IsBlack(stock, index) && !IsBlack(bright, index));
+  }
+  if (bright_darkest >= 0 && IsBlack(stock, bright_darkest)) {
+    line += ", which was pure black: the darks are made lighter";
+  } else if (lifted) {
+    line += "; pure black is lifted: the darks are made lighter";
+  }
+  return line;
 }
 
 std::string Fixed(double value, const char* format) {
@@ -51,28 +82,50 @@ PaletteFigures FiguresOf(const PaletteBytes& palette) {
   return figures;
 }
 
+std::string TitleOf(const Settings& settings) {
+  const GameFacts& facts = FactsOf(settings.game);
+  std::vector<std::string> parts;
+  parts.push_back(GameOf(settings.game) != Game::kOther
+                      ? std::string(facts.name)
+                      : "game " + BareNumberText(settings.game) + " (" +
+                            ProfileGameName(settings) + "'s palette)");
+  if (facts.quake2_rules) {
+    parts.push_back(settings.ref_gl_intensity == 0
+                        ? "ref_gl.dll left alone"
+                        : "ref_gl intensity " +
+                              BareNumberText(settings.ref_gl_intensity));
+    parts.push_back("gl_modulate " + BareNumberText(settings.gl_modulate));
+  }
+  parts.push_back("intensity " + BareNumberText(settings.intensity));
+  parts.push_back("gamma " + BareNumberText(settings.gamma));
+  const std::string word = SaturationChoiceWord(settings.allowsat);
+  parts.push_back("allowsat " + BareNumberText(settings.allowsat) +
+                  (word.empty() ? "" : " (" + LowerAscii(word) + ")"));
+  // A number that names no game leaves every colour alone for fullbright
+  // 0, from the first entry on.
+  if (settings.fullbright != 0) {
+    parts.push_back("fullbrights brightened");
+  } else {
+    parts.push_back(facts.fullbright_start == 0 ? "every colour left alone"
+                                                : "fullbrights left alone");
+  }
+  std::string title;
+  for (const std::string& part : parts) {
+    title += (title.empty() ? "" : " \u00B7 ") + part;
+  }
+  return title;
+}
+
 std::string FiguresText(const Settings& settings, const PaletteBytes& stock,
                         const PaletteBytes& bright) {
-  Settings copy = settings;
-  static constexpr const char* kNames[] = {
-      "game",  "ref_gl_intensity", "gl_modulate", "intensity",
-      "gamma", "allowsat",         "fullbright"};
-  std::string text = "Settings:";
-  std::size_t name = 0;
-  for (const double* field : FieldsInOrder(copy)) {
-    text += std::string(name == 0 ? " " : ", ") + kNames[name] + " =" +
-            NumberText(*field);
-    ++name;
-  }
-  text += "\n";
+  std::string text = TitleOf(settings) + "\n";
   const PaletteFigures before = FiguresOf(stock);
   const PaletteFigures after = FiguresOf(bright);
   text += "Entries at 255 in some channel: " + std::to_string(before.at_255) +
           " stock, " + std::to_string(after.at_255) + " brightened\n";
   text += "Pure white entries: " + std::to_string(before.white) + " stock, " +
           std::to_string(after.white) + " brightened\n";
-  text += "Darkest entry that is not black: " + Entry(stock, before.darkest) +
-          " stock, " + Entry(bright, after.darkest) + " brightened\n";
+  text += DarkestLine(stock, bright, before.darkest, after.darkest) + "\n";
   text +=
       "Mean brightness (Rec. 601 luma): " + Fixed(before.mean_luma, "%.1f") +
       " stock, " + Fixed(after.mean_luma, "%.1f") + " brightened";

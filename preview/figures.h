@@ -1,7 +1,8 @@
-// What the transform does to a palette, in a few figures: entries at 255 in
-// some channel, pure white entries, the darkest entry that is not black,
-// and the mean brightness (Rec. 601 luma), for the stock palette and the
-// brightened one.
+// The preview's printed lines: a title with the game and its settings, then
+// what the transform does to the palette in a few figures: entries at 255
+// in some channel, pure white entries, the darkest colour that is not pure
+// black, and the mean brightness (Rec. 601 luma), for the stock palette and
+// the brightened one.
 #pragma once
 
 #include <string>
@@ -21,8 +22,14 @@ struct PaletteFigures {
 
 PaletteFigures FiguresOf(const PaletteBytes& palette);
 
-// The lines printed: the settings in the number text form, then the figures
-// of both palettes, each line ending in "\n".
+// The title: the game by name and the settings in the dialogue's words,
+// numbers in the number text form, the parts apart by a middle dot, as in
+// "Quake 1 · intensity 1.5 · gamma .95 · allowsat 3 (some) · fullbrights
+// brightened".
+std::string TitleOf(const Settings& settings);
+
+// The lines printed: the title, then the figures of both palettes, each
+// line ending in "\n".
 std::string FiguresText(const Settings& settings, const PaletteBytes& stock,
                         const PaletteBytes& bright);
 

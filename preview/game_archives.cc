@@ -1,6 +1,9 @@
 #include "preview/game_archives.h"
 
+#include <algorithm>
+
 #include "driver/directory.h"
+#include "driver/system_paths.h"
 #include "palette/archive_slot.h"
 #include "palette/own_archive.h"
 
@@ -17,6 +20,28 @@ std::vector<std::string> GameArchivesInSearchOrder(const Directory& here,
     paths.push_back(here.PathOf(here.NameOnDisk(name)));
   }
   return paths;
+}
+
+std::string LumpNameOf(std::string_view typed) {
+  std::string name(typed);
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
+
+std::optional<std::string> LooseFilePath(const Directory& here,
+                                         std::string_view lump) {
+  std::string path = here.path();
+  while (true) {
+    const std::size_t end = std::min(lump.find('/'), lump.size());
+    const std::string_view part = lump.substr(0, end);
+    if (part.empty() || part == "." || part == ".." ||
+        part.find(':') != std::string_view::npos) {
+      return std::nullopt;
+    }
+    path = JoinPath(path, part);
+    if (end == lump.size()) return path;
+    lump.remove_prefix(end + 1);
+  }
 }
 
 }  // namespace lumafix

@@ -8,22 +8,49 @@ namespace lumafix {
 
 namespace {
 
-// The largest side a picture of these games has is well below this; a
-// larger one is taken for bytes that are not a picture.
-constexpr std::uint32_t kMaxSide = 4096;
-
 std::uint32_t U16(const std::string& bytes, std::size_t at) {
   return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
          static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1]))
              << 8;
 }
 
-bool Sensible(std::uint32_t width, std::uint32_t height) {
-  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
+std::string SizeText(std::uint64_t width, std::uint64_t height) {
+  return std::to_string(width) + "x" + std::to_string(height);
 }
 
+bool WithinSides(std::uint32_t width, std::uint32_t height) {
+  return width <= kMaxPictureSide && height <= kMaxPictureSide;
+}
+
+[[noreturn]] void RefuseSides(std::uint32_t width, std::uint32_t height,
+                              const std::string& where) {
+  throw Refusal(where + ": too large (" + SizeText(width, height) +
+                "; at most " + std::to_string(kMaxPictureSide) +
+                " pixels a side)");
+}
+
+// Where the rows of an .lmp or .wal picture of `width` by `height` at `at`
+// end, checked: a side of 0 is no picture; beyond the caps, a lump that
+// holds all the rows is a picture too large, and one that does not is
+// bytes that are not a picture (a header of random bytes declares
+// gigabytes).
+std::uint64_t RowsEnd(std::uint32_t width, std::uint32_t height,
+                      std::uint64_t at, std::uint64_t length,
+                      const std::string& not_kind, const std::string& where) {
+  const std::uint64_t end = at + static_cast<std::uint64_t>(width) * height;
+  if (width == 0 || height == 0) throw Refusal(where + ": " + not_kind);
+  if (!WithinSides(width, height)) {
+    if (end > length) throw Refusal(where + ": " + not_kind);
+    RefuseSides(width, height, where);
+  }
+  return end;
+}
+
+constexpr char kNotLmp[] = "not an .lmp picture";
+constexpr char kNotWal[] = "not a .wal texture";
+
 // The PCX window and bytes per line, checked; throws Refusal for a header
-// that is not an 8-bit PCX's.
+// that is not an 8-bit PCX's, or one of a picture too large.
 struct PcxShape {
   std::uint32_t width = 0, height = 0, line = 0;
 };
@@ -41,28 +68,21 @@ PcxShape PcxShapeOf(const std::string& bytes, const std::string& where) {
   const std::uint32_t xmin = U16(bytes, 4), ymin = U16(bytes, 6);
   const std::uint32_t xmax = U16(bytes, 8), ymax = U16(bytes, 10);
   const std::uint32_t line = U16(bytes, 66);
-  if (xmax < xmin || ymax < ymin ||
-      !Sensible(xmax - xmin + 1, ymax - ymin + 1) || line < xmax - xmin + 1) {
+  if (xmax < xmin || ymax < ymin || line < xmax - xmin + 1) {
     throw Refusal(where + ": not a PCX picture");
   }
-  return {xmax - xmin + 1, ymax - ymin + 1, line};
-}
-
-void CheckRowsFit(std::size_t rows_bytes, std::uint32_t width,
-                  std::uint32_t height, const std::string& where) {
-  if (rows_bytes > kMaxPictureBytes) {
-    throw Refusal(where + ": a picture of " + std::to_string(width) + "x" +
-                  std::to_string(height) + " taking " +
-                  std::to_string(rows_bytes) + " bytes, beyond any game's");
+  const PcxShape shape{xmax - xmin + 1, ymax - ymin + 1, line};
+  if (!WithinSides(shape.width, shape.height)) {
+    RefuseSides(shape.width, shape.height, where);
   }
-}
-
-// The bytes of a picture's rows of a byte a pixel, checked.
-std::size_t RowsOf(std::uint32_t width, std::uint32_t height,
-                   const std::string& where) {
-  const std::size_t rows = static_cast<std::size_t>(width) * height;
-  CheckRowsFit(rows, width, height, where);
-  return rows;
+  const std::size_t rows = static_cast<std::size_t>(line) * shape.height;
+  if (rows > kMaxPictureBytes) {
+    throw Refusal(where + ": too large (" +
+                  SizeText(shape.width, shape.height) + " taking " +
+                  std::to_string(rows) + " bytes; at most " +
+                  std::to_string(kMaxPictureBytes) + ")");
+  }
+  return shape;
 }
 
 Picture Rows(std::uint32_t width, std::uint32_t height,
@@ -70,9 +90,8 @@ Picture Rows(std::uint32_t width, std::uint32_t height,
              const std::string& where) {
   const std::size_t size = static_cast<std::size_t>(width) * height;
   if (bytes.size() < at || bytes.size() - at < size) {
-    throw Refusal(where + ": truncated (" + std::to_string(width) + "x" +
-                  std::to_string(height) + " needs " + std::to_string(size) +
-                  " bytes of picture, " +
+    throw Refusal(where + ": truncated (" + SizeText(width, height) +
+                  " needs " + std::to_string(size) + " bytes of picture, " +
                   std::to_string(bytes.size() > at ? bytes.size() - at : 0) +
                   " are there)");
   }
@@ -86,26 +105,24 @@ Picture Rows(std::uint32_t width, std::uint32_t height,
 }
 
 Picture DecodeLmp(const std::string& bytes, const std::string& where) {
-  if (bytes.size() < 8 || !Sensible(ReadU32(bytes, 0), ReadU32(bytes, 4))) {
-    throw Refusal(where + ": not an .lmp picture");
-  }
-  return Rows(ReadU32(bytes, 0), ReadU32(bytes, 4), bytes, 8, where);
+  if (bytes.size() < 8) throw Refusal(where + ": " + kNotLmp);
+  const std::uint32_t width = ReadU32(bytes, 0), height = ReadU32(bytes, 4);
+  RowsEnd(width, height, 8, bytes.size(), kNotLmp, where);
+  return Rows(width, height, bytes, 8, where);
 }
 
 Picture DecodeWal(const std::string& bytes, const std::string& where) {
-  if (bytes.size() < 56 || !Sensible(ReadU32(bytes, 32), ReadU32(bytes, 36))) {
-    throw Refusal(where + ": not a .wal texture");
-  }
-  return Rows(ReadU32(bytes, 32), ReadU32(bytes, 36), bytes, ReadU32(bytes, 40),
-              where);
+  if (bytes.size() < 56) throw Refusal(where + ": " + kNotWal);
+  const std::uint32_t width = ReadU32(bytes, 32), height = ReadU32(bytes, 36);
+  const std::uint32_t at = ReadU32(bytes, 40);
+  RowsEnd(width, height, at, bytes.size(), kNotWal, where);
+  return Rows(width, height, bytes, at, where);
 }
 
 Picture DecodePcx(const std::string& bytes, const std::string& where) {
   constexpr std::size_t kHeader = 128;
   const PcxShape shape = PcxShapeOf(bytes, where);
   const std::uint32_t line = shape.line;
-  CheckRowsFit(static_cast<std::size_t>(line) * shape.height, shape.width,
-               shape.height, where);
   Picture picture;
   picture.width = static_cast<int>(shape.width);
   picture.height = static_cast<int>(shape.height);
@@ -136,39 +153,40 @@ Picture DecodePcx(const std::string& bytes, const std::string& where) {
 
 }  // namespace
 
-std::size_t PictureBytesNeeded(const std::string& head, PictureKind kind,
-                               const std::string& where) {
+std::size_t PictureBytesNeeded(const std::string& head, std::uint64_t length,
+                               PictureKind kind, const std::string& where) {
   switch (kind) {
     case PictureKind::kLmp: {
-      if (head.size() < 8 || !Sensible(ReadU32(head, 0), ReadU32(head, 4))) {
-        throw Refusal(where + ": not an .lmp picture");
-      }
-      return 8 + RowsOf(ReadU32(head, 0), ReadU32(head, 4), where);
+      if (head.size() < 8) throw Refusal(where + ": " + kNotLmp);
+      return static_cast<std::size_t>(RowsEnd(
+          ReadU32(head, 0), ReadU32(head, 4), 8, length, kNotLmp, where));
     }
     case PictureKind::kWal: {
-      if (head.size() < 56 || !Sensible(ReadU32(head, 32), ReadU32(head, 36))) {
-        throw Refusal(where + ": not a .wal texture");
-      }
-      const std::size_t rows =
-          RowsOf(ReadU32(head, 32), ReadU32(head, 36), where);
+      if (head.size() < 56) throw Refusal(where + ": " + kNotWal);
       // The first mip follows the header in every texture the games ship.
       const std::size_t at = ReadU32(head, 40);
       if (at > kMaxPictureBytes) {
         throw Refusal(where + ": its picture starts at " + std::to_string(at) +
                       ", beyond any game's");
       }
-      return at + rows;
+      return static_cast<std::size_t>(RowsEnd(
+          ReadU32(head, 32), ReadU32(head, 36), at, length, kNotWal, where));
     }
     case PictureKind::kPcx: {
       const PcxShape shape = PcxShapeOf(head, where);
-      const std::size_t rows =
-          static_cast<std::size_t>(shape.line) * shape.height;
-      CheckRowsFit(rows, shape.width, shape.height, where);
       // A run of one byte takes two, so no PCX needs more than twice its rows.
-      return 128 + 2 * rows;
+      return 128 + 2 * static_cast<std::size_t>(shape.line) * shape.height;
     }
   }
   throw Refusal(where + ": not a picture");
+}
+
+Picture ReadPicture(const std::function<std::string(std::size_t)>& read,
+                    std::uint64_t length, PictureKind kind,
+                    const std::string& where) {
+  const std::size_t needed =
+      PictureBytesNeeded(read(kPictureHeaderBytes), length, kind, where);
+  return DecodePicture(read(needed), kind, where);
 }
 
 std::optional<PictureKind> KindOfLump(const std::string& name) {
@@ -193,9 +211,9 @@ Picture DecodePicture(const std::string& bytes, PictureKind kind,
 
 Picture ReadPictureLump(const std::string& path, const PakEntry& entry,
                         PictureKind kind, const std::string& where) {
-  const std::size_t needed = PictureBytesNeeded(
-      ReadLumpBytes(path, entry, kPictureHeaderBytes), kind, where);
-  return DecodePicture(ReadLumpBytes(path, entry, needed), kind, where);
+  return ReadPicture(
+      [&](std::size_t count) { return ReadLumpBytes(path, entry, count); },
+      entry.length, kind, where);
 }
 
 std::string MipLevel(const Picture& picture, int level) {

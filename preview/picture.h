@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,20 +38,34 @@ enum class PictureKind { kLmp, kPcx, kWal };
 // nothing.
 std::optional<PictureKind> KindOfLump(const std::string& name);
 
-// The most bytes a picture's decoded rows may take: far above any game's
-// picture (640x480 at the most), so that a hostile header cannot make the
-// program allocate or read gigabytes.
+// The largest picture the preview takes: 4096 pixels a side, far above any
+// game's picture (640x480 at the most), whose rows take 16 MiB at the most
+// (a PCX's rows may be padded beyond its width). A larger one is refused as
+// "too large", so that a hostile header cannot make the program allocate
+// or read gigabytes.
+inline constexpr std::uint32_t kMaxPictureSide = 4096;
 inline constexpr std::size_t kMaxPictureBytes = 16 * 1024 * 1024;
 // How many bytes of a lump its header needs: the most a kind's header
 // takes.
 inline constexpr std::size_t kPictureHeaderBytes = 128;
 
 // How many bytes from the lump's start the picture needs, from `head`, its
-// first bytes (kPictureHeaderBytes, or the whole lump when it is shorter).
-// Throws Refusal naming `where` when the header is not such a picture's or
-// its rows would take more than kMaxPictureBytes.
-std::size_t PictureBytesNeeded(const std::string& head, PictureKind kind,
-                               const std::string& where);
+// first bytes (kPictureHeaderBytes, or the whole lump when it is shorter),
+// and `length`, the whole lump's. Throws Refusal naming `where` when the
+// header is not such a picture's, and one that says "too large" when the
+// picture is beyond the caps above. An .lmp or .wal header beyond them
+// whose rows the lump does not hold is taken for bytes that are not a
+// picture.
+std::size_t PictureBytesNeeded(const std::string& head, std::uint64_t length,
+                               PictureKind kind, const std::string& where);
+
+// Reads the picture of a lump (or file) of `length` bytes, where
+// `read(count)` gives its first `count` bytes (all of it when it is
+// shorter): the header first, then only as many bytes as the picture
+// needs. Throws Refusal as PictureBytesNeeded and DecodePicture do.
+Picture ReadPicture(const std::function<std::string(std::size_t)>& read,
+                    std::uint64_t length, PictureKind kind,
+                    const std::string& where);
 
 // Decodes the lump; throws Refusal naming `where` when the bytes are not a
 // picture of that kind, are truncated, or are a PCX of another depth.

@@ -39,7 +39,8 @@ constexpr char kUsage[] =
     "                  #caption,...; without them, the settings saved in\n"
     "                  LUMAFIX.DAT\n"
     "  --picture LUMP  the lump to show (.lmp, .pcx or .wal) from the game's\n"
-    "                  archives; the console background without it\n"
+    "                  archives, or a loose file of that name (gfx/x.lmp or\n"
+    "                  gfx\\x.lmp); the console background without it\n"
     "  --map NAME      the map whose textures to show (e1m3, maps/e1m3.bsp);\n"
     "                  for Quake 2 the folder of textures (e1u2)\n"
     "  -o FILE         the PNG to write (default lumafix-preview.png)\n";
@@ -101,12 +102,49 @@ void ReadSettings(const Directory& here, const SettingsSource& source,
   }
 }
 
+// A picture and the place it was read from, as the program names it.
+struct FoundPicture {
+  Picture picture;
+  std::string from;  // "pak0.pak", "the loose file gfx/conback.lmp"
+};
+
+// The loose file at `path`, read only as far as its picture needs. A link,
+// a FIFO or a directory there is refused, not read: the preview reads
+// pictures, not what a name leads to.
+FoundPicture ReadLooseFile(const std::string& path, PictureKind kind) {
+  switch (KindOfPath(path)) {
+    case PathKind::kLink:
+      throw Refusal(path + ": a link, which is not read as a picture");
+    case PathKind::kDirectory:
+    case PathKind::kOther:
+      throw Refusal(path +
+                    ": not a regular file, which is not read as a "
+                    "picture");
+    case PathKind::kMissing:
+    case PathKind::kRegular:
+      break;
+  }
+  try {
+    File file = OpenPathReadOnly(path);
+    const auto length = static_cast<std::uint64_t>(FileLength(file));
+    const auto read = [&](std::size_t count) {
+      const std::vector<std::uint8_t> bytes = ReadBytes(
+          file, 1,
+          static_cast<std::size_t>(std::min<std::uint64_t>(count, length)));
+      return std::string(bytes.begin(), bytes.end());
+    };
+    return {ReadPicture(read, length, kind, path), "the loose file " + path};
+  } catch (const RunError& error) {
+    throw Refusal(path + ": cannot be read (" + error.reason() + ")");
+  }
+}
+
 // The lump as the game loads it: from the highest-numbered archive that
-// holds it, lumafix's own patch archives left out.
-std::optional<Picture> FindPicture(const Directory& here,
-                                   const std::string& lump,
-                                   const OwnArchiveTest& own,
-                                   std::string& found_in) {
+// holds it, lumafix's own patch archives left out, else from the loose file
+// of its name; nothing when there is neither.
+std::optional<FoundPicture> FindPicture(const Directory& here,
+                                        const std::string& lump,
+                                        const OwnArchiveTest& own) {
   const std::optional<PictureKind> kind = KindOfLump(lump);
   if (!kind) {
     throw Refusal(lump +
@@ -116,11 +154,13 @@ std::optional<Picture> FindPicture(const Directory& here,
   for (const std::string& path : GameArchivesInSearchOrder(here, own)) {
     for (const PakEntry& entry : ReadPakDirectory(path)) {
       if (!SameNameIgnoringCase(entry.name, lump)) continue;
-      found_in = path;
-      return ReadPictureLump(path, entry, *kind, lump + " in " + path);
+      return FoundPicture{
+          ReadPictureLump(path, entry, *kind, lump + " in " + path), path};
     }
   }
-  return std::nullopt;
+  const std::optional<std::string> loose = LooseFilePath(here, lump);
+  if (!loose || KindOfPath(*loose) == PathKind::kMissing) return std::nullopt;
+  return ReadLooseFile(*loose, *kind);
 }
 
 // An existing output is replaced only when it is a picture: a regular file
@@ -185,10 +225,10 @@ void Preview(const Request& request, std::ostream& out, std::ostream& err) {
   const PaletteBytes& bright = patch->bright;
 
   const std::string lump =
-      request.picture.value_or(DefaultPicture(settings.game));
-  std::string found_in;
-  const std::optional<Picture> picture =
-      FindPicture(here, lump, patch->own_archive, found_in);
+      LumpNameOf(request.picture.value_or(DefaultPicture(settings.game)));
+  const std::optional<FoundPicture> found =
+      FindPicture(here, lump, patch->own_archive);
+  const Picture* picture = found ? &found->picture : nullptr;
 
   // The game's own wall textures; what cannot be read is named and left out.
   const WorldTextures walls =
@@ -200,17 +240,16 @@ void Preview(const Request& request, std::ostream& out, std::ostream& err) {
 
   // The picture shows the lines the program prints.
   const std::string picture_line =
-      picture ? "Picture: " + lump + " from " + found_in + ", " +
+      picture ? "Picture: " + lump + " from " + found->from + ", " +
                     std::to_string(picture->width) + "x" +
                     std::to_string(picture->height) + "\n"
               : "Picture: " + lump +
-                    " is in none of the game's archives; the palettes and the "
-                    "plot are drawn alone\n";
+                    " is neither in the game's archives nor in this folder; "
+                    "the palettes and the plot are drawn alone\n";
   const std::string lines = FiguresText(settings, stock, bright) + picture_line;
   out << lines;
   const PreviewText text = TextOfLines(lines);
-  const std::string png = EncodePng(
-      DrawPreview(picture ? &*picture : nullptr, stock, bright, text));
+  const std::string png = EncodePng(DrawPreview(picture, stock, bright, text));
   try {
     ReplaceWholeFile(output, png);
   } catch (const RunError& error) {

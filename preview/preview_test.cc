@@ -9,6 +9,10 @@
 #include <tuple>
 
 #include "datafile/data_file.h"
+#include "demo/demo_game.h"
+#include "driver/system_paths.h"
+#include "driver/utf8.h"
+#include "mkdat/mkdat.h"
 #include "palette/game_profile.h"
 #include "palette/pak_archive.h"
 #include "preview/bitmap_font.h"
@@ -17,6 +21,10 @@
 #include "preview/preview_image.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #define STB_IMAGE_IMPLEMENTATION
 #include "stb_image.h"
@@ -49,6 +57,11 @@ std::string Rows() {
   return rows;
 }
 std::string Lmp() { return U32Bytes(kWidth) + U32Bytes(kHeight) + Rows(); }
+// An .lmp of `width` by `height` in index 7.
+std::string PlainLmp(std::uint32_t width, std::uint32_t height) {
+  return U32Bytes(width) + U32Bytes(height) +
+         std::string(static_cast<std::size_t>(width) * height, '\x07');
+}
 // A PCX with runs, one of them going on into the next row.
 std::string Pcx(char bits = 8) {
   std::string pcx(128, '\0');
@@ -110,8 +123,10 @@ Image Decode(const std::string& png) {
 // around it.
 bool ShowsText(const Image& image, int x, int y, std::string_view words) {
   int left = x;
-  for (const char c : words) {
-    const unsigned char* rows = GlyphOf(c);
+  while (!words.empty()) {
+    const std::size_t length = CharacterLength(words);
+    const unsigned char* rows = GlyphOf(words.substr(0, length));
+    words.remove_prefix(length);
     for (int row = 0; row < kGlyphHeight; ++row) {
       for (int column = 0; column < kGlyphWidth; ++column) {
         const bool ink = (rows[row] & (0x10 >> column)) != 0;
@@ -132,16 +147,33 @@ PaletteBytes Block(const std::string& bytes, std::size_t at) {
   return block;
 }
 
+void SetEntry(PaletteBytes& palette, int index, Rgb colour) {
+  const auto at = static_cast<std::size_t>(3 * index);
+  palette[at] = colour.red;
+  palette[at + 1] = colour.green;
+  palette[at + 2] = colour.blue;
+}
+
 // For each game: the palette of the preview is the palette lumafix writes
 // into its archive with the same settings, and the PNG shows it.
 TEST(PreviewTest, ShowsThePaletteLumafixWrites) {
   struct Case {
     double game;
     const char* settings;
+    const char* title;
   } cases[] = {
-      {1, "#q1,1,0,1,2,.8,1,1"},
-      {2, "#q2,2,0,2,2,.8,1,0"},
-      {3, "#h2,3,0,1,1.7,.9,2,0"},
+      {1, "#q1,1,0,1,2,.8,1,1",
+       "Quake 1 \u00B7 intensity 2 \u00B7 gamma .8 \u00B7 allowsat 1 (no) "
+       "\u00B7 "
+       "fullbrights brightened"},
+      {2, "#q2,2,0,2,2,.8,1,0",
+       "Quake 2 \u00B7 ref_gl.dll left alone \u00B7 gl_modulate 2 \u00B7 "
+       "intensity 2 "
+       "\u00B7 gamma .8 \u00B7 allowsat 1 (no) \u00B7 fullbrights left alone"},
+      {3, "#h2,3,0,1,1.7,.9,2,0",
+       "Hexen 2 \u00B7 intensity 1.7 \u00B7 gamma .9 \u00B7 allowsat 2 "
+       "(little) \u00B7 "
+       "fullbrights left alone"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -196,7 +228,9 @@ TEST(PreviewTest, ShowsThePaletteLumafixWrites) {
                             : EntryOf(written, index))
           << c.game << " frame " << index;
     }
-    const int scale = layout.picture_scale;
+    // The 12x5 picture is drawn larger, each pixel a square of `scale`.
+    ASSERT_EQ(layout.picture_scale.down, 1) << c.game;
+    const int scale = layout.picture_scale.up;
     for (const auto& [px, py] : {std::pair{0, 0}, {5, 2}, {11, 4}}) {
       const int index = IndexAt(px, py);
       for (const int dx : {0, scale - 1}) {
@@ -215,9 +249,18 @@ TEST(PreviewTest, ShowsThePaletteLumafixWrites) {
       return ShowsText(image, x, y, words);
     };
     constexpr int kAbove = PreviewLayout::kLabelled;
-    EXPECT_TRUE(shows(layout.title_x, layout.title_y, layout.title_lines[0]))
-        << c.game;
-    EXPECT_EQ(layout.title_lines[0].rfind("Settings: game =", 0), 0u);
+    // The title, as printed and on the picture, line by line.
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), c.title);
+    std::string title;
+    for (std::size_t i = 0; i < layout.title_lines.size(); ++i) {
+      const std::string& line = layout.title_lines[i];
+      EXPECT_TRUE(shows(
+          layout.title_x,
+          layout.title_y + static_cast<int>(i) * PreviewLayout::kLine, line))
+          << c.game << " " << line;
+      title += (i == 0 ? "" : " ") + line;
+    }
+    EXPECT_EQ(title, c.title);
     for (const auto& [x, y, words] :
          {std::tuple{layout.stock_picture_x, layout.picture_y, "stock"},
           std::tuple{layout.bright_picture_x, layout.picture_y, "brightened"},
@@ -274,13 +317,17 @@ Picture Plain(int width, int height) {
 }
 
 // Wherever the parts go, no empty area larger than a tenth of the canvas
-// remains, for any picture from 64x64 to 640x480, or none.
+// remains, for any picture the preview reads (from 1x1 to 4096x4096, each
+// side at the edges of the scales: a picture drawn larger, as it is and
+// smaller), or none.
 TEST(PreviewLayoutTest, NoLargeEmptyArea) {
   PaletteBytes palette{};
   palette.fill(200);
   const PreviewText text = SampleText();
-  for (const int width : {64, 100, 160, 256, 320, 400, 512, 640}) {
-    for (const int height : {64, 100, 200, 240, 320, 400, 480}) {
+  for (const int width :
+       {1, 2, 64, 100, 160, 255, 256, 320, 400, 512, 640, 641, 1600, 4096}) {
+    for (const int height :
+         {1, 2, 64, 100, 200, 240, 320, 400, 480, 641, 1200, 4096}) {
       const Picture picture = Plain(width, height);
       const Canvas canvas = DrawPreview(&picture, palette, palette, text);
       const long area = static_cast<long>(canvas.width) * canvas.height;
@@ -292,6 +339,33 @@ TEST(PreviewLayoutTest, NoLargeEmptyArea) {
   const Canvas alone = DrawPreview(nullptr, palette, palette, text);
   EXPECT_LE(LargestEmptyArea(alone) * 10,
             static_cast<long>(alone.width) * alone.height);
+}
+
+// The picture is drawn no smaller than a palette grid and no larger than
+// the plot on its longer side: a speck is scaled up, a large picture down,
+// and of the scales allowed the one that gives the smallest canvas.
+TEST(PreviewLayoutTest, ThePictureIsScaledToASensibleShare) {
+  const PreviewText text = SampleText();
+  const struct {
+    int width, height;
+    PictureScale scale;
+    int shown_width, shown_height;
+    int canvas_width, canvas_height;
+  } cases[] = {
+      {2, 2, {128, 1}, 256, 256, 840, 1192},
+      {320, 200, {1, 1}, 320, 200, 840, 1136},
+      {1600, 1200, {1, 6}, 267, 200, 840, 1136},
+  };
+  for (const auto& c : cases) {
+    const Picture picture = Plain(c.width, c.height);
+    const PreviewLayout layout = LayoutFor(&picture, text);
+    EXPECT_EQ(layout.picture_scale.up, c.scale.up) << c.width;
+    EXPECT_EQ(layout.picture_scale.down, c.scale.down) << c.width;
+    EXPECT_EQ(layout.picture_width, c.shown_width) << c.width;
+    EXPECT_EQ(layout.picture_height, c.shown_height) << c.width;
+    EXPECT_EQ(layout.width, c.canvas_width) << c.width;
+    EXPECT_EQ(layout.height, c.canvas_height) << c.width;
+  }
 }
 
 TEST(PreviewTest, WritesNothingButItsOutput) {
@@ -319,9 +393,10 @@ TEST(PreviewTest, FiguresAndTheirLines) {
   const PreviewRun run = Preview({"#x,1,0,1,1.5,.95,3,1"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::string first_line = run.out.substr(0, run.out.find('\n'));
-  EXPECT_EQ(first_line,
-            "Settings: game = 1, ref_gl_intensity = 0, gl_modulate = 1, "
-            "intensity = 1.5, gamma = .95, allowsat = 3, fullbright = 1");
+  EXPECT_EQ(
+      first_line,
+      "Quake 1 \u00B7 intensity 1.5 \u00B7 gamma .95 \u00B7 allowsat 3 (some) "
+      "\u00B7 fullbrights brightened");
   EXPECT_NE(run.out.find("Picture: gfx/conback.lmp from pak0.pak, 12x5\n"),
             std::string::npos)
       << run.out;
@@ -347,10 +422,95 @@ TEST(PreviewTest, FiguresAndTheirLines) {
           .substr(FiguresText(settings, palette, brighter).find("Entries")),
       "Entries at 255 in some channel: 2 stock, 3 brightened\n"
       "Pure white entries: 1 stock, 1 brightened\n"
-      "Darkest entry that is not black: 3 (0 2 0) stock, 3 (0 2 0) "
-      "brightened\n"
+      "Darkest colour that is not pure black: entry 3 (0 2 0) stock, entry 3 "
+      "(0 2 0) brightened\n"
       "Mean brightness (Rec. 601 luma): 1.3 stock, 1.4 brightened "
       "(+7.3%)\n");
+}
+
+// The title names the game and says each setting in the dialogue's words.
+TEST(PreviewTest, TheTitleInThePlayersWords) {
+  const struct {
+    Settings settings;
+    const char* title;
+  } cases[] = {
+      {{1, 0, 1, 1.5, 0.95, 3, 1},
+       "Quake 1 · intensity 1.5 · gamma .95 · allowsat 3 (some) · "
+       "fullbrights brightened"},
+      {{1, 7, 3, 2, 0.8, 1, 0},
+       "Quake 1 · intensity 2 · gamma .8 · allowsat 1 (no) · fullbrights "
+       "left alone"},
+      {{2, 0, 2, 2, 0.8, 1, 0},
+       "Quake 2 · ref_gl.dll left alone · gl_modulate 2 · intensity 2 · "
+       "gamma .8 · allowsat 1 (no) · fullbrights left alone"},
+      {{2, 2, 1.5, 1, 1, 2, 1},
+       "Quake 2 · ref_gl intensity 2 · gl_modulate 1.5 · intensity 1 · "
+       "gamma 1 · allowsat 2 (little) · fullbrights brightened"},
+      {{3, 0, 1, 1.7, 0.9, 4, 0},
+       "Hexen 2 · intensity 1.7 · gamma .9 · allowsat 4 (allow) · "
+       "fullbrights left alone"},
+      // Any value other than 1 to 4 has no word; any fullbright but 0
+      // brightens them.
+      {{3, 0, 1, 1.7, 0.9, 2.5, -1},
+       "Hexen 2 · intensity 1.7 · gamma .9 · allowsat 2.5 · fullbrights "
+       "brightened"},
+      {{1, 0, 1, -1, 1.25, 0, 5},
+       "Quake 1 · intensity -1 · gamma 1.25 · allowsat 0 · fullbrights "
+       "brightened"},
+      {{1, 0, 1, 1.5, 0.95, 5, 1},
+       "Quake 1 · intensity 1.5 · gamma .95 · allowsat 5 · fullbrights "
+       "brightened"},
+      // A number that names no game takes Hexen 2's palette, and its
+      // fullbright 0 leaves every colour alone.
+      {{4, 0, 1, 1.5, 0.95, 3, 0},
+       "game 4 (Hexen 2's palette) · intensity 1.5 · gamma .95 · allowsat 3 "
+       "(some) · every colour left alone"},
+      {{2.5, 0, 1, 1.5, 0.95, 3, 1},
+       "game 2.5 (Hexen 2's palette) · intensity 1.5 · gamma .95 · allowsat "
+       "3 (some) · fullbrights brightened"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TitleOf(c.settings), c.title) << c.title;
+    PaletteBytes palette{};
+    const std::string text = FiguresText(c.settings, palette, palette);
+    EXPECT_EQ(text.substr(0, text.find('\n')), c.title);
+  }
+}
+
+// The darkest colour that is not pure black, before and after, and what a
+// lifted black means.
+TEST(PreviewTest, TheDarkestColourLine) {
+  const auto line = [](const PaletteBytes& stock, const PaletteBytes& bright) {
+    const std::string text = FiguresText({1, 0, 1, 1, 1, 1, 1}, stock, bright);
+    const std::size_t start = text.find("Darkest");
+    return text.substr(start, text.find('\n', start) - start);
+  };
+  PaletteBytes stock{};
+  SetEntry(stock, 1, {10, 10, 10});
+  SetEntry(stock, 2, {0, 0, 1});
+  PaletteBytes bright = stock;
+  SetEntry(bright, 1, {20, 20, 20});
+  EXPECT_EQ(line(stock, bright),
+            "Darkest colour that is not pure black: entry 2 (0 0 1) stock, "
+            "entry 2 (0 0 1) brightened");
+  // Black lifted above every other colour: the darkest after was black.
+  SetEntry(bright, 2, {30, 30, 30});
+  SetEntry(bright, 0, {4, 4, 4});
+  EXPECT_EQ(line(stock, bright),
+            "Darkest colour that is not pure black: entry 2 (0 0 1) stock, "
+            "entry 0 (4 4 4) brightened, which was pure black: the darks are "
+            "made lighter");
+  // Black lifted, but another colour darker still.
+  SetEntry(bright, 2, {0, 0, 2});
+  EXPECT_EQ(line(stock, bright),
+            "Darkest colour that is not pure black: entry 2 (0 0 1) stock, "
+            "entry 2 (0 0 2) brightened; pure black is lifted: the darks are "
+            "made lighter");
+  const PaletteBytes black{};
+  SetEntry(bright, 0, {0, 0, 0});
+  EXPECT_EQ(line(black, bright),
+            "Darkest colour that is not pure black: none stock, entry 2 (0 0 "
+            "2) brightened, which was pure black: the darks are made lighter");
 }
 
 TEST(PreviewTest, PicturesOfEachKind) {
@@ -400,6 +560,253 @@ TEST(PreviewTest, AHugeLumpIsReadOnlyAsFarAsItsPicture) {
   EXPECT_NE(run.out.find("Picture: gfx/conback.lmp from pak0.pak, 12x5\n"),
             std::string::npos)
       << run.out;
+}
+
+// The picture the engines would show: from the highest archive that holds
+// it, else from a loose file below the game's directory; a lump named with
+// Windows's "\" is the lump of that name with "/".
+TEST(PreviewTest, FindsThePictureWhereTheEnginesDo) {
+  const std::string loose = JoinPath("gfx", "conback.lmp");
+  const auto without_conback = [] {
+    WriteFile("pak0.pak", BuildPak({{"gfx/other.lmp", PlainLmp(2, 2)}}));
+  };
+  const auto loose_file = [](const std::string& bytes) {
+    fs::create_directories("gfx");
+    WriteFile("gfx/conback.lmp", bytes);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> setup;
+    std::vector<std::string> arguments;
+    std::string line;
+  } cases[] = {
+      {"the archive's", [] {}, {}, "from pak0.pak, 12x5"},
+      {"the archive's, named with \\",
+       [] {},
+       {"--picture", "gfx\\conback.lmp"},
+       "from pak0.pak, 12x5"},
+      {"the higher archive's",
+       [] {
+         WriteFile("pak1.pak", BuildPak({{"gfx/conback.lmp", PlainLmp(3, 2)}}));
+       },
+       {},
+       "from pak1.pak, 3x2"},
+      {"the archive's before a loose file's",
+       [&] { loose_file(PlainLmp(3, 2)); },
+       {},
+       "from pak0.pak, 12x5"},
+      {"a loose file the archives do not hold",
+       [&] {
+         without_conback();
+         loose_file(PlainLmp(3, 2));
+       },
+       {},
+       "from the loose file " + loose + ", 3x2"},
+      {"a loose file named with \\",
+       [&] {
+         without_conback();
+         loose_file(PlainLmp(3, 2));
+       },
+       {"--picture", "gfx\\conback.lmp"},
+       "from the loose file " + loose + ", 3x2"},
+      {"a loose file that declares gigabytes, read as far as its picture",
+       [&] {
+         without_conback();
+         loose_file(Lmp());
+         fs::resize_file("gfx/conback.lmp", 0x80000000u);
+       },
+       {},
+       "from the loose file " + loose + ", 12x5"},
+      {"neither",
+       without_conback,
+       {},
+       "is neither in the game's archives nor in this folder; the palettes "
+       "and the plot are drawn alone"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    MakeGame(1);
+    c.setup();
+    const PreviewRun run = Preview(c.arguments);
+    EXPECT_EQ(run.exit_code, 0) << c.what << ": " << run.err;
+    const std::size_t at = run.out.find("Picture: ");
+    ASSERT_NE(at, std::string::npos) << c.what;
+    EXPECT_EQ(run.out.substr(at, run.out.find('\n', at) - at),
+              "Picture: gfx/conback.lmp " + c.line)
+        << c.what;
+  }
+}
+
+// A picture past the caps is refused as too large, whether a lump or a
+// loose file; one of exactly the largest size is drawn.
+TEST(PreviewTest, PicturesPastTheCapAreTooLarge) {
+  const std::string loose = JoinPath("gfx", "conback.lmp");
+  const auto lump = [](const std::string& name, std::uint32_t width,
+                       std::uint32_t height) {
+    return [=] {
+      lumafix::testing::WriteSparseArchive("pak0.pak", name, 8 + width * height,
+                                           U32Bytes(width) + U32Bytes(height));
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<void()> setup;
+    std::vector<std::string> arguments;
+    int exit_code;
+    std::string line;  // the error, or the picture line
+  } cases[] = {
+      {"8000x8000",
+       lump("gfx/conback.lmp", 8000, 8000),
+       {},
+       1,
+       "gfx/conback.lmp in pak0.pak: too large (8000x8000; at most 4096 "
+       "pixels a side)"},
+      {"4097 wide",
+       lump("gfx/conback.lmp", 4097, 1),
+       {},
+       1,
+       "gfx/conback.lmp in pak0.pak: too large (4097x1; at most 4096 pixels "
+       "a side)"},
+      {"4097 high",
+       lump("gfx/conback.lmp", 1, 4097),
+       {},
+       1,
+       "gfx/conback.lmp in pak0.pak: too large (1x4097; at most 4096 pixels "
+       "a side)"},
+      {"4096x4096",
+       lump("gfx/conback.lmp", 4096, 4096),
+       {},
+       0,
+       "Picture: gfx/conback.lmp from pak0.pak, 4096x4096"},
+      {"a .wal texture 5000 wide",
+       [] {
+         std::string wal(100, '\0');
+         wal.replace(32, 12, U32Bytes(5000) + U32Bytes(2) + U32Bytes(100));
+         lumafix::testing::WriteSparseArchive("pak0.pak", "textures/big.wal",
+                                              100 + 10000, wal);
+       },
+       {"--picture", "textures/big.wal"},
+       1,
+       "textures/big.wal in pak0.pak: too large (5000x2; at most 4096 pixels "
+       "a side)"},
+      {"a PCX 5000 wide",
+       [] {
+         std::string pcx = Pcx();
+         pcx[8] = static_cast<char>(4999 & 0xFF);
+         pcx[9] = static_cast<char>(4999 >> 8);
+         pcx[66] = static_cast<char>(5000 & 0xFF);
+         pcx[67] = static_cast<char>(5000 >> 8);
+         WriteFile("pak0.pak", BuildPak({{"pics/title.pcx", pcx}}));
+       },
+       {"--picture", "pics/title.pcx"},
+       1,
+       "pics/title.pcx in pak0.pak: too large (5000x5; at most 4096 pixels "
+       "a side)"},
+      {"a loose file of 8000x8000",
+       [] {
+         WriteFile("pak0.pak", BuildPak({{"gfx/other.lmp", PlainLmp(2, 2)}}));
+         fs::create_directories("gfx");
+         WriteFile("gfx/conback.lmp", U32Bytes(8000) + U32Bytes(8000));
+         fs::resize_file("gfx/conback.lmp", 8 + 8000 * 8000);
+       },
+       {},
+       1,
+       loose + ": too large (8000x8000; at most 4096 pixels a side)"},
+      // A header past the caps whose rows are not there is no picture.
+      {"an 8000x8000 header alone",
+       [] {
+         WriteFile(
+             "pak0.pak",
+             BuildPak({{"gfx/conback.lmp", U32Bytes(8000) + U32Bytes(8000)}}));
+       },
+       {},
+       1,
+       "gfx/conback.lmp in pak0.pak: not an .lmp picture"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    MakeGame(1);
+    c.setup();
+    const PreviewRun run = Preview(c.arguments);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what << ": " << run.err;
+    if (c.exit_code == 1) {
+      EXPECT_EQ(run.err, "lumafix-preview: " + c.line + "\n") << c.what;
+      EXPECT_FALSE(fs::exists("lumafix-preview.png")) << c.what;
+    } else {
+      EXPECT_NE(run.out.find(c.line + "\n"), std::string::npos) << run.out;
+      EXPECT_TRUE(fs::exists("lumafix-preview.png")) << c.what;
+    }
+  }
+}
+
+// A swatch is framed when its entry reaches 255 in a channel it had not
+// reached: counted pixel by pixel, a framed swatch's one-pixel frame and
+// the rest, and an unframed one all its colour, in both grids.
+TEST(PreviewTest, OnlyANewlyReached255IsFramed) {
+  PaletteBytes stock{};
+  PaletteBytes bright{};
+  SetEntry(stock, 1, {200, 0, 0});
+  SetEntry(bright, 1, {255, 0, 0});  // red reaches 255: framed
+  SetEntry(stock, 2, {255, 0, 0});
+  SetEntry(bright, 2, {255, 0, 0});  // at 255 before: not framed
+  SetEntry(stock, 3, {255, 10, 10});
+  SetEntry(bright, 3, {255, 255, 10});  // green reaches 255: framed
+  SetEntry(stock, 4, {100, 100, 100});
+  SetEntry(bright, 4, {254, 254, 254});  // short of 255: not framed
+  const PreviewText text = SampleText();
+  const Canvas canvas = DrawPreview(nullptr, stock, bright, text);
+  const PreviewLayout layout = LayoutFor(nullptr, text);
+  constexpr int kSwatch = PreviewLayout::kSwatch;
+  const auto count = [&](int grid_x, int grid_y, int index, Rgb colour) {
+    int pixels = 0;
+    const int left = grid_x + (index % 16) * kSwatch;
+    const int top = grid_y + (index / 16) * kSwatch;
+    for (int y = top; y < top + kSwatch; ++y) {
+      for (int x = left; x < left + kSwatch; ++x) {
+        pixels += canvas.At(x, y) == colour ? 1 : 0;
+      }
+    }
+    return pixels;
+  };
+  const struct {
+    int index;
+    bool framed;
+  } cases[] = {{1, true}, {2, false}, {3, true}, {4, false}};
+  for (const auto& c : cases) {
+    const Rgb before = EntryOf(stock, c.index);
+    const Rgb after = EntryOf(bright, c.index);
+    EXPECT_EQ(count(layout.stock_grid_x, layout.stock_grid_y, c.index, before),
+              256)
+        << c.index;
+    EXPECT_EQ(count(layout.bright_grid_x, layout.bright_grid_y, c.index, after),
+              c.framed ? 14 * 14 : 256)
+        << c.index;
+    EXPECT_EQ(count(layout.bright_grid_x, layout.bright_grid_y, c.index,
+                    FrameFor(after)),
+              c.framed ? 4 * 15 : 0)
+        << c.index;
+  }
+}
+
+// The canvas of the demo's directory, as demo/run.sh makes it: the layout
+// of the smallest canvas that leaves no large empty area, its picture of
+// 320x200 drawn as it is.
+TEST(PreviewTest, TheDemosCanvas) {
+  TempDir dir;
+  fs::create_directories("game/id1");
+  fs::current_path("game/id1");
+  ASSERT_TRUE(demo::WriteDemoGame(".", demo::DemoGame::kQuake1));
+  const auto mkdat = lumafix::testing::RunInProcess(mkdat::RunMkdat, {});
+  ASSERT_EQ(mkdat.exit_code, 0) << mkdat.err;
+  const std::string settings = "#demo q1 presets,1,0,1,1.5,.95,3,1";
+  const auto lumafix =
+      lumafix::testing::RunLumafix(dir.path() + "/game/id1", {settings});
+  ASSERT_EQ(lumafix.exit_code, 0) << lumafix.output;
+  const PreviewRun run = Preview({settings, "-o", "../preview.png"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const Image image = Decode(ReadFile("../preview.png"));
+  EXPECT_EQ(image.width, 840);
+  EXPECT_EQ(image.height, 1158);
 }
 
 TEST(PreviewTest, BadInputIsRefusedAndNothingWritten) {
@@ -508,8 +915,50 @@ TEST(PreviewTest, BadInputIsRefusedAndNothingWritten) {
        },
        {"--picture", "pics/title.pcx"},
        1,
-       "pics/title.pcx in pak0.pak: a picture of 4096x4096 taking 268431360 "
-       "bytes, beyond any game's"},
+       "pics/title.pcx in pak0.pak: too large (4096x4096 taking 268431360 "
+       "bytes; at most 16777216)"},
+      // Where the archives do not hold the picture, what stands in the
+      // loose file's place is read only when it is a regular file.
+      {"a directory in the loose file's place",
+       [] {
+         WriteFile("pak0.pak", BuildPak({{"gfx/other.lmp", Lmp()}}));
+         fs::create_directories("gfx/conback.lmp");
+       },
+       {},
+       1,
+       JoinPath("gfx", "conback.lmp") +
+           ": not a regular file, which is not read as a picture"},
+#ifndef _WIN32  // making a link takes a privilege there; there are no FIFOs
+      {"a link in the loose file's place",
+       [] {
+         WriteFile("pak0.pak", BuildPak({{"gfx/other.lmp", Lmp()}}));
+         fs::create_directories("gfx");
+         WriteFile("real.lmp", Lmp());
+         fs::create_symlink("../real.lmp", "gfx/conback.lmp");
+       },
+       {},
+       1,
+       "gfx/conback.lmp: a link, which is not read as a picture"},
+      {"a FIFO in the loose file's place",
+       [] {
+         WriteFile("pak0.pak", BuildPak({{"gfx/other.lmp", Lmp()}}));
+         fs::create_directories("gfx");
+         ASSERT_EQ(::mkfifo("gfx/conback.lmp", 0644), 0);
+       },
+       {},
+       1,
+       "gfx/conback.lmp: not a regular file, which is not read as a picture"},
+#endif
+      {"a truncated loose file",
+       [] {
+         WriteFile("pak0.pak", BuildPak({{"gfx/other.lmp", Lmp()}}));
+         fs::create_directories("gfx");
+         WriteFile("gfx/conback.lmp", Lmp().substr(0, 30));
+       },
+       {},
+       1,
+       JoinPath("gfx", "conback.lmp") +
+           ": truncated (12x5 needs 60 bytes of picture, 22 are there)"},
       {"an output that cannot be written",
        [] {},
        {"-o", "nodir/out.png"},

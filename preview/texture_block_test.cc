@@ -181,7 +181,7 @@ TEST(TextureBlockTest, DrawsEachTexturesIndicesInBothPalettes) {
       }
     }
     // The name's first letter, by its glyph.
-    const unsigned char* glyph = GlyphOf(found.textures[t].name[0]);
+    const unsigned char* glyph = GlyphOf(found.textures[t].name.substr(0, 1));
     for (int row = 0; row < kGlyphHeight; ++row) {
       for (int column = 0; column < kGlyphWidth; ++column) {
         const bool ink = (glyph[row] & (0x10 >> column)) != 0;
@@ -204,7 +204,7 @@ TEST(TextureBlockTest, DrawsEachTexturesIndicesInBothPalettes) {
     }
   }
   // The block's label, on its first line.
-  const unsigned char* glyph = GlyphOf('T');
+  const unsigned char* glyph = GlyphOf("T");
   EXPECT_EQ(canvas.At(kX, kY), (glyph[0] & 0x10) ? kTextColour : kBackground);
 }
 

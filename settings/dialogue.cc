@@ -7,6 +7,7 @@
 #include "driver/number.h"
 #include "settings/game.h"
 #include "settings/renderer_patch.h"
+#include "settings/setting_words.h"
 #include "settings/settings.h"
 
 namespace lumafix {
@@ -29,11 +30,10 @@ void AskValue(std::string_view label, double& value) {
   if (answer != 0) value = answer;
 }
 
+// The summary's word in "(Allow <word> Saturation)": choice 4's own word is
+// the "Allow" already there, so its line reads "(Allow  Saturation)".
 const char* SaturationWord(double allowsat) {
-  if (allowsat == 1) return "No";
-  if (allowsat == 2) return "Little";
-  if (allowsat == 3) return "Some";
-  return "";
+  return allowsat == 4 ? "" : SaturationChoiceWord(allowsat);
 }
 
 void PrintSettingLine(std::string_view label, double value) {

@@ -1,0 +1,118 @@
+// Where the parts of the preview go, and the size the game's picture is
+// drawn at. The parts: the title; the band of the game's picture, stock and
+// brightened side by side; the core of the two palette grids, the plot with
+// its axes, and the legends and figures below them. Every part is measured
+// and placed here, and nowhere else, so that a new part joins the layout in
+// this one place.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "preview/bitmap_font.h"
+#include "preview/picture.h"
+
+namespace lumafix {
+
+// The words on the picture: a title line (the game and its settings), and
+// the lines of figures the program prints.
+struct PreviewText {
+  std::string title;
+  std::vector<std::string> figures;
+};
+
+// The text of lines as the program prints them, each ending in "\n": the
+// first is the title.
+PreviewText TextOfLines(std::string_view lines);
+
+// How the game's picture is drawn: each pixel as an `up` by `up` square, or
+// one pixel for each `down` by `down` block. The pixel taken for a block is
+// the one at its centre (nearest neighbour sampling): a game's picture has
+// only the palette's colours, and a mean of several would be a colour that
+// neither palette has.
+struct PictureScale {
+  int up = 1;
+  int down = 1;
+  // The pixels a side of `length` takes when drawn.
+  int Shown(int length) const { return (length * up + down - 1) / down; }
+  // The pixel of a side of `length` that its drawn pixel `at` shows.
+  int SourceOf(int at, int length) const;
+  bool operator==(const PictureScale&) const = default;
+};
+
+// The longer side of the picture as drawn: no smaller than a palette grid,
+// so that a small picture is no speck, and no larger than the plot with its
+// axes and labels, so that a large one does not push the palettes and the
+// plot into a corner.
+inline constexpr int kMinShownSide = 256;
+inline constexpr int kMaxShownSide = 640;
+
+// Where each part lies, in pixels from the top left. The plot's value v on
+// either axis is the square from plot_x + v * kPlotScale (from the plot's
+// bottom upwards for the y axis). The parts are arranged, and the game's
+// picture scaled, so that no large empty area remains on the canvas, for
+// any picture the preview reads (up to 4096 pixels a side).
+struct PreviewLayout {
+  static constexpr int kMargin = 8;
+  static constexpr int kGap = 16;
+  static constexpr int kSwatch = 16;  // a palette entry's square in the grids
+  // The plot: 256 by 256 values, each drawn as a square of kPlotScale.
+  static constexpr int kPlotScale = 2;
+  static constexpr int kPlot = 256 * kPlotScale;
+  // The words, at twice the font's size, a line apart: a line of text is
+  // kLine high, its glyphs' ink kInk of it.
+  static constexpr int kTextScale = 2;
+  static constexpr int kLine = kCellHeight * kTextScale;
+  static constexpr int kInk = kGlyphHeight * kTextScale;
+  // A label over a part, and the space below it: the label's top is this
+  // far above the part.
+  static constexpr int kLabelled = kLine + 4;
+  bool has_picture = false;
+  PictureScale picture_scale;                 // of the game's picture
+  int picture_width = 0, picture_height = 0;  // as drawn
+  int picture_y = 0, stock_picture_x = 0, bright_picture_x = 0;
+  int stock_grid_x = 0, stock_grid_y = 0;
+  int bright_grid_x = 0, bright_grid_y = 0;
+  int plot_x = 0, plot_y = 0;
+  // The title, broken into lines that fit the canvas.
+  int title_x = 0, title_y = 0;
+  std::vector<std::string> title_lines;
+  // The legend and the figures, broken into lines that fit their place.
+  int text_x = 0, text_y = 0;
+  std::vector<std::string> text_lines;
+  int width = 0, height = 0;
+};
+
+// The layout for the picture (null when there is none) and the words: of
+// the arrangements and the picture's scales, the smallest canvas whose
+// largest empty area is well below a tenth of it.
+PreviewLayout LayoutFor(const Picture* picture, const PreviewText& text);
+
+// The labels, as the picture shows them.
+inline constexpr const char* kStockLabel = "stock";
+inline constexpr const char* kBrightLabel = "brightened";
+inline constexpr const char* kFrameLegend =
+    "A framed swatch has reached 255 in a channel it had not reached.";
+inline constexpr const char* kPlotLegend =
+    "Plot: each entry's red, green and blue, stock value across, new value "
+    "up; grey is no change.";
+inline constexpr const char* kXAxisLabel = "stock value";
+inline constexpr const char* kYAxisLabel = "new value";
+
+// A line of words and where its top left corner goes.
+struct Label {
+  int x = 0, y = 0;
+  std::string words;
+};
+
+// Every line of words the layout shows: the title, the parts' labels, the
+// plot's axes and the text.
+std::vector<Label> LabelsOf(const PreviewLayout& layout);
+
+// The area of the largest rectangle of cells that `filled` marks empty, in
+// a grid of `columns` by `rows` (row by row), each `cell` pixels square.
+long LargestEmptyRectangle(const std::vector<bool>& filled, int columns,
+                           int rows, int cell);
+
+}  // namespace lumafix
