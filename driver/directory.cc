@@ -151,8 +151,9 @@ void MoveName(Directory& directory, std::string_view old_name,
   std::string target = directory.NameOnDisk(new_name);
   if (target == old_on_disk) {
     // The file's own name, perhaps in another letter case: the file itself
-    // takes the new spelling.
-    if (new_name == old_on_disk) return;
+    // takes the new spelling where the system tells the two apart, and is
+    // that name already where it does not.
+    if (new_name == old_on_disk || !kLetterCaseTellsNamesApart) return;
     target.clear();
   }
   if (!target.empty() && over == Over::kNothing) {

@@ -74,7 +74,9 @@ std::string FindFile(const Directory& directory, std::string_view pattern);
 // Renames a file, never replacing one: "File not found", "File already
 // exists" (a file of the new name in any letter case, or anything else of
 // that name), "Bad file name" for a wildcard. The new name is spelled as
-// given; it may be the file's own name in another letter case.
+// given; it may be the file's own name in another letter case, which it
+// takes where the system tells names apart by their case (and is already
+// where the system does not).
 void RenameFile(Directory& directory, std::string_view old_name,
                 std::string_view new_name);
 

@@ -8,6 +8,7 @@
 
 #include "datafile/data_file.h"
 #include "driver/directory_lock.h"
+#include "driver/system_paths.h"
 #include "mkdat/data_file_builder.h"
 #include "palette/pak_archive.h"
 #include "settings/settings.h"
@@ -159,12 +160,17 @@ TEST(MkdatTest, WritesEveryPositionOfTheLayout) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
   // What was found where, and what the file holds now.
+  // A folder's archive is named as the system joins paths.
   EXPECT_EQ(run.out,
-            "lumafix-mkdat: Quake 2 from quake2/baseq2/pak0.pak\n"
-            "lumafix-mkdat: Quake 1 from quake/id1/PAK0.PAK\n"
-            "lumafix-mkdat: Hexen 2 from hexen2/data1/pak0.pak\n"
-            "lumafix-mkdat: wrote LUMAFIX.DAT, which holds Quake 1, Quake 2 "
-            "and Hexen 2\n");
+            "lumafix-mkdat: Quake 2 from " +
+                JoinPath("quake2/baseq2", "pak0.pak") +
+                "\n"
+                "lumafix-mkdat: Quake 1 from " +
+                JoinPath("quake/id1", "PAK0.PAK") +
+                "\n"
+                "lumafix-mkdat: Hexen 2 from hexen2/data1/pak0.pak\n"
+                "lumafix-mkdat: wrote LUMAFIX.DAT, which holds Quake 1, Quake "
+                "2 and Hexen 2\n");
   const std::string data = ReadFile("LUMAFIX.DAT");
   ASSERT_EQ(data.size(), 98750u);
   EXPECT_EQ(At(data, 1, 768), SyntheticPalette(11));
@@ -206,8 +212,10 @@ TEST(MkdatTest, UpdatesInPlaceKeepingOtherGamesAndSettings) {
   const MkdatRun first = Mkdat({"--hexen2", "hexen2/data1"});
   ASSERT_EQ(first.exit_code, 0);
   EXPECT_EQ(first.out,
-            "lumafix-mkdat: Hexen 2 from hexen2/data1/pak0.pak\n"
-            "lumafix-mkdat: wrote LUMAFIX.DAT, which holds Hexen 2\n");
+            "lumafix-mkdat: Hexen 2 from " +
+                JoinPath("hexen2/data1", "pak0.pak") +
+                "\n"
+                "lumafix-mkdat: wrote LUMAFIX.DAT, which holds Hexen 2\n");
   std::string data = ReadFile("LUMAFIX.DAT");
   EXPECT_EQ(At(data, 1, 768), std::string(768, '\0'));
   EXPECT_EQ(At(data, 769, 97004), std::string(97004, '\0'));

@@ -8,6 +8,7 @@
 #include "driver/directory.h"
 #include "driver/files.h"
 #include "driver/run_error.h"
+#include "driver/system_paths.h"
 #include "driver/transaction.h"
 #include "palette/game_profile.h"
 #include "palette/own_archive.h"
@@ -286,13 +287,14 @@ void InstallPatchArchive(Transaction& transaction, Directory& directory,
     return;
   }
   // A reused archive moved by the plan is spelled as the program creates
-  // names already; one that stays takes that spelling too, since an engine
-  // on Linux skips a "PAK2.PAK" beside "pak1.pak".
+  // names already; one that stays takes that spelling too where the letter
+  // case tells names apart, since an engine on Linux skips a "PAK2.PAK"
+  // beside "pak1.pak".
   std::string spelled = plan.reused_file;
   for (const ArchivePlan::Rename& rename : plan.renames) {
     if (SameNameIgnoringCase(rename.to, slot.archive_name)) spelled = name;
   }
-  if (spelled != name) {
+  if (spelled != name && kLetterCaseTellsNamesApart) {
     transaction.Stage(
         {&directory, StagedChange::How::kRename, spelled, name, 0, {}, step});
   }

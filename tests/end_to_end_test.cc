@@ -249,9 +249,13 @@ TEST(EndToEndTest, ArchivesSpelledApartFromTheOthers) {
     const auto result = RunLumafix(dir.path(), {"#x,1,0,1,1.5,.95,3,1"});
     EXPECT_EQ(result.output, "PAK2.PAK created.\r\n");
     EXPECT_EQ(result.error, "");
-    EXPECT_EQ(ListDirectory(dir.path()),
-              (Names{"LUMAFIX.DAT", "lumafix.ini", "pak0.pak", "pak1.pak",
-                     "pak2.pak"}));
+    // Where the letter case does not tell names apart, PAK2.PAK is pak2.pak.
+    const Names after = kLetterCaseTellsNamesApart
+                            ? Names{"LUMAFIX.DAT", "lumafix.ini", "pak0.pak",
+                                    "pak1.pak", "pak2.pak"}
+                            : Names{"LUMAFIX.DAT", "PAK2.PAK", "lumafix.ini",
+                                    "pak0.pak", "pak1.pak"};
+    EXPECT_EQ(ListDirectory(dir.path()), after);
     EXPECT_EQ(ReadFile("pak2.pak"), std::string(12, 'E') +
                                         testing::TransformedPalette(data, s) +
                                         std::string(64, 'E'));
