@@ -28,30 +28,19 @@ namespace lumafix {
 
 namespace {
 
+void RefuseLine(const std::string& line) {
+  PrintText(line);
+  EndLine();
+}
+
 void RefuseDirectory() {
   ShowBanner();
   for (const char* line :
        {"Cannot find any PAK files", "This Program must be run from the same",
         "directory as your PAK files or config.cfg",
         "Example directories are ID1, BASEQ2 or DATA1"}) {
-    PrintText(line);
-    EndLine();
+    RefuseLine(line);
   }
-}
-
-void RefuseLine(const std::string& line) {
-  PrintText(line);
-  EndLine();
-}
-
-// The checks of what a run will be asked to do, before anything else: a
-// refusal's line, or nothing.
-std::optional<std::string> RefusalOfTheGame(const Settings& settings) {
-  if (GameOf(settings.game) == Game::kOther) {
-    return "Game" + NumberText(settings.game) +
-           " is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)";
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -89,9 +78,11 @@ ExitCode RunMainSequence(std::string_view command_text, Step& step) {
   if (!state.batch_mode) here = ReadGameDirectory();
 
   // The plan: what the run will write, worked out before any game file
-  // changes.
-  if (const auto refusal = RefusalOfTheGame(settings)) {
-    RefuseLine(*refusal);
+  // changes. A game number the tool does not know would be given another
+  // game's palette.
+  if (GameOf(settings.game) == Game::kOther) {
+    RefuseLine("Game" + NumberText(settings.game) +
+               " is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)");
     return ExitCode::kRefused;
   }
   std::optional<PatchPalette> patch;
