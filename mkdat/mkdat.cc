@@ -249,8 +249,13 @@ void Build(const Request& request, std::ostream& out, std::ostream& err) {
   if (shareware) err << "lumafix-mkdat: " << kSharewareWarning << "\n";
   if (hexen2_demo) err << "lumafix-mkdat: " << kHexen2DemoWarning << "\n";
   for (const auto& [game, archive] : found) {
-    out << "lumafix-mkdat: " << FactsOf(game).name << " from " << archive
-        << "\n";
+    // The current directory by its own name (baseq2/pak0.pak, not
+    // ./pak0.pak), as the player knows it.
+    const std::string shown =
+        DirectoryPartOf(archive) == "."
+            ? JoinPath(CurrentDirectoryName(), LastPartOf(archive))
+            : archive;
+    out << "lumafix-mkdat: " << FactsOf(game).name << " from " << shown << "\n";
   }
   out << "lumafix-mkdat: wrote " << target << ", which holds "
       << GamesHeldBy(target) << "\n";

@@ -275,6 +275,11 @@ TEST(MkdatTest, TakesTheGameFromTheDirectoryName) {
   fs::current_path("quake/id1");
   const MkdatRun run = Mkdat({});
   EXPECT_EQ(run.exit_code, 0) << run.err;
+  // The folder by its name, as the player knows it.
+  EXPECT_EQ(run.out, "lumafix-mkdat: Quake 1 from " +
+                         JoinPath("id1", "PAK0.PAK") +
+                         "\nlumafix-mkdat: wrote LUMAFIX.DAT, which holds "
+                         "Quake 1\n");
   EXPECT_EQ(At(ReadFile("LUMAFIX.DAT"), 1, 768), SyntheticPalette(11));
   fs::current_path(dir.path());
   const MkdatRun elsewhere = Mkdat({});
