@@ -2,7 +2,6 @@
 // just before its n-th file operation that can change the disk or make a
 // change durable (n from the environment variable LUMAFIX_TEST_KILL_AT), as
 // a kill -9 would at that point. Without the variable it changes nothing.
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdarg.h>
@@ -11,6 +10,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+#include "tests/preload.h"
 
 namespace {
 
@@ -24,10 +25,7 @@ void Count() {
   if (kill_at > 0 && ++operations == kill_at) raise(SIGKILL);
 }
 
-template <typename Function>
-Function Next(const char* name) {
-  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
+using lumafix::preload::Next;
 
 }  // namespace
 

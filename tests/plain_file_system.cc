@@ -6,7 +6,6 @@
 // LUMAFIX_TEST_PLANT_AT_RENAME=NAME, a file holding "planted" appears at a
 // rename's new name whose last part is NAME just before that rename, as
 // another program racing the rename would put it there.
-#include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -14,12 +13,11 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "tests/preload.h"
+
 namespace {
 
-template <typename Function>
-Function Next(const char* name) {
-  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
+using lumafix::preload::Next;
 
 void PlantAt(const char* path) {
   const char* name = getenv("LUMAFIX_TEST_PLANT_AT_RENAME");

@@ -4,13 +4,14 @@
 // the create would plant it. A create that insists on a new file (O_EXCL)
 // then fails and the victim is untouched; one that does not would write
 // into the victim. Without the variables it changes nothing.
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+#include "tests/preload.h"
 
 extern "C" int open(const char* path, int flags, ...) {
   mode_t mode = 0;
@@ -27,7 +28,7 @@ extern "C" int open(const char* path, int flags, ...) {
       link(victim, path);
     }
   }
-  static const auto next = reinterpret_cast<int (*)(const char*, int, ...)>(
-      dlsym(RTLD_NEXT, "open"));
+  static const auto next =
+      lumafix::preload::Next<int (*)(const char*, int, ...)>("open");
   return next(path, flags, mode);
 }

@@ -3,7 +3,6 @@
 // named by LUMAFIX_TEST_TRACE, so that a test can check their order:
 //   open FD PATH, write FD, sync FD, mode FD, close FD, rename FROM TO.
 // Without the variable it changes nothing.
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -12,12 +11,11 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "tests/preload.h"
+
 namespace {
 
-template <typename Function>
-Function Next(const char* name) {
-  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
+using lumafix::preload::Next;
 
 // True while a line is written, so that the trace's own calls are left out.
 bool tracing = false;
