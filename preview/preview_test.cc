@@ -633,65 +633,73 @@ std::vector<Rectangle> PartsBesideTheBlock(const PreviewLayout& layout) {
   return parts;
 }
 
-// Wherever the parts go, no empty area larger than a tenth of the canvas
-// remains, for any picture the preview reads (from 1x1 to 4096x4096, each
-// side at the edges of the scales: a picture drawn larger, as it is and
-// smaller), or none, with the game's textures or without them. The block
-// of textures lies inside the margins and on no other part.
-TEST(PreviewLayoutTest, NoLargeEmptyArea) {
+// The preview of `picture` (null for none) and `textures` leaves no empty
+// area larger than a tenth of the canvas, and its block of textures lies
+// inside the margins and on no other part.
+void ExpectNoLargeEmptyArea(const Picture* picture,
+                            const WorldTextures& textures,
+                            const std::string& what) {
   PaletteBytes palette{};
   palette.fill(200);
   const PreviewText text = SampleText();
+  const Canvas canvas = DrawPreview(picture, textures, palette, palette, text);
+  const long area = static_cast<long>(canvas.width) * canvas.height;
+  EXPECT_LE(LargestEmptyArea(canvas) * 10, area)
+      << what << ": " << canvas.width << "x" << canvas.height;
+  const PreviewLayout layout = LayoutFor(picture, textures, text);
+  const TextureBlockLayout& block = layout.texture_block;
+  EXPECT_EQ(block.places.size(), textures.textures.size()) << what;
+  if (textures.textures.empty()) {
+    EXPECT_TRUE(block.label_lines.empty()) << what;
+    return;
+  }
+  const Rectangle box{layout.texture_x, layout.texture_y, block.width,
+                      block.height};
+  constexpr int kMargin = PreviewLayout::kMargin;
+  EXPECT_GE(box.x, kMargin) << what;
+  EXPECT_GE(box.y, kMargin) << what;
+  EXPECT_LE(box.x + box.width, layout.width - kMargin) << what;
+  EXPECT_LE(box.y + box.height, layout.height - kMargin) << what;
+  for (const Rectangle& part : PartsBesideTheBlock(layout)) {
+    EXPECT_FALSE(Overlap(box, part))
+        << what << ": the block at " << box.x << "," << box.y << " "
+        << box.width << "x" << box.height << ", a part at " << part.x << ","
+        << part.y;
+  }
+}
+
+// Wherever the parts go, no empty area larger than a tenth of the canvas
+// remains, for any picture the preview reads (from 1x1 to 4096x4096, each
+// side at the edges of the scales: a picture drawn larger, as it is and
+// smaller), or none, without textures (their one line among the figures).
+TEST(PreviewLayoutTest, NoLargeEmptyArea) {
   WorldTextures none;
   none.none = "No map (maps/*.bsp) in the game's archives";
-  const auto check = [&](const Picture* picture, const WorldTextures& textures,
-                         const std::string& what) {
-    const Canvas canvas =
-        DrawPreview(picture, textures, palette, palette, text);
-    const long area = static_cast<long>(canvas.width) * canvas.height;
-    EXPECT_LE(LargestEmptyArea(canvas) * 10, area)
-        << what << ": " << canvas.width << "x" << canvas.height;
-    const PreviewLayout layout = LayoutFor(picture, textures, text);
-    const TextureBlockLayout& block = layout.texture_block;
-    EXPECT_EQ(block.places.size(), textures.textures.size()) << what;
-    if (textures.textures.empty()) {
-      EXPECT_TRUE(block.label_lines.empty()) << what;
-      return;
-    }
-    const Rectangle box{layout.texture_x, layout.texture_y, block.width,
-                        block.height};
-    constexpr int kMargin = PreviewLayout::kMargin;
-    EXPECT_GE(box.x, kMargin) << what;
-    EXPECT_GE(box.y, kMargin) << what;
-    EXPECT_LE(box.x + box.width, layout.width - kMargin) << what;
-    EXPECT_LE(box.y + box.height, layout.height - kMargin) << what;
-    for (const Rectangle& part : PartsBesideTheBlock(layout)) {
-      EXPECT_FALSE(Overlap(box, part))
-          << what << ": the block at " << box.x << "," << box.y << " "
-          << box.width << "x" << box.height << ", a part at " << part.x << ","
-          << part.y;
-    }
-  };
   for (const int width :
        {1, 2, 64, 100, 160, 255, 256, 320, 400, 512, 640, 641, 1600, 4096}) {
     for (const int height :
          {1, 2, 64, 100, 200, 240, 320, 400, 480, 641, 1200, 4096}) {
       const Picture picture = Plain(width, height);
-      check(&picture, none,
-            std::to_string(width) + "x" + std::to_string(height));
+      ExpectNoLargeEmptyArea(
+          &picture, none, std::to_string(width) + "x" + std::to_string(height));
     }
   }
-  check(nullptr, none, "no picture");
+  ExpectNoLargeEmptyArea(nullptr, none, "no picture");
+}
+
+// The same with the game's textures: few and many, small and large, beside
+// pictures tall, wide, small and large, or none.
+TEST(PreviewLayoutTest, NoLargeEmptyAreaWithTextures) {
   for (const auto& [name, textures] : TextureSets()) {
     for (const int width : {1, 100, 320, 641, 4096}) {
       for (const int height : {1, 200, 480, 4096}) {
         const Picture picture = Plain(width, height);
-        check(
+        ExpectNoLargeEmptyArea(
             &picture, textures,
             name + ", " + std::to_string(width) + "x" + std::to_string(height));
       }
     }
-    check(nullptr, textures, name + ", no picture");
+    ExpectNoLargeEmptyArea(nullptr, textures, name + ", no picture");
   }
 }
 
