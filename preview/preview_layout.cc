@@ -331,15 +331,15 @@ PreviewLayout Arrange(const Arrangement& arrangement, const Parts& parts) {
     place_band(rest_x, column_y);
     PlaceCore(layout, arrangement.core, parts.text, rest_x + column_width + gap,
               rest_y + (rest_height - core_size.height) / 2);
-    if (at == TexturesAt::kUnderBand) {
+    if (has_block && at == TexturesAt::kUnderBand) {
       layout.texture_x = rest_x;
       layout.texture_y = column_y + band_height + L::kGap;
     }
   }
-  if (at == TexturesAt::kBelow) {
+  if (has_block && at == TexturesAt::kBelow) {
     layout.texture_x = rest_x;
     layout.texture_y = top + rest_height + L::kGap;
-  } else if (at == TexturesAt::kBeside) {
+  } else if (has_block && at == TexturesAt::kBeside) {
     layout.texture_x = rest_x + rest_width + L::kGap;
     layout.texture_y = top + (inner_height - block.height) / 2;
   }

@@ -84,8 +84,8 @@ struct PreviewLayout {
   int text_x = 0, text_y = 0;
   std::vector<std::string> text_lines;
   // The block of the game's own textures, its top left at (texture_x,
-  // texture_y). Without textures it is empty: its one line, TexturesLine,
-  // is among the figures already.
+  // texture_y). Without textures it is empty and at (0, 0): its one line,
+  // TexturesLine, is among the figures already.
   TextureBlockLayout texture_block;
   int texture_x = 0, texture_y = 0;
   int width = 0, height = 0;

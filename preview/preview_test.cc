@@ -651,6 +651,8 @@ void ExpectNoLargeEmptyArea(const Picture* picture,
   EXPECT_EQ(block.places.size(), textures.textures.size()) << what;
   if (textures.textures.empty()) {
     EXPECT_TRUE(block.label_lines.empty()) << what;
+    EXPECT_EQ(layout.texture_x, 0) << what;
+    EXPECT_EQ(layout.texture_y, 0) << what;
     return;
   }
   const Rectangle box{layout.texture_x, layout.texture_y, block.width,
