@@ -16,7 +16,12 @@
 #      no-op by a preloaded shim;
 #   6. the peak resident memory of the runs, and of an endless input line;
 #   7. a preview of a 320x200 picture against ImageMagick's convert writing
-#      the same pixels (when it is installed), and the PNG's size;
+#      the same pixels (when it is installed), and the PNG's size; the
+#      preview of the demo with its textures against the same preview
+#      without them (--map naming a map that is not there; bound 1.5), its
+#      peak resident memory (bound 16 MB), and a 500 MB map, whose texture
+#      lump is small and the rest a hole: the memory and the bytes read
+#      (strace, when it is installed), which show it read by seeking;
 #   8. under wine, when the Windows build is there (build-win): the
 #      Windows batch run against "wine cmd /c exit".
 # Then runs the micro-benchmarks. Nothing here is a test: it only reports.
@@ -173,13 +178,64 @@ echo "6. peak resident memory: Quake 2 batch run ${rss_batch} KB, with a 50 MB c
 preview() { (cd "$q1" && "$build/lumafix-preview" "$q1_args" -o "$work/preview.png"); }
 preview >/dev/null
 png_size=$(wc -c < "$work/preview.png")
-if convert -version 2>/dev/null | grep -q ImageMagick; then
+if convert -version 2>/dev/null | grep -q '^Version: ImageMagick' && command -v identify >/dev/null; then
   size=$(identify -format '%wx%h' "$work/preview.png")
   convert "$work/preview.png" -depth 8 "rgb:$work/preview.rgb"
   encode() { convert -size "$size" -depth 8 "rgb:$work/preview.rgb" "$work/convert.png"; }
   paired "7. preview of a 320x200 picture (a ${size} PNG of ${png_size} bytes), against convert of the same pixels" none preview encode
 else
   echo "7. preview: a PNG of ${png_size} bytes; against convert: skipped, ImageMagick's convert is not installed"
+fi
+
+# The preview's own textures: the demo's start map, against the same run
+# with no map to read (the block is then its one line).
+no_map_preview() { (cd "$q1" && "$build/lumafix-preview" "$q1_args" --map nosuchmap -o "$work/no_map.png"); }
+paired "   preview with the demo's textures, against the same preview without them (bound 1.5)" none preview no_map_preview
+rss_preview=$(cd "$q1" && peak_kb "$build/lumafix-preview" "$q1_args" -o "$work/preview.png")
+rss_no_map=$(cd "$q1" && peak_kb "$build/lumafix-preview" "$q1_args" --map nosuchmap -o "$work/no_map.png")
+
+# A 500 MB map in pak1.pak above the demo's archives: the demo's start map
+# followed by a hole, so that its texture lump is small and the rest is
+# never written. Read whole, it would take 500 MB of memory or of reads.
+le32() {
+  local v=$1
+  printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((v & 255)) $(((v >> 8) & 255)) \
+    $(((v >> 16) & 255)) $(((v >> 24) & 255)))"
+}
+u32_at() { od -A n -t u4 -j "$2" -N 4 "$1" | tr -d ' '; }
+big="$work/big_map/id1"
+mkdir -p "$big"
+cp "$q1/LUMAFIX.DAT" "$q1/pak0.pak" "$big/"
+pak0="$q1/pak0.pak"
+dir_at=$(u32_at "$pak0" 4)
+entries=$(($(u32_at "$pak0" 8) / 64))
+for ((i = 0; i < entries; i++)); do
+  entry=$((dir_at + 64 * i))
+  if [ "$(head -c $((entry + 56)) "$pak0" | tail -c 56 | tr -d '\0')" = maps/start.bsp ]; then
+    map_at=$(u32_at "$pak0" $((entry + 56)))
+    map_length=$(u32_at "$pak0" $((entry + 60)))
+  fi
+done
+map_size=$((500 * 1024 * 1024))
+{
+  printf PACK; le32 $((12 + map_size)); le32 64
+  tail -c +$((map_at + 1)) "$pak0" | head -c "$map_length"
+} > "$big/pak1.pak"
+truncate -s $((12 + map_size)) "$big/pak1.pak"
+{ printf maps/start.bsp; head -c 42 /dev/zero; le32 12; le32 "$map_size"; } >> "$big/pak1.pak"
+big_preview() { (cd "$big" && "$build/lumafix-preview" "$q1_args" -o "$work/big.png"); }
+big_line=$(big_preview | grep '^Textures: ')
+rss_big_map=$(cd "$big" && peak_kb "$build/lumafix-preview" "$q1_args" -o "$work/big.png")
+echo "   peak resident memory of the preview: with the demo's textures ${rss_preview} KB (bound 16384), without them ${rss_no_map} KB, with a 500 MB map ${rss_big_map} KB"
+if command -v strace >/dev/null; then
+  # Every byte the program reads, from any file, by any read call.
+  (cd "$big" && strace -f -qq -e trace=read,pread64,readv,preadv -e signal=none -o "$work/reads.log" \
+    "$build/lumafix-preview" "$q1_args" -o "$work/big.png" >/dev/null)
+  read_bytes=$(awk '/= [0-9]+$/ { total += $NF } END { print total + 0 }' "$work/reads.log")
+  read_calls=$(grep -c '= [0-9]*$' "$work/reads.log" || true)
+  echo "   the preview of the 500 MB map ($big_line) read ${read_bytes} bytes in ${read_calls} calls, of $(du -k --apparent-size "$big/pak1.pak" | cut -f1) KB of archive ($(du -k "$big/pak1.pak" | cut -f1) KB on the disk)"
+else
+  echo "   the preview of the 500 MB map ($big_line): bytes read not counted, strace is not installed"
 fi
 
 # The Windows build under wine, when it is there.

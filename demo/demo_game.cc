@@ -171,7 +171,7 @@ std::vector<DemoTexture> DemoTextures() {
   return textures;
 }
 
-// Quake 1's start map: the textures alone.
+// The start map of Quake 1 (and Hexen 2's first): the textures alone.
 std::string DemoMap() {
   std::vector<std::pair<std::string, Picture>> textures;
   for (const DemoTexture& texture : DemoTextures()) {
@@ -200,13 +200,21 @@ bool WriteDemoGame(const std::string& dir, DemoGame game) {
     for (auto& wal : DemoWals()) lumps.push_back(std::move(wal));
     return Write(dir + "/pak0.pak", BuildPak(lumps));
   }
-  // The registered game's marker lump, so that the demo is not taken for the
-  // shareware release; its contents here are only a pattern.
-  const std::string pop(256, '\x55');
-  return Write(dir + "/pak0.pak", BuildPak({{"gfx/palette.lmp", DemoPalette()},
-                                            {"gfx/pop.lmp", pop},
-                                            {"gfx/conback.lmp", DemoConback()},
-                                            {"maps/start.bsp", DemoMap()}})) &&
+  std::vector<std::pair<std::string, std::string>> lumps = {
+      {"gfx/palette.lmp", DemoPalette()}};
+  if (game == DemoGame::kHexen2) {
+    lumps.push_back({"gfx/menu/conback.lmp", DemoConback()});
+    lumps.push_back({"maps/demo1.bsp", DemoMap()});
+  } else {
+    // The registered game's marker lump, so that the demo is not taken for
+    // the shareware release; its contents here are only a pattern.
+    lumps.push_back({"gfx/pop.lmp", std::string(256, '\x55')});
+    lumps.push_back({"gfx/conback.lmp", DemoConback()});
+    lumps.push_back({"maps/start.bsp", DemoMap()});
+  }
+  // A second archive, as the registered games have (Hexen 2's demo has
+  // none).
+  return Write(dir + "/pak0.pak", BuildPak(lumps)) &&
          Write(dir + "/pak1.pak",
                BuildPak({{"maps/readme.txt",
                           "A demo archive made by lumafix-demo-game.\n"}}));

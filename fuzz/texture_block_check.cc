@@ -1,6 +1,7 @@
 #include "fuzz/texture_block_check.h"
 
 #include "fuzz/fuzz_support.h"
+#include "preview/preview_layout.h"
 #include "preview/texture_block.h"
 
 namespace lumafix::fuzz {
@@ -33,6 +34,35 @@ void CheckTextureBlock(const WorldTextures& found) {
                     static_cast<std::size_t>(canvas.height));
   PaletteBytes palette{};
   DrawTextureBlock(canvas, layout, found, palette, palette, 0, 0);
+
+  PreviewText text;
+  text.title = "Quake 1";
+  text.figures = {"Picture: gfx/conback.lmp from pak0.pak, 320x200"};
+  const PreviewLayout preview = LayoutFor(nullptr, found, text);
+  const TextureBlockLayout& block = preview.texture_block;
+  if (block.places.size() !=
+      (found.textures.empty() ? 0 : layout.places.size())) {
+    Broken("the preview's block lost a texture");
+  }
+  if (preview.texture_x < 0 || preview.texture_y < 0 ||
+      preview.texture_x + block.width > preview.width ||
+      preview.texture_y + block.height > preview.height) {
+    Broken("the block outside the preview's canvas");
+  }
+  const auto apart = [&](int x, int y, int width, int height) {
+    return preview.texture_x + block.width <= x ||
+           x + width <= preview.texture_x ||
+           preview.texture_y + block.height <= y ||
+           y + height <= preview.texture_y;
+  };
+  constexpr int kGrid = 16 * PreviewLayout::kSwatch;
+  if (!block.places.empty() &&
+      (!apart(preview.stock_grid_x, preview.stock_grid_y, kGrid, kGrid) ||
+       !apart(preview.bright_grid_x, preview.bright_grid_y, kGrid, kGrid) ||
+       !apart(preview.plot_x, preview.plot_y, PreviewLayout::kPlot,
+              PreviewLayout::kPlot))) {
+    Broken("the block on the palettes or the plot");
+  }
 }
 
 }  // namespace lumafix::fuzz

@@ -20,6 +20,7 @@
 #include "preview/game_archives.h"
 #include "preview/picture.h"
 #include "preview/preview_image.h"
+#include "preview/texture_block.h"
 #include "preview/world_textures.h"
 #include "settings/command_line.h"
 #include "settings/game.h"
@@ -33,8 +34,9 @@ constexpr char kUsage[] =
     "usage: lumafix-preview [SETTINGS] [--picture LUMP] [--map NAME]\n"
     "                       [-o FILE]\n"
     "Shows what lumafix would do, and installs nothing: writes a PNG with the\n"
-    "game's picture stock and brightened, both palettes and the transform's\n"
-    "curve, and prints a few figures. Run it beside LUMAFIX.DAT.\n"
+    "game's picture and up to 12 of its wall textures, stock and brightened,\n"
+    "both palettes and the transform's curve, and prints a few figures. Run\n"
+    "it beside LUMAFIX.DAT.\n"
     "  SETTINGS        as for lumafix: an INI file, [caption],... or\n"
     "                  #caption,...; without them, the settings saved in\n"
     "                  LUMAFIX.DAT\n"
@@ -42,7 +44,9 @@ constexpr char kUsage[] =
     "                  archives, or a loose file of that name (gfx/x.lmp or\n"
     "                  gfx\\x.lmp); the console background without it\n"
     "  --map NAME      the map whose textures to show (e1m3, maps/e1m3.bsp);\n"
-    "                  for Quake 2 the folder of textures (e1u2)\n"
+    "                  for Quake 2 the folder of textures (e1u2); without\n"
+    "                  it start, e1m1 or demo1, else the first map (e1u1,\n"
+    "                  else the first folder)\n"
     "  -o FILE         the PNG to write (default lumafix-preview.png)\n";
 
 constexpr char kDefaultOutput[] = "lumafix-preview.png";
@@ -246,10 +250,12 @@ void Preview(const Request& request, std::ostream& out, std::ostream& err) {
               : "Picture: " + lump +
                     " is neither in the game's archives nor in this folder; "
                     "the palettes and the plot are drawn alone\n";
-  const std::string lines = FiguresText(settings, stock, bright) + picture_line;
+  const std::string lines = FiguresText(settings, stock, bright) +
+                            picture_line + TexturesLine(walls) + "\n";
   out << lines;
   const PreviewText text = TextOfLines(lines);
-  const std::string png = EncodePng(DrawPreview(picture, stock, bright, text));
+  const std::string png =
+      EncodePng(DrawPreview(picture, walls, stock, bright, text));
   try {
     ReplaceWholeFile(output, png);
   } catch (const RunError& error) {

@@ -1,8 +1,8 @@
 // lumafix-preview: what lumafix would do with a set of settings, before it
 // is done. Run in a game's data directory, it computes the palette exactly
-// as lumafix would, then writes a PNG (the game's picture stock and
-// brightened, both palettes, the transform's curve) and prints a few
-// figures. It writes nothing but that one file.
+// as lumafix would, then writes a PNG (the game's picture and its own wall
+// textures stock and brightened, both palettes, the transform's curve) and
+// prints a few figures. It writes nothing but that one file.
 //
 //   lumafix-preview [SETTINGS] [--picture LUMP] [--map NAME] [-o FILE]
 #pragma once

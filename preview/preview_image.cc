@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "preview/bitmap_font.h"
+#include "preview/texture_block.h"
 #include "stb_image_write.h"
 
 namespace lumafix {
@@ -128,9 +129,10 @@ bool NewlyAt255(const PaletteBytes& stock, const PaletteBytes& bright,
   return false;
 }
 
-Canvas DrawPreview(const Picture* picture, const PaletteBytes& stock,
-                   const PaletteBytes& bright, const PreviewText& text) {
-  const PreviewLayout layout = LayoutFor(picture, text);
+Canvas DrawPreview(const Picture* picture, const WorldTextures& textures,
+                   const PaletteBytes& stock, const PaletteBytes& bright,
+                   const PreviewText& text) {
+  const PreviewLayout layout = LayoutFor(picture, textures, text);
   Canvas canvas;
   canvas.width = layout.width;
   canvas.height = layout.height;
@@ -144,6 +146,8 @@ Canvas DrawPreview(const Picture* picture, const PaletteBytes& stock,
   DrawGrid(canvas, stock, nullptr, layout.stock_grid_x, layout.stock_grid_y);
   DrawGrid(canvas, bright, &stock, layout.bright_grid_x, layout.bright_grid_y);
   DrawPlot(canvas, stock, bright, layout.plot_x, layout.plot_y);
+  DrawTextureBlock(canvas, layout.texture_block, textures, stock, bright,
+                   layout.texture_x, layout.texture_y);
   for (const Label& label : LabelsOf(layout)) {
     DrawText(canvas, label.x, label.y, label.words, PreviewLayout::kTextScale,
              kTextColour);

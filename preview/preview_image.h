@@ -2,8 +2,9 @@
 // and brightened side by side; the stock and the brightened palette as
 // 16x16 grids of swatches, every entry that reaches 255 in a channel it did
 // not reach before framed; the plot of the transform, each entry's stock
-// channel value (x) against its new value (y), with its axes; and the
-// figures. Every part is labelled; where each goes is preview_layout's.
+// channel value (x) against its new value (y), with its axes; the figures;
+// and the game's own textures, each stock and brightened. Every part is
+// labelled; where each goes is preview_layout's.
 #pragma once
 
 #include <string>
@@ -33,9 +34,11 @@ Rgb EntryOf(const PaletteBytes& palette, int index);
 bool NewlyAt255(const PaletteBytes& stock, const PaletteBytes& bright,
                 int index);
 
-// Draws the preview; `picture` may be null (the lump was not found).
-Canvas DrawPreview(const Picture* picture, const PaletteBytes& stock,
-                   const PaletteBytes& bright, const PreviewText& text);
+// Draws the preview; `picture` may be null (the lump was not found), and
+// `textures` may hold none (their line is among the figures).
+Canvas DrawPreview(const Picture* picture, const WorldTextures& textures,
+                   const PaletteBytes& stock, const PaletteBytes& bright,
+                   const PreviewText& text);
 
 // The area of the largest rectangle of the canvas's background colour.
 long LargestEmptyArea(const Canvas& canvas);

@@ -1,6 +1,7 @@
 #include "preview/preview_layout.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace lumafix {
 
@@ -49,7 +50,8 @@ int Height(const std::vector<std::string>& lines) {
 }
 
 // The boxes that hold something, for the search of empty areas.
-std::vector<Box> Contents(const PreviewLayout& layout) {
+std::vector<Box> Contents(const PreviewLayout& layout,
+                          const WorldTextures& textures) {
   std::vector<Box> boxes;
   for (const Label& label : LabelsOf(layout)) {
     boxes.push_back(
@@ -64,17 +66,33 @@ std::vector<Box> Contents(const PreviewLayout& layout) {
   boxes.push_back({layout.stock_grid_x, layout.stock_grid_y, kGrid, kGrid});
   boxes.push_back({layout.bright_grid_x, layout.bright_grid_y, kGrid, kGrid});
   boxes.push_back({layout.plot_x, layout.plot_y, L::kPlot, L::kPlot});
+  const TextureBlockLayout& block = layout.texture_block;
+  const int x = layout.texture_x;
+  const int y = layout.texture_y;
+  for (std::size_t i = 0; i < block.label_lines.size(); ++i) {
+    boxes.push_back({x, y + static_cast<int>(i) * L::kLine,
+                     TextWidth(block.label_lines[i], L::kTextScale), L::kInk});
+  }
+  for (std::size_t i = 0; i < block.places.size(); ++i) {
+    const TexturePlace& place = block.places[i];
+    boxes.push_back({x + place.label_x, y + place.label_y,
+                     TextWidth(textures.textures[i].name, L::kTextScale),
+                     L::kInk});
+    for (const int picture_x : {place.stock_x, place.bright_x}) {
+      boxes.push_back({x + picture_x, y + place.y, place.width, place.height});
+    }
+  }
   return boxes;
 }
 
 // How much of the layout's canvas its largest empty area takes, judged on
 // cells of 4 pixels, a cell that holds anything counting as full.
-double EmptyShare(const PreviewLayout& layout) {
+double EmptyShare(const PreviewLayout& layout, const WorldTextures& textures) {
   constexpr int kCell = 4;
   const int columns = (layout.width + kCell - 1) / kCell;
   const int rows = (layout.height + kCell - 1) / kCell;
   std::vector<bool> filled(static_cast<std::size_t>(columns) * rows, false);
-  for (const Box& box : Contents(layout)) {
+  for (const Box& box : Contents(layout, textures)) {
     if (box.width <= 0 || box.height <= 0) continue;
     for (int row = std::max(0, box.y / kCell);
          row <= (box.y + box.height - 1) / kCell && row < rows; ++row) {
@@ -119,6 +137,28 @@ std::vector<PictureScale> ScalesFor(const Picture& picture) {
 enum class Core { kGridsStacked, kGridsSideBySide };
 // Where the game's picture goes: above the rest, or to its left.
 enum class Band { kAbove, kLeft };
+// Where the block of the game's textures goes: below everything else,
+// beside it on the right, or under the game's picture where that is to the
+// left of the rest.
+enum class TexturesAt { kBelow, kBeside, kUnderBand };
+
+// One way of putting the parts together.
+struct Arrangement {
+  Band band = Band::kAbove;
+  Core core = Core::kGridsStacked;
+  PictureScale scale;
+  TexturesAt textures_at = TexturesAt::kBelow;
+  // The width the block is laid out in: beside the rest, this; under the
+  // band, this or the band's width, whichever is wider.
+  int block_width = 0;
+};
+
+// What the preview shows.
+struct Parts {
+  const Picture* picture;
+  const WorldTextures& textures;
+  const PreviewText& text;
+};
 
 struct CoreSize {
   int width = 0, height = 0;
@@ -167,55 +207,181 @@ void PlaceCore(PreviewLayout& layout, Core core, const PreviewText& text, int x,
   layout.plot_y = y + kLabelled;
 }
 
-PreviewLayout Arrange(Band band, Core core, const Picture* picture,
-                      PictureScale scale, const PreviewText& text) {
+// The right edge of a texture's place in its block: its pictures or its
+// name, whichever reaches further.
+int PlaceEnd(const TexturePlace& place, const WorldTexture& texture) {
+  return std::max(place.bright_x + place.width,
+                  place.label_x + TextWidth(texture.name, L::kTextScale));
+}
+
+// The widths the block may take beside the rest: from one texture a row
+// (and no word of its label broken), each width the least that takes one
+// more texture onto a row above, up to all of them on one row. Between two
+// of these the rows are the same.
+std::vector<int> BlockWidths(const WorldTextures& textures) {
+  // More widths than textures are very rare; these are plenty.
+  constexpr std::size_t kMostWidths = 4 * kMaxShownTextures;
+  const std::vector<WorldTexture>& shown = textures.textures;
+  const TextureBlockLayout narrowest = LayOutTextureBlock(textures, 1);
+  int width = 1;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const TexturePlace& place = narrowest.places[i];
+    width = std::max(width, PlaceEnd(place, shown[i]) - place.label_x);
+  }
+  const std::string label = TextureBlockLabel(textures);
+  for (std::size_t start = 0; start < label.size();) {
+    const std::size_t end = std::min(label.find(' ', start), label.size());
+    width = std::max(
+        width, TextWidth(std::string_view(label).substr(start, end - start),
+                         L::kTextScale));
+    start = end + 1;
+  }
+  std::vector<int> widths;
+  while (widths.size() < kMostWidths) {
+    widths.push_back(width);
+    const TextureBlockLayout block = LayOutTextureBlock(textures, width);
+    int next = 0;
+    for (std::size_t i = 1; i < block.places.size(); ++i) {
+      const TexturePlace& place = block.places[i];
+      const TexturePlace& before = block.places[i - 1];
+      if (place.label_y == before.label_y) continue;
+      // The first of a row, taken onto the end of the row above.
+      const int takes = PlaceEnd(before, shown[i - 1]) + kTextureGap +
+                        PlaceEnd(place, shown[i]) - place.label_x;
+      if (next == 0 || takes < next) next = takes;
+    }
+    if (next == 0) break;
+    width = next;
+  }
+  return widths;
+}
+
+PreviewLayout Arrange(const Arrangement& arrangement, const Parts& parts) {
   PreviewLayout layout;
-  const CoreSize core_size = SizeOf(core, text);
+  const CoreSize core_size = SizeOf(arrangement.core, parts.text);
   int band_width = 0;
   int band_height = 0;
   // Each picture takes at least its label's width.
   int slot = 0;
-  if (picture != nullptr) {
+  if (parts.picture != nullptr) {
     layout.has_picture = true;
-    layout.picture_scale = scale;
-    layout.picture_width = scale.Shown(picture->width);
-    layout.picture_height = scale.Shown(picture->height);
+    layout.picture_scale = arrangement.scale;
+    layout.picture_width = arrangement.scale.Shown(parts.picture->width);
+    layout.picture_height = arrangement.scale.Shown(parts.picture->height);
     slot = std::max(layout.picture_width,
                     TextWidth(kBrightLabel, L::kTextScale) + L::kGap / 2);
     band_width = 2 * slot + L::kGap;
     band_height = kLabelled + layout.picture_height;
   }
-  const int gap = picture != nullptr ? L::kGap : 0;
-  const int inner_width = band == Band::kAbove
-                              ? std::max(band_width, core_size.width)
-                              : band_width + gap + core_size.width;
+  const int gap = parts.picture != nullptr ? L::kGap : 0;
+  // Without textures the block takes no place: its one line is among the
+  // figures.
+  const bool has_block = !parts.textures.textures.empty();
+  const TexturesAt at = arrangement.textures_at;
+  TextureBlockLayout& block = layout.texture_block;
+  // The band's column: the band, and the block under it when it goes there.
+  int column_width = band_width;
+  int column_height = band_height;
+  if (has_block && at == TexturesAt::kUnderBand) {
+    block = LayOutTextureBlock(parts.textures,
+                               std::max(band_width, arrangement.block_width));
+    column_width = std::max(band_width, block.width);
+    column_height = band_height + L::kGap + block.height;
+  }
+  // The rest: the band (or its column) and the core.
+  const bool above = arrangement.band == Band::kAbove;
+  const int rest_width = above ? std::max(band_width, core_size.width)
+                               : column_width + gap + core_size.width;
+  const int rest_height = above ? band_height + gap + core_size.height
+                                : std::max(column_height, core_size.height);
+  int inner_width = rest_width;
+  int inner_height = rest_height;
+  if (has_block && at == TexturesAt::kBelow) {
+    block = LayOutTextureBlock(parts.textures, rest_width);
+    inner_width = std::max(rest_width, block.width);
+    inner_height = rest_height + L::kGap + block.height;
+  } else if (has_block && at == TexturesAt::kBeside) {
+    block = LayOutTextureBlock(parts.textures, arrangement.block_width);
+    inner_width = rest_width + L::kGap + block.width;
+    inner_height = std::max(rest_height, block.height);
+  }
   // The title is broken to the width the parts take.
   layout.title_lines = WrapText(
-      text.title, std::max(1, (inner_width + L::kTextScale) / kColumn));
+      parts.text.title, std::max(1, (inner_width + L::kTextScale) / kColumn));
   layout.title_x = L::kMargin;
   layout.title_y = L::kMargin;
   const int top = L::kMargin + Height(layout.title_lines) + L::kGap / 2;
+  // Beside the block, the rest is centred on its height.
+  const int rest_x = L::kMargin;
+  const int rest_y = has_block && at == TexturesAt::kBeside
+                         ? top + (inner_height - rest_height) / 2
+                         : top;
   const auto place_band = [&](int x, int y) {
     layout.picture_y = y + kLabelled;
     layout.stock_picture_x = x;
     layout.bright_picture_x = x + slot + L::kGap;
   };
-  int inner_height = 0;
-  if (band == Band::kAbove) {
-    place_band(L::kMargin + (inner_width - band_width) / 2, top);
-    PlaceCore(layout, core, text,
-              L::kMargin + (inner_width - core_size.width) / 2,
-              top + band_height + gap);
-    inner_height = band_height + gap + core_size.height;
+  if (above) {
+    place_band(rest_x + (rest_width - band_width) / 2, rest_y);
+    PlaceCore(layout, arrangement.core, parts.text,
+              rest_x + (rest_width - core_size.width) / 2,
+              rest_y + band_height + gap);
   } else {
-    inner_height = std::max(band_height, core_size.height);
-    place_band(L::kMargin, top + (inner_height - band_height) / 2);
-    PlaceCore(layout, core, text, L::kMargin + band_width + gap,
-              top + (inner_height - core_size.height) / 2);
+    const int column_y = rest_y + (rest_height - column_height) / 2;
+    place_band(rest_x, column_y);
+    PlaceCore(layout, arrangement.core, parts.text, rest_x + column_width + gap,
+              rest_y + (rest_height - core_size.height) / 2);
+    if (has_block && at == TexturesAt::kUnderBand) {
+      layout.texture_x = rest_x;
+      layout.texture_y = column_y + band_height + L::kGap;
+    }
+  }
+  if (has_block && at == TexturesAt::kBelow) {
+    layout.texture_x = rest_x;
+    layout.texture_y = top + rest_height + L::kGap;
+  } else if (has_block && at == TexturesAt::kBeside) {
+    layout.texture_x = rest_x + rest_width + L::kGap;
+    layout.texture_y = top + (inner_height - block.height) / 2;
   }
   layout.width = inner_width + 2 * L::kMargin;
   layout.height = top + inner_height + L::kMargin;
   return layout;
+}
+
+// Every way of putting the parts together: each place of the picture, each
+// of the core, each scale of the picture, and the block in each place and
+// each width it may take there (without textures, below: it takes no
+// place).
+std::vector<Arrangement> ArrangementsFor(const Parts& parts) {
+  const std::vector<PictureScale> scales =
+      parts.picture == nullptr ? std::vector<PictureScale>{PictureScale{}}
+                               : ScalesFor(*parts.picture);
+  const bool has_block = !parts.textures.textures.empty();
+  const std::vector<int> block_widths =
+      has_block ? BlockWidths(parts.textures) : std::vector<int>{};
+  std::vector<Arrangement> arrangements;
+  for (const Band band : {Band::kAbove, Band::kLeft}) {
+    for (const Core core : {Core::kGridsStacked, Core::kGridsSideBySide}) {
+      for (const PictureScale scale : scales) {
+        arrangements.push_back({band, core, scale, TexturesAt::kBelow, 0});
+        if (!has_block) continue;
+        const bool under_band = parts.picture != nullptr && band == Band::kLeft;
+        if (under_band) {
+          arrangements.push_back(
+              {band, core, scale, TexturesAt::kUnderBand, 0});
+        }
+        for (const int width : block_widths) {
+          arrangements.push_back(
+              {band, core, scale, TexturesAt::kBeside, width});
+          if (under_band) {
+            arrangements.push_back(
+                {band, core, scale, TexturesAt::kUnderBand, width});
+          }
+        }
+      }
+    }
+  }
+  return arrangements;
 }
 
 }  // namespace
@@ -226,31 +392,30 @@ int PictureScale::SourceOf(int at, int length) const {
   return static_cast<int>(std::min<long>(centre, length - 1));
 }
 
-PreviewLayout LayoutFor(const Picture* picture, const PreviewText& text) {
+PreviewLayout LayoutFor(const Picture* picture, const WorldTextures& textures,
+                        const PreviewText& text) {
   // Of the layouts whose largest empty area is well below a tenth of the
-  // canvas, the smallest canvas; without one, the least empty layout.
+  // canvas, the smallest canvas; without one, the least empty layout. The
+  // canvases are judged from the smallest up, so that the search for empty
+  // areas stops at the first that passes.
   constexpr double kWellBelow = 0.075;
-  const std::vector<PictureScale> scales =
-      picture == nullptr ? std::vector<PictureScale>{PictureScale{}}
-                         : ScalesFor(*picture);
+  const Parts parts{picture, textures, text};
+  const std::vector<Arrangement> arrangements = ArrangementsFor(parts);
+  std::vector<std::pair<long, std::size_t>> by_area;
+  for (std::size_t i = 0; i < arrangements.size(); ++i) {
+    const PreviewLayout layout = Arrange(arrangements[i], parts);
+    by_area.emplace_back(static_cast<long>(layout.width) * layout.height, i);
+  }
+  std::sort(by_area.begin(), by_area.end());
   PreviewLayout best;
   double best_share = 2;
-  long best_area = 0;
-  for (const Band band : {Band::kAbove, Band::kLeft}) {
-    for (const Core core : {Core::kGridsStacked, Core::kGridsSideBySide}) {
-      for (const PictureScale scale : scales) {
-        PreviewLayout layout = Arrange(band, core, picture, scale, text);
-        const double share = EmptyShare(layout);
-        const long area = static_cast<long>(layout.width) * layout.height;
-        const bool better = share < kWellBelow
-                                ? best_share >= kWellBelow || area < best_area
-                                : share < best_share;
-        if (better) {
-          best = std::move(layout);
-          best_share = share;
-          best_area = area;
-        }
-      }
+  for (const auto& [area, i] : by_area) {
+    PreviewLayout layout = Arrange(arrangements[i], parts);
+    const double share = EmptyShare(layout, textures);
+    if (share < kWellBelow) return layout;
+    if (share < best_share) {
+      best = std::move(layout);
+      best_share = share;
     }
   }
   return best;

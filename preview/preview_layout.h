@@ -1,9 +1,9 @@
 // Where the parts of the preview go, and the size the game's picture is
 // drawn at. The parts: the title; the band of the game's picture, stock and
 // brightened side by side; the core of the two palette grids, the plot with
-// its axes, and the legends and figures below them. Every part is measured
-// and placed here, and nowhere else, so that a new part joins the layout in
-// this one place.
+// its axes, and the legends and figures below them; the block of the game's
+// own textures. Every part is measured and placed here, and nowhere else,
+// so that a new part joins the layout in this one place.
 #pragma once
 
 #include <string>
@@ -12,6 +12,8 @@
 
 #include "preview/bitmap_font.h"
 #include "preview/picture.h"
+#include "preview/texture_block.h"
+#include "preview/world_textures.h"
 
 namespace lumafix {
 
@@ -81,13 +83,20 @@ struct PreviewLayout {
   // The legend and the figures, broken into lines that fit their place.
   int text_x = 0, text_y = 0;
   std::vector<std::string> text_lines;
+  // The block of the game's own textures, its top left at (texture_x,
+  // texture_y). Without textures it is empty and at (0, 0): its one line,
+  // TexturesLine, is among the figures already.
+  TextureBlockLayout texture_block;
+  int texture_x = 0, texture_y = 0;
   int width = 0, height = 0;
 };
 
-// The layout for the picture (null when there is none) and the words: of
-// the arrangements and the picture's scales, the smallest canvas whose
-// largest empty area is well below a tenth of it.
-PreviewLayout LayoutFor(const Picture* picture, const PreviewText& text);
+// The layout for the picture (null when there is none), the textures and
+// the words: of the arrangements, the picture's scales and the widths the
+// texture block may take, the smallest canvas whose largest empty area is
+// well below a tenth of it.
+PreviewLayout LayoutFor(const Picture* picture, const WorldTextures& textures,
+                        const PreviewText& text);
 
 // The labels, as the picture shows them.
 inline constexpr const char* kStockLabel = "stock";
@@ -106,8 +115,9 @@ struct Label {
   std::string words;
 };
 
-// Every line of words the layout shows: the title, the parts' labels, the
-// plot's axes and the text.
+// Every line of words the layout shows but the texture block's, which the
+// block draws itself: the title, the parts' labels, the plot's axes and the
+// text.
 std::vector<Label> LabelsOf(const PreviewLayout& layout);
 
 // The area of the largest rectangle of cells that `filled` marks empty, in

@@ -16,9 +16,13 @@
 #include "palette/game_profile.h"
 #include "palette/pak_archive.h"
 #include "preview/bitmap_font.h"
+#include "preview/bsp_textures.h"
 #include "preview/figures.h"
 #include "preview/picture.h"
 #include "preview/preview_image.h"
+#include "preview/texture_block.h"
+#include "preview/world_textures.h"
+#include "settings/game.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
 
@@ -32,8 +36,10 @@
 namespace lumafix::preview {
 namespace {
 
+using lumafix::testing::PatternPicture;
 using lumafix::testing::ReadFile;
 using lumafix::testing::ReadTree;
+using lumafix::testing::StartMapTextures;
 using lumafix::testing::TempDir;
 using lumafix::testing::WriteFile;
 namespace fs = std::filesystem;
@@ -86,15 +92,19 @@ std::string Wal() {
   return wal + Rows() + std::string(kWidth * kHeight / 4, '\0');
 }
 
+using Lumps = std::vector<std::pair<std::string, std::string>>;
+
 // A game directory: the synthetic data file, and pak0.pak holding the
-// game's console background.
-void MakeGame(double game) {
+// game's console background and `more`.
+void MakeGame(double game, const Lumps& more = {}) {
   Settings saved{game, 0, 1, 1.5, 0.95, 3, 1};
   WriteFile("LUMAFIX.DAT", lumafix::testing::SyntheticDataFile(saved));
   const std::string lump = DefaultPicture(game);
   const std::string bytes =
       lump.find(".pcx") != std::string::npos ? Pcx() : Lmp();
-  WriteFile("pak0.pak", BuildPak({{lump, bytes}}));
+  Lumps lumps = {{lump, bytes}};
+  lumps.insert(lumps.end(), more.begin(), more.end());
+  WriteFile("pak0.pak", BuildPak(lumps));
 }
 
 struct Image {
@@ -154,6 +164,48 @@ void SetEntry(PaletteBytes& palette, int index, Rgb colour) {
   palette[at + 2] = colour.blue;
 }
 
+// The preview of a game directory (MakeGame with `more`) into preview.png,
+// and lumafix's run with the same settings on a copy of that directory:
+// the palettes the preview should show, and what it showed.
+struct BesideLumafix {
+  PreviewRun run;
+  std::string printed;  // the lines printed, "Wrote" aside
+  PaletteBytes stock{};
+  PaletteBytes written{};  // as lumafix wrote it into its archive
+  Image image;
+};
+
+BesideLumafix PreviewBesideLumafix(const TempDir& dir, double game,
+                                   const std::string& settings_text,
+                                   const Lumps& more = {}) {
+  BesideLumafix both;
+  fs::create_directories("game");
+  fs::current_path("game");
+  MakeGame(game, more);
+  fs::current_path(dir.path());
+  fs::copy("game", "copy");
+  fs::current_path("game");
+  both.run = Preview({settings_text, "-o", "../preview.png"});
+  fs::current_path(dir.path());
+  EXPECT_EQ(both.run.exit_code, 0) << both.run.err;
+  const auto lumafix =
+      lumafix::testing::RunLumafix(dir.path() + "/copy", {settings_text});
+  EXPECT_EQ(lumafix.exit_code, 0) << lumafix.output;
+  both.printed = both.run.out.substr(0, both.run.out.rfind("Wrote "));
+  Settings settings;
+  settings.game = game;
+  const GameProfile profile = SelectGameProfile(settings);
+  if (fs::exists("copy/pak1.pak")) {
+    both.written =
+        Block(ReadFile("copy/pak1.pak"),
+              static_cast<std::size_t>(profile.archive_palette_pos) - 1);
+  }
+  both.stock = Block(ReadFile("game/LUMAFIX.DAT"),
+                     static_cast<std::size_t>(profile.palette_pos) - 1);
+  if (fs::exists("preview.png")) both.image = Decode(ReadFile("preview.png"));
+  return both;
+}
+
 // For each game: the palette of the preview is the palette lumafix writes
 // into its archive with the same settings, and the PNG shows it.
 TEST(PreviewTest, ShowsThePaletteLumafixWrites) {
@@ -177,37 +229,17 @@ TEST(PreviewTest, ShowsThePaletteLumafixWrites) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    fs::create_directories("game");
-    fs::current_path("game");
-    MakeGame(c.game);
-    fs::current_path(dir.path());
-    fs::copy("game", "copy");
-
-    fs::current_path("game");
-    const PreviewRun run = Preview({c.settings, "-o", "../preview.png"});
-    ASSERT_EQ(run.exit_code, 0) << run.err;
-    fs::current_path(dir.path());
-    const auto lumafix =
-        lumafix::testing::RunLumafix(dir.path() + "/copy", {c.settings});
-    ASSERT_EQ(lumafix.exit_code, 0) << lumafix.output;
-
-    Settings settings;
-    settings.game = c.game;
-    const GameProfile profile = SelectGameProfile(settings);
-    const PaletteBytes written =
-        Block(ReadFile("copy/pak1.pak"),
-              static_cast<std::size_t>(profile.archive_palette_pos) - 1);
-    const PaletteBytes stock =
-        Block(ReadFile("game/LUMAFIX.DAT"),
-              static_cast<std::size_t>(profile.palette_pos) - 1);
-
-    const Image image = Decode(ReadFile("preview.png"));
+    const BesideLumafix both = PreviewBesideLumafix(dir, c.game, c.settings);
+    ASSERT_EQ(both.run.exit_code, 0) << both.run.err;
+    const PreviewRun& run = both.run;
+    const PaletteBytes& stock = both.stock;
+    const PaletteBytes& written = both.written;
+    const Image& image = both.image;
     Picture picture;
     picture.width = kWidth;
     picture.height = kHeight;
-    // The layout for the lines the program printed, "Wrote" aside.
-    const std::string printed = run.out.substr(0, run.out.rfind("Wrote "));
-    const PreviewLayout layout = LayoutFor(&picture, TextOfLines(printed));
+    const PreviewLayout layout =
+        LayoutFor(&picture, WorldTextures{}, TextOfLines(both.printed));
     ASSERT_EQ(image.width, layout.width) << c.game;
     ASSERT_EQ(image.height, layout.height) << c.game;
     constexpr int kSwatch = PreviewLayout::kSwatch;
@@ -296,6 +328,229 @@ TEST(PreviewTest, ShowsThePaletteLumafixWrites) {
   }
 }
 
+// The game's own textures as each game keeps them: a map for Quake 1 and
+// Hexen 2, .wal files of a folder for Quake 2. Three shown (one of them
+// with the fullbright colours of every game, one scaled up, one down) and
+// a sky that is not.
+struct GameTextures {
+  Lumps lumps;
+  WorldTextures shown;  // as the preview should show them
+};
+
+GameTextures TexturesOf(double game) {
+  const std::vector<std::pair<std::string, Picture>> textures = {
+      {"wall", PatternPicture(16, 16)},
+      {"sky1", PatternPicture(32, 32, 5)},
+      {"+0lamp", PatternPicture(24, 8, 200)},
+      {"big", PatternPicture(200, 150, 1)}};
+  GameTextures found;
+  for (const auto& [name, picture] : textures) {
+    if (name != "sky1") found.shown.textures.push_back({name, picture});
+  }
+  if (game == 2) {
+    for (const auto& [name, picture] : textures) {
+      found.lumps.push_back({"textures/e1u1/" + name + ".wal",
+                             WalBytes("e1u1/" + name, picture)});
+    }
+    found.shown.source = "textures/e1u1/";
+    return found;
+  }
+  const std::string map = game == 1 ? "maps/start.bsp" : "maps/demo1.bsp";
+  found.lumps.push_back({map, BuildMap(textures)});
+  found.shown.source = map + " from pak0.pak";
+  return found;
+}
+
+// For each game, the PNG of a whole run shows each of the game's textures
+// in the stock palette and in the palette lumafix writes, pixel by pixel,
+// where the layout puts them, under their names and the block's label.
+TEST(PreviewTest, ShowsTheGamesTexturesStockAndBrightened) {
+  const struct {
+    double game;
+    const char* settings;
+  } cases[] = {
+      {1, "#q1,1,0,1,2,.8,1,1"},
+      {2, "#q2,2,0,2,2,.8,1,1"},
+      {3, "#h2,3,0,1,1.7,.9,2,1"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const GameTextures textures = TexturesOf(c.game);
+    const BesideLumafix both =
+        PreviewBesideLumafix(dir, c.game, c.settings, textures.lumps);
+    ASSERT_EQ(both.run.exit_code, 0) << both.run.err;
+    EXPECT_EQ(both.run.err, "") << c.game;
+    ASSERT_NE(both.stock, both.written) << c.game;
+    Picture picture;
+    picture.width = kWidth;
+    picture.height = kHeight;
+    const PreviewLayout layout =
+        LayoutFor(&picture, textures.shown, TextOfLines(both.printed));
+    const Image& image = both.image;
+    ASSERT_EQ(image.width, layout.width) << c.game;
+    ASSERT_EQ(image.height, layout.height) << c.game;
+    const TextureBlockLayout& block = layout.texture_block;
+    ASSERT_EQ(block.places.size(), 3u) << c.game;
+    const int x0 = layout.texture_x;
+    const int y0 = layout.texture_y;
+    EXPECT_TRUE(ShowsText(image, x0, y0, block.label_lines[0])) << c.game;
+    EXPECT_EQ(
+        block.label_lines[0].rfind("Textures of " + textures.shown.source, 0),
+        0u)
+        << block.label_lines[0];
+    for (std::size_t t = 0; t < block.places.size(); ++t) {
+      const WorldTexture& texture = textures.shown.textures[t];
+      const TexturePlace& place = block.places[t];
+      EXPECT_TRUE(ShowsText(image, x0 + place.label_x, y0 + place.label_y,
+                            texture.name))
+          << c.game << " " << texture.name;
+      int differ = 0;
+      for (int y = 0; y < place.height; ++y) {
+        for (int x = 0; x < place.width; ++x) {
+          const int from_x = x * place.scale.down / place.scale.up;
+          const int from_y = y * place.scale.down / place.scale.up;
+          const int index = texture.picture.indices[static_cast<std::size_t>(
+              from_y * texture.picture.width + from_x)];
+          const Rgb stock = image.At(x0 + place.stock_x + x, y0 + place.y + y);
+          const Rgb bright =
+              image.At(x0 + place.bright_x + x, y0 + place.y + y);
+          ASSERT_EQ(stock, EntryOf(both.stock, index))
+              << c.game << " " << texture.name << " at " << x << "," << y;
+          ASSERT_EQ(bright, EntryOf(both.written, index))
+              << c.game << " " << texture.name << " at " << x << "," << y;
+          differ += stock == bright ? 0 : 1;
+        }
+      }
+      EXPECT_GT(differ, 0) << c.game << " " << texture.name;
+    }
+    // Scaled up, as it is, and down.
+    EXPECT_EQ(block.places[0].scale, (TextureScale{4, 1})) << c.game;
+    EXPECT_EQ(block.places[1].scale, (TextureScale{2, 1})) << c.game;
+    EXPECT_EQ(block.places[2].scale, (TextureScale{1, 2})) << c.game;
+  }
+}
+
+// The line about the textures, printed after the picture's and shown among
+// the figures: where they came from and how many are shown, or why there
+// are none. Without textures the block takes no place of its own: the rest
+// is drawn as it would be without them, one line of figures longer.
+TEST(PreviewTest, TheTexturesLine) {
+  const auto map = [](const std::string& name,
+                      const std::vector<std::string>& textures) {
+    std::vector<std::pair<std::string, Picture>> pictures;
+    for (const std::string& texture : textures) {
+      pictures.push_back({texture, PatternPicture(16, 16)});
+    }
+    return Lumps{{name, BuildMap(pictures)}};
+  };
+  const auto wal = [](const std::string& name) {
+    return std::pair<std::string, std::string>{
+        "textures/" + name + ".wal", WalBytes(name, PatternPicture(16, 16))};
+  };
+  const struct {
+    const char* what;
+    double game;
+    Lumps lumps;
+    std::vector<std::string> arguments;
+    std::string line;
+  } cases[] = {
+      {"Quake 1's start map",
+       1,
+       map("maps/start.bsp", {"wall", "sky1", "+0lamp"}),
+       {},
+       "Textures: maps/start.bsp from pak0.pak, 2 shown"},
+      {"the map --map names",
+       1,
+       map("maps/e1m2.bsp", {"wall"}),
+       {"--map", "e1m2"},
+       "Textures: maps/e1m2.bsp from pak0.pak, 1 shown"},
+      {"no map",
+       1,
+       {},
+       {},
+       "Textures: No map (maps/*.bsp) in the game's archives"},
+      {"a map of skies alone",
+       1,
+       map("maps/start.bsp", {"sky1", "sky2"}),
+       {},
+       "Textures: maps/start.bsp from pak0.pak holds no textures to show"},
+      {"a map --map names that is not there",
+       1,
+       map("maps/start.bsp", {"wall"}),
+       {"--map", "e1m9"},
+       "Textures: maps/e1m9.bsp is in none of the game's archives"},
+      {"Hexen 2's first map",
+       3,
+       map("maps/demo1.bsp", {"wall", "floor"}),
+       {},
+       "Textures: maps/demo1.bsp from pak0.pak, 2 shown"},
+      {"Quake 2's first unit",
+       2,
+       {wal("e1u1/wall"), wal("e1u1/sky1"), wal("e1u1/floor")},
+       {},
+       "Textures: textures/e1u1/, 2 shown"},
+      {"Quake 2 without textures",
+       2,
+       {},
+       {},
+       "Textures: No textures (textures/*/*.wal) in the game's archives"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    MakeGame(c.game, c.lumps);
+    const PreviewRun run = Preview(c.arguments);
+    ASSERT_EQ(run.exit_code, 0) << c.what << ": " << run.err;
+    EXPECT_EQ(run.err, "") << c.what;
+    const std::size_t at = run.out.find("\nPicture: ");
+    ASSERT_NE(at, std::string::npos) << c.what;
+    EXPECT_EQ(run.out.substr(at + 1), "Picture: " + DefaultPicture(c.game) +
+                                          " from pak0.pak, 12x5\n" + c.line +
+                                          "\nWrote lumafix-preview.png\n")
+        << c.what;
+
+    const std::string printed = run.out.substr(0, run.out.rfind("Wrote "));
+    const WorldTextures found = FindWorldTextures(
+        {"pak0.pak"}, FactsOf(c.game),
+        c.arguments.empty() ? std::nullopt
+                            : std::optional<std::string>(c.arguments[1]));
+    Picture picture;
+    picture.width = kWidth;
+    picture.height = kHeight;
+    const PreviewLayout layout =
+        LayoutFor(&picture, found, TextOfLines(printed));
+    const Image image = Decode(ReadFile("lumafix-preview.png"));
+    ASSERT_EQ(image.width, layout.width) << c.what;
+    ASSERT_EQ(image.height, layout.height) << c.what;
+    const auto line =
+        std::find(layout.text_lines.begin(), layout.text_lines.end(), c.line);
+    ASSERT_NE(line, layout.text_lines.end()) << c.what;
+    EXPECT_TRUE(ShowsText(
+        image, layout.text_x,
+        layout.text_y + static_cast<int>(line - layout.text_lines.begin()) *
+                            PreviewLayout::kLine,
+        c.line))
+        << c.what;
+    if (!found.textures.empty()) continue;
+    EXPECT_TRUE(layout.texture_block.label_lines.empty()) << c.what;
+    EXPECT_TRUE(layout.texture_block.places.empty()) << c.what;
+    const PreviewLayout without = LayoutFor(
+        &picture, found, TextOfLines(printed.substr(0, printed.find(c.line))));
+    EXPECT_EQ(layout.width, without.width) << c.what;
+    EXPECT_EQ(layout.height, without.height + PreviewLayout::kLine) << c.what;
+    for (const auto& [now, then] :
+         {std::pair{layout.stock_picture_x, without.stock_picture_x},
+          {layout.picture_y, without.picture_y},
+          {layout.stock_grid_x, without.stock_grid_x},
+          {layout.stock_grid_y, without.stock_grid_y},
+          {layout.bright_grid_y, without.bright_grid_y},
+          {layout.plot_x, without.plot_x},
+          {layout.plot_y, without.plot_y},
+          {layout.text_y, without.text_y}}) {
+      EXPECT_EQ(now, then) << c.what;
+    }
+  }
+}
+
 // The text of a preview as the program prints it.
 PreviewText SampleText() {
   Settings settings{1, 0, 1, 1.5, 0.95, 3, 1};
@@ -316,29 +571,138 @@ Picture Plain(int width, int height) {
   return picture;
 }
 
-// Wherever the parts go, no empty area larger than a tenth of the canvas
-// remains, for any picture the preview reads (from 1x1 to 4096x4096, each
-// side at the edges of the scales: a picture drawn larger, as it is and
-// smaller), or none.
-TEST(PreviewLayoutTest, NoLargeEmptyArea) {
+// `count` textures of `width` by `height` in the index 7, each named
+// `name` and its number.
+std::vector<WorldTexture> Walls(int count, int width, int height,
+                                const std::string& name = "t") {
+  std::vector<WorldTexture> walls;
+  for (int i = 0; i < count; ++i) {
+    walls.push_back({name + std::to_string(i), Plain(width, height)});
+  }
+  return walls;
+}
+
+// The textures the layouts are tried with: few and many, small and large,
+// of the shapes and names the games have.
+std::vector<std::pair<std::string, WorldTextures>> TextureSets() {
+  std::vector<WorldTexture> demo = {
+      {"brick1", Plain(64, 64)},  {"+0light", Plain(32, 32)},
+      {"metal2", Plain(16, 16)},  {"*water0", Plain(64, 64)},
+      {"tiles", Plain(128, 128)}, {"wood1", Plain(64, 32)}};
+  std::vector<WorldTexture> shapes = Walls(4, 16, 128, "+0basebutton_");
+  for (WorldTexture& wall : Walls(3, 256, 16, "w")) shapes.push_back(wall);
+  for (WorldTexture& wall : Walls(5, 1, 1, "dot")) shapes.push_back(wall);
+  return {
+      {"one 16x16", StartMapTextures(Walls(1, 16, 16))},
+      {"three 32x32", StartMapTextures(Walls(3, 32, 32))},
+      {"the demo's six", StartMapTextures(demo)},
+      {"twelve 16x16", StartMapTextures(Walls(12, 16, 16))},
+      {"twelve 256x256", StartMapTextures(Walls(12, 256, 256))},
+      {"two 1024x1024", StartMapTextures(Walls(2, 1024, 1024))},
+      {"twelve tall, wide and specks, long names", StartMapTextures(shapes)}};
+}
+
+struct Rectangle {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+bool Overlap(const Rectangle& a, const Rectangle& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+         b.y < a.y + a.height;
+}
+
+// What the layout places but the texture block: its words, the pictures,
+// the grids and the plot.
+std::vector<Rectangle> PartsBesideTheBlock(const PreviewLayout& layout) {
+  std::vector<Rectangle> parts;
+  for (const Label& label : LabelsOf(layout)) {
+    parts.push_back(
+        {label.x, label.y, TextWidth(label.words, 2), PreviewLayout::kLine});
+  }
+  if (layout.has_picture) {
+    for (const int x : {layout.stock_picture_x, layout.bright_picture_x}) {
+      parts.push_back(
+          {x, layout.picture_y, layout.picture_width, layout.picture_height});
+    }
+  }
+  constexpr int kGrid = 16 * PreviewLayout::kSwatch;
+  parts.push_back({layout.stock_grid_x, layout.stock_grid_y, kGrid, kGrid});
+  parts.push_back({layout.bright_grid_x, layout.bright_grid_y, kGrid, kGrid});
+  parts.push_back({layout.plot_x, layout.plot_y, PreviewLayout::kPlot,
+                   PreviewLayout::kPlot});
+  return parts;
+}
+
+// The preview of `picture` (null for none) and `textures` leaves no empty
+// area larger than a tenth of the canvas, and its block of textures lies
+// inside the margins and on no other part.
+void ExpectNoLargeEmptyArea(const Picture* picture,
+                            const WorldTextures& textures,
+                            const std::string& what) {
   PaletteBytes palette{};
   palette.fill(200);
   const PreviewText text = SampleText();
+  const Canvas canvas = DrawPreview(picture, textures, palette, palette, text);
+  const long area = static_cast<long>(canvas.width) * canvas.height;
+  EXPECT_LE(LargestEmptyArea(canvas) * 10, area)
+      << what << ": " << canvas.width << "x" << canvas.height;
+  const PreviewLayout layout = LayoutFor(picture, textures, text);
+  const TextureBlockLayout& block = layout.texture_block;
+  EXPECT_EQ(block.places.size(), textures.textures.size()) << what;
+  if (textures.textures.empty()) {
+    EXPECT_TRUE(block.label_lines.empty()) << what;
+    EXPECT_EQ(layout.texture_x, 0) << what;
+    EXPECT_EQ(layout.texture_y, 0) << what;
+    return;
+  }
+  const Rectangle box{layout.texture_x, layout.texture_y, block.width,
+                      block.height};
+  constexpr int kMargin = PreviewLayout::kMargin;
+  EXPECT_GE(box.x, kMargin) << what;
+  EXPECT_GE(box.y, kMargin) << what;
+  EXPECT_LE(box.x + box.width, layout.width - kMargin) << what;
+  EXPECT_LE(box.y + box.height, layout.height - kMargin) << what;
+  for (const Rectangle& part : PartsBesideTheBlock(layout)) {
+    EXPECT_FALSE(Overlap(box, part))
+        << what << ": the block at " << box.x << "," << box.y << " "
+        << box.width << "x" << box.height << ", a part at " << part.x << ","
+        << part.y;
+  }
+}
+
+// Wherever the parts go, no empty area larger than a tenth of the canvas
+// remains, for any picture the preview reads (from 1x1 to 4096x4096, each
+// side at the edges of the scales: a picture drawn larger, as it is and
+// smaller), or none, without textures (their one line among the figures).
+TEST(PreviewLayoutTest, NoLargeEmptyArea) {
+  WorldTextures none;
+  none.none = "No map (maps/*.bsp) in the game's archives";
   for (const int width :
        {1, 2, 64, 100, 160, 255, 256, 320, 400, 512, 640, 641, 1600, 4096}) {
     for (const int height :
          {1, 2, 64, 100, 200, 240, 320, 400, 480, 641, 1200, 4096}) {
       const Picture picture = Plain(width, height);
-      const Canvas canvas = DrawPreview(&picture, palette, palette, text);
-      const long area = static_cast<long>(canvas.width) * canvas.height;
-      EXPECT_LE(LargestEmptyArea(canvas) * 10, area)
-          << width << "x" << height << ": " << canvas.width << "x"
-          << canvas.height;
+      ExpectNoLargeEmptyArea(
+          &picture, none, std::to_string(width) + "x" + std::to_string(height));
     }
   }
-  const Canvas alone = DrawPreview(nullptr, palette, palette, text);
-  EXPECT_LE(LargestEmptyArea(alone) * 10,
-            static_cast<long>(alone.width) * alone.height);
+  ExpectNoLargeEmptyArea(nullptr, none, "no picture");
+}
+
+// The same with the game's textures: few and many, small and large, beside
+// pictures tall, wide, small and large, or none.
+TEST(PreviewLayoutTest, NoLargeEmptyAreaWithTextures) {
+  for (const auto& [name, textures] : TextureSets()) {
+    for (const int width : {1, 100, 320, 641, 4096}) {
+      for (const int height : {1, 200, 480, 4096}) {
+        const Picture picture = Plain(width, height);
+        ExpectNoLargeEmptyArea(
+            &picture, textures,
+            name + ", " + std::to_string(width) + "x" + std::to_string(height));
+      }
+    }
+    ExpectNoLargeEmptyArea(nullptr, textures, name + ", no picture");
+  }
 }
 
 // The picture is drawn no smaller than a palette grid and no larger than
@@ -358,13 +722,80 @@ TEST(PreviewLayoutTest, ThePictureIsScaledToASensibleShare) {
   };
   for (const auto& c : cases) {
     const Picture picture = Plain(c.width, c.height);
-    const PreviewLayout layout = LayoutFor(&picture, text);
+    const PreviewLayout layout = LayoutFor(&picture, WorldTextures{}, text);
     EXPECT_EQ(layout.picture_scale.up, c.scale.up) << c.width;
     EXPECT_EQ(layout.picture_scale.down, c.scale.down) << c.width;
     EXPECT_EQ(layout.picture_width, c.shown_width) << c.width;
     EXPECT_EQ(layout.picture_height, c.shown_height) << c.width;
     EXPECT_EQ(layout.width, c.canvas_width) << c.width;
     EXPECT_EQ(layout.height, c.canvas_height) << c.width;
+  }
+}
+
+// The block of textures goes where the canvas is smallest: below the
+// rest, under the game's picture where that stands to the left of the
+// rest, or beside the rest at the width that best fills its height.
+TEST(PreviewLayoutTest, TheTexturesGoWhereTheCanvasIsSmallest) {
+  const PreviewText text = SampleText();
+  enum class Where { kBelow, kUnderThePicture, kBeside };
+  const struct {
+    const char* what;
+    int picture_width, picture_height;  // 0 for none
+    WorldTextures textures;
+    Where where;
+    int block_width, block_height;
+    int canvas_width, canvas_height;
+  } cases[] = {
+      {"twelve large below a wide picture", 320, 200,
+       StartMapTextures(Walls(12, 256, 256)), Where::kBelow, 812, 690, 840,
+       1842},
+      {"six beside a wide picture", 320, 200,
+       StartMapTextures(Walls(6, 64, 64)), Where::kBeside, 166, 734, 1022,
+       1114},
+      {"six under a tall picture", 200, 400, StartMapTextures(Walls(6, 64, 64)),
+       Where::kUnderThePicture, 370, 350, 1272, 872},
+      {"one beside the rest alone", 0, 0, StartMapTextures(Walls(1, 16, 16)),
+       Where::kBeside, 166, 204, 1294, 652},
+      {"twelve large below the rest alone", 0, 0,
+       StartMapTextures(Walls(12, 256, 256)), Where::kBelow, 1088, 520, 1112,
+       1188},
+  };
+  for (const auto& c : cases) {
+    const Picture picture =
+        Plain(std::max(1, c.picture_width), std::max(1, c.picture_height));
+    const PreviewLayout layout =
+        LayoutFor(c.picture_width == 0 ? nullptr : &picture, c.textures, text);
+    const TextureBlockLayout& block = layout.texture_block;
+    EXPECT_EQ(block.width, c.block_width) << c.what;
+    EXPECT_EQ(block.height, c.block_height) << c.what;
+    EXPECT_EQ(layout.width, c.canvas_width) << c.what;
+    EXPECT_EQ(layout.height, c.canvas_height) << c.what;
+    // The edges of the parts under the title.
+    const int below_title =
+        layout.title_y +
+        static_cast<int>(layout.title_lines.size()) * PreviewLayout::kLine;
+    int right = 0, bottom = 0;
+    for (const Rectangle& part : PartsBesideTheBlock(layout)) {
+      if (part.y < below_title) continue;
+      right = std::max(right, part.x + part.width);
+      bottom = std::max(bottom, part.y + part.height);
+    }
+    switch (c.where) {
+      case Where::kBelow:
+        EXPECT_EQ(layout.texture_x, PreviewLayout::kMargin) << c.what;
+        EXPECT_GT(layout.texture_y, bottom) << c.what;
+        break;
+      case Where::kBeside:
+        EXPECT_GT(layout.texture_x, right) << c.what;
+        break;
+      case Where::kUnderThePicture:
+        EXPECT_EQ(layout.texture_x, layout.stock_picture_x) << c.what;
+        EXPECT_GT(layout.texture_y, layout.picture_y + layout.picture_height)
+            << c.what;
+        EXPECT_LT(layout.texture_x + block.width, layout.stock_grid_x)
+            << c.what;
+        break;
+    }
   }
 }
 
@@ -754,8 +1185,9 @@ TEST(PreviewTest, OnlyANewlyReached255IsFramed) {
   SetEntry(stock, 4, {100, 100, 100});
   SetEntry(bright, 4, {254, 254, 254});  // short of 255: not framed
   const PreviewText text = SampleText();
-  const Canvas canvas = DrawPreview(nullptr, stock, bright, text);
-  const PreviewLayout layout = LayoutFor(nullptr, text);
+  const Canvas canvas =
+      DrawPreview(nullptr, WorldTextures{}, stock, bright, text);
+  const PreviewLayout layout = LayoutFor(nullptr, WorldTextures{}, text);
   constexpr int kSwatch = PreviewLayout::kSwatch;
   const auto count = [&](int grid_x, int grid_y, int index, Rgb colour) {
     int pixels = 0;
@@ -788,25 +1220,44 @@ TEST(PreviewTest, OnlyANewlyReached255IsFramed) {
   }
 }
 
-// The canvas of the demo's directory, as demo/run.sh makes it: the layout
-// of the smallest canvas that leaves no large empty area, its picture of
-// 320x200 drawn as it is.
+// The canvas of each demo directory, as demo/run.sh makes Quake 1's: the
+// layout of the smallest canvas that leaves no large empty area, its
+// picture of 320x200 drawn as it is and its textures below the rest.
 TEST(PreviewTest, TheDemosCanvas) {
-  TempDir dir;
-  fs::create_directories("game/id1");
-  fs::current_path("game/id1");
-  ASSERT_TRUE(demo::WriteDemoGame(".", demo::DemoGame::kQuake1));
-  const auto mkdat = lumafix::testing::RunInProcess(mkdat::RunMkdat, {});
-  ASSERT_EQ(mkdat.exit_code, 0) << mkdat.err;
-  const std::string settings = "#demo q1 presets,1,0,1,1.5,.95,3,1";
-  const auto lumafix =
-      lumafix::testing::RunLumafix(dir.path() + "/game/id1", {settings});
-  ASSERT_EQ(lumafix.exit_code, 0) << lumafix.output;
-  const PreviewRun run = Preview({settings, "-o", "../preview.png"});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-  const Image image = Decode(ReadFile("../preview.png"));
-  EXPECT_EQ(image.width, 840);
-  EXPECT_EQ(image.height, 1158);
+  const struct {
+    demo::DemoGame game;
+    const char* folder;
+    const char* settings;
+    const char* textures;
+    int width, height;
+  } cases[] = {
+      {demo::DemoGame::kQuake1, "id1", "#demo q1 presets,1,0,1,1.5,.95,3,1",
+       "Textures: maps/start.bsp from pak0.pak, 6 shown", 840, 1482},
+      {demo::DemoGame::kQuake2, "baseq2", "#demo q2 presets,2,0,2,2,.8,1,1",
+       "Textures: textures/e1u1/, 5 shown", 1112, 1156},
+      {demo::DemoGame::kHexen2, "data1", "#demo h2 presets,3,0,1,1.5,.95,3,1",
+       "Textures: maps/demo1.bsp from pak0.pak, 6 shown", 840, 1482},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string game = dir.path() + "/game/" + c.folder;
+    fs::create_directories(game);
+    fs::current_path(game);
+    ASSERT_TRUE(demo::WriteDemoGame(".", c.game));
+    const auto mkdat = lumafix::testing::RunInProcess(mkdat::RunMkdat, {});
+    ASSERT_EQ(mkdat.exit_code, 0) << mkdat.err;
+    const auto lumafix = lumafix::testing::RunLumafix(game, {c.settings});
+    ASSERT_EQ(lumafix.exit_code, 0) << lumafix.output;
+    const PreviewRun run = Preview({c.settings, "-o", "../preview.png"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "") << c.folder;
+    EXPECT_NE(run.out.find("\n" + std::string(c.textures) + "\n"),
+              std::string::npos)
+        << run.out;
+    const Image image = Decode(ReadFile("../preview.png"));
+    EXPECT_EQ(image.width, c.width) << c.folder;
+    EXPECT_EQ(image.height, c.height) << c.folder;
+  }
 }
 
 TEST(PreviewTest, BadInputIsRefusedAndNothingWritten) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "preview/bitmap_font.h"
+#include "preview/preview_image.h"
+#include "preview/preview_layout.h"
 
 namespace lumafix {
 
@@ -49,6 +51,12 @@ TextureScale ScaleOf(const Picture& picture) {
 std::string TextureBlockLabel(const WorldTextures& textures) {
   if (textures.textures.empty()) return textures.none;
   return "Textures of " + textures.source + ", stock and brightened";
+}
+
+std::string TexturesLine(const WorldTextures& textures) {
+  if (textures.textures.empty()) return "Textures: " + textures.none;
+  return "Textures: " + textures.source + ", " +
+         std::to_string(textures.textures.size()) + " shown";
 }
 
 TextureBlockLayout LayOutTextureBlock(const WorldTextures& textures,

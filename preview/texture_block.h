@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "palette/palette_io.h"
-#include "preview/preview_image.h"
+#include "preview/canvas.h"
 #include "preview/world_textures.h"
 
 namespace lumafix {
@@ -56,6 +56,12 @@ struct TextureBlockLayout {
 // The block's label: the map or folder the textures came from, and what the
 // two pictures of each are; or `textures.none`.
 std::string TextureBlockLabel(const WorldTextures& textures);
+
+// The line the preview prints about the textures, and shows among its
+// figures: where they came from and how many are shown
+// ("Textures: maps/start.bsp from pak0.pak, 6 shown"), or why there are
+// none ("Textures: " and `textures.none`).
+std::string TexturesLine(const WorldTextures& textures);
 
 // The block laid out in `width` pixels: its label broken to fit, then as
 // many textures on a row as fit (one at least, so that a texture wider

@@ -3,27 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "preview/bitmap_font.h"
+#include "preview/preview_image.h"
+#include "tests/test_helpers.h"
 
 namespace lumafix {
 namespace {
 
+using lumafix::testing::PatternPicture;
+using lumafix::testing::StartMapTextures;
+
 constexpr int kScale = PreviewLayout::kTextScale;
 constexpr int kLine = kCellHeight * kScale;  // a line of the block's words
 constexpr int kLabelled = kLine + kTextureLabelGap;
-
-// A texture whose pixel (x, y) is index (x + 16 * y + shift) % 256.
-Picture Pattern(int width, int height, int shift = 0) {
-  Picture picture;
-  picture.width = width;
-  picture.height = height;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      picture.indices.push_back(
-          static_cast<std::uint8_t>((x + 16 * y + shift) % 256));
-    }
-  }
-  return picture;
-}
 
 // The width of the block's widest label line, or `at_least`.
 int Widest(const TextureBlockLayout& layout, int at_least) {
@@ -31,13 +22,6 @@ int Widest(const TextureBlockLayout& layout, int at_least) {
     at_least = std::max(at_least, TextWidth(line, kScale));
   }
   return at_least;
-}
-
-WorldTextures Textures(std::vector<WorldTexture> textures) {
-  WorldTextures found;
-  found.source = "maps/start.bsp from pak0.pak";
-  found.textures = std::move(textures);
-  return found;
 }
 
 TEST(TextureBlockTest, TheScaleKeepsEachReadable) {
@@ -51,14 +35,14 @@ TEST(TextureBlockTest, TheScaleKeepsEachReadable) {
       {256, 256, {1, 2}}, {257, 64, {1, 3}},  {4096, 4096, {1, 32}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ScaleOf(Pattern(c.width, c.height)), c.scale)
+    EXPECT_EQ(ScaleOf(PatternPicture(c.width, c.height)), c.scale)
         << c.width << "x" << c.height;
   }
 }
 
 TEST(TextureBlockTest, ItsSizeForAWidth) {
-  const WorldTextures found =
-      Textures({{"a", Pattern(16, 16)}, {"big", Pattern(256, 256)}});
+  const WorldTextures found = StartMapTextures(
+      {{"a", PatternPicture(16, 16)}, {"big", PatternPicture(256, 256)}});
   const std::string label =
       "Textures of maps/start.bsp from pak0.pak, stock and brightened";
   EXPECT_EQ(TextureBlockLabel(found), label);
@@ -109,7 +93,8 @@ TEST(TextureBlockTest, ItsSizeForAWidth) {
   EXPECT_EQ(thin.width, kBigCell);
   // A name wider than its pictures makes its place wider.
   const WorldTextures named =
-      Textures({{"+0basebtn_long", Pattern(16, 16)}, {"b", Pattern(16, 16)}});
+      StartMapTextures({{"+0basebtn_long", PatternPicture(16, 16)},
+                        {"b", PatternPicture(16, 16)}});
   const TextureBlockLayout wide_name = LayOutTextureBlock(named, 2000);
   EXPECT_EQ(wide_name.places[1].stock_x,
             TextWidth("+0basebtn_long", kScale) + kTextureGap);
@@ -141,8 +126,8 @@ PaletteBytes Palette(int seed) {
 TEST(TextureBlockTest, DrawsEachTexturesIndicesInBothPalettes) {
   const PaletteBytes stock = Palette(10);
   const PaletteBytes bright = Palette(200);
-  const WorldTextures found =
-      Textures({{"up", Pattern(16, 16)}, {"down", Pattern(201, 130, 3)}});
+  const WorldTextures found = StartMapTextures(
+      {{"up", PatternPicture(16, 16)}, {"down", PatternPicture(201, 130, 3)}});
   const TextureBlockLayout layout = LayOutTextureBlock(found, 2000);
   constexpr int kX = 5, kY = 7;
   Canvas canvas;

@@ -109,6 +109,9 @@ lumafix "#bright,1,0,1,1.5,.95,3,1"|-
 lumafix "[bright],1,0,1,1.5,.95,3,1"|-
 lumafix MYQUAKE.INI|-
 --picture|preview/preview.cc
+--map|preview/preview.cc
+Textures: |preview/texture_block.cc
+The game's textures, each under its name, stock on the left|-
 -o names the picture to write|-
 --help|app/help.cc
 The plot of the change|-

@@ -177,6 +177,26 @@ std::string SyntheticRendererLibrary() {
   return library;
 }
 
+Picture PatternPicture(int width, int height, int shift) {
+  Picture picture;
+  picture.width = width;
+  picture.height = height;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      picture.indices.push_back(
+          static_cast<std::uint8_t>((x + 16 * y + shift) % 256));
+    }
+  }
+  return picture;
+}
+
+WorldTextures StartMapTextures(std::vector<WorldTexture> shown) {
+  WorldTextures textures;
+  textures.source = "maps/start.bsp from pak0.pak";
+  textures.textures = std::move(shown);
+  return textures;
+}
+
 void WriteSparseArchive(const std::string& path, const std::string& lump_name,
                         std::uint32_t declared, const std::string& lump_head) {
   const std::uint64_t directory = 12 + static_cast<std::uint64_t>(declared);

@@ -10,6 +10,8 @@
 
 #include "driver/console.h"
 #include "driver/run_error.h"
+#include "preview/picture.h"
+#include "preview/world_textures.h"
 #include "settings/settings.h"
 
 namespace lumafix::testing {
@@ -105,6 +107,13 @@ std::string TransformedPalette(const std::string& data,
 // A 170000-byte Quake 2 renderer library, all 0x90, whose default intensity
 // ("inten" and the value after it) stands at 160676.
 std::string SyntheticRendererLibrary();
+// A picture of `width` by `height` whose pixel (x, y) is the index
+// (x + 16 * y + shift) % 256: in a 16x16 one each index once.
+Picture PatternPicture(int width, int height, int shift = 0);
+
+// The textures `shown`, as found in maps/start.bsp of pak0.pak.
+WorldTextures StartMapTextures(std::vector<WorldTexture> shown);
+
 // An archive that is mostly a hole: its header, then the lump `lump_name`
 // at offset 12 declared `declared` bytes long and starting with `lump_head`,
 // the directory right after the declared lump. It takes a few kilobytes on
