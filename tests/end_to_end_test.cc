@@ -346,6 +346,47 @@ TEST(EndToEndTest, WhatCannotBeDoneIsRefusedFirst) {
   }
 }
 
+// A template whose header names a directory that cannot be its own (past
+// its end, not of whole entries, over the header) is damaged, not one
+// without a directory: taking the length alone for the patch archive's mark
+// would overwrite a map pack of that length.
+TEST(EndToEndTest, ATemplateWithADamagedDirectoryIsRefused) {
+  const std::string good = testing::SyntheticDataFile(Settings{});
+  const auto small = static_cast<std::size_t>(kSmallTemplatePos) - 1;
+  struct Case {
+    const char* what;
+    std::uint32_t offset;
+    std::uint32_t length;
+  } cases[] = {
+      {"a directory running past the template", 780, 128},
+      {"a directory starting at the template's end", 844, 64},
+      {"a directory far past the template", 0xFFFFFFC0u, 64},
+      {"a directory not of whole entries", 780, 63},
+      {"a directory over the header", 0, 64},
+  };
+  const std::string map_pack =
+      BuildPak({{"maps/notes.txt", std::string(kPaletteSize, 'n')}});
+  ASSERT_EQ(map_pack.size(), static_cast<std::size_t>(kSmallTemplateSize));
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string data = good;
+    data.replace(small + 4, 8, U32Bytes(c.offset) + U32Bytes(c.length));
+    data.replace(small + 780, 17, std::string("gfx/palette.lmp\0\0", 17));
+    WriteFile("LUMAFIX.DAT", data);
+    WriteFile("pak0.pak", "0");
+    WriteFile("pak1.pak", map_pack);
+    const auto result = RunLumafix(dir.path(), {"#ok,1,0,1,1.5,.8,3,1"});
+    EXPECT_EQ(result.output,
+              "LUMAFIX.DAT is damaged: build it again with lumafix-mkdat\r\n")
+        << c.what;
+    EXPECT_EQ(result.exit_code, 1) << c.what;
+    EXPECT_EQ(ListDirectory(dir.path()),
+              (Names{"LUMAFIX.DAT", "lumafix.ini", "pak0.pak", "pak1.pak"}))
+        << c.what;
+    EXPECT_EQ(ReadFile("pak1.pak"), map_pack) << c.what;
+  }
+}
+
 // Advice that gets a player unstuck: the game a folder holds, told by its
 // archives where its name does not tell it, and the setting that stops the
 // transform, in the player's words beside the report.

@@ -455,6 +455,48 @@ TEST(HostileDirectoryTest, ALinkPlantedJustBeforeACreateIsNotWrittenThrough) {
   }
 }
 
+// A reused patch archive takes the spelling the program creates names in
+// (pak1.pak beside pak0.pak); where something else already holds that
+// spelling, the rename cannot be made, and the run must know it before it
+// changes anything: the renderer library is written first in the commit.
+TEST(HostileDirectoryTest, AReusedArchivesNewSpellingHeldIsKnownFirst) {
+  Settings q2 = kSaved;
+  q2.game = 2;
+  const std::string earlier(static_cast<std::size_t>(kQuake2TemplateSize), 'E');
+  struct Holder {
+    const char* what;
+    std::function<void()> plant;
+  } holders[] = {
+      {"a FIFO", [] { MakeFifo("game/pak1.pak"); }},
+      {"a directory", [] { fs::create_directory("game/pak1.pak"); }},
+      {"a dangling link",
+       [] { fs::create_symlink("../outside/nothing", "game/pak1.pak"); }},
+      {"a mod's archive", [] { WriteFile("game/pak1.pak", "a mod"); }},
+  };
+  for (const Holder& holder : holders) {
+    TempDir dir;
+    MakeGame();
+    WriteFile("game/LUMAFIX.DAT", testing::SyntheticDataFile(q2));
+    WriteFile("REF_GL.DLL", testing::SyntheticRendererLibrary());
+    WriteFile("game/config.cfg", "bind a b\n");
+    WriteFile("game/PAK1.PAK", earlier);
+    holder.plant();
+    const Entries before = Snapshot(dir.path());
+    const RunResult result =
+        RunLumafix(dir.path() + "/game", {"#q2,2,2,2,2,.8,1,1"});
+    EXPECT_EQ(result.exit_code, 255) << holder.what;
+    EXPECT_EQ(result.output,
+              "\r\nFile already exists in module LUMAFIX  at address "
+              "000A:003A\r\n")
+        << holder.what;
+    EXPECT_EQ(result.error, "lumafix: pak1.pak: File exists\n") << holder.what;
+    ExpectTree(before, Snapshot(dir.path()),
+               {{"game/lumafix.ini", FileEntry("Q2,2,2,2,2,.8,1,1\r\n")},
+                {"game/LUMAFIX.DAT", SavedDataFile({2, 2, 2, 2, 0.8, 1, 1})}},
+               holder.what);
+  }
+}
+
 TEST(HostileDirectoryTest, ASecondRunInTheDirectoryIsRefused) {
   TempDir dir;
   MakeGame();

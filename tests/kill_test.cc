@@ -193,10 +193,23 @@ void ExpectWhole(const Install& install, const Files& before,
   }
 }
 
-RunOptions KillAt(long operation) {
+// The runs with `library` preloaded ("" for none): the file system they
+// meet.
+RunOptions Preloading(const std::string& library) {
+  RunOptions options;
+  if (!library.empty()) {
+    options.environment = {"LD_PRELOAD=" + library,
+                           "ASAN_OPTIONS=verify_asan_link_order=0"};
+  }
+  return options;
+}
+
+RunOptions KillAt(long operation, const std::string& also_preloaded = "") {
   RunOptions options;
   options.environment = {
-      std::string("LD_PRELOAD=") + LUMAFIX_KILL_AT_LIBRARY,
+      "LD_PRELOAD=" +
+          (also_preloaded.empty() ? std::string() : also_preloaded + ":") +
+          LUMAFIX_KILL_AT_LIBRARY,
       "LUMAFIX_TEST_KILL_AT=" + std::to_string(operation),
       // A sanitizer runtime need not come first for the preloaded library.
       "ASAN_OPTIONS=verify_asan_link_order=0"};
@@ -261,12 +274,13 @@ bool ExpectScriptsAsTheyWereOrTheRunDone(const Install& install,
 // player's own scripts.
 void ExpectCleanRunsRecover(const Install& install, const Files& before,
                             const Files& stopped, const std::string& game,
-                            const std::string& what) {
+                            const std::string& what,
+                            const RunOptions& clean = {}) {
   const bool as_they_were =
       ExpectScriptsAsTheyWereOrTheRunDone(install, before, stopped, what);
   const std::string dir = install.game_dir + "/";
   for (int run = 1; run <= 2; ++run) {
-    const auto result = RunLumafix(game, {install.arguments});
+    const auto result = RunLumafix(game, {install.arguments}, "", clean);
     const std::string after_what = what + ", run " + std::to_string(run);
     EXPECT_EQ(result.exit_code, 0) << after_what << "\n"
                                    << result.output << result.error;
@@ -287,23 +301,26 @@ void ExpectCleanRunsRecover(const Install& install, const Files& before,
 }
 
 // Kills a run at operation 1, 2, ... until one runs through; returns the
-// number of kill points.
-long KillEverywhere(Install (*make)(const std::string&)) {
+// number of kill points. Every run, the clean ones too, has
+// `also_preloaded` ("" for none) preloaded.
+long KillEverywhere(Install (*make)(const std::string&),
+                    const std::string& also_preloaded = "") {
   long operation = 1;
   for (;; ++operation) {
     TempDir dir;
     const Install install = make(dir.path());
     const std::string game = dir.path() + "/" + install.game_dir;
     const Files before = ReadTree(dir.path());
-    const auto killed =
-        RunLumafix(game, {install.arguments}, "", KillAt(operation));
+    const auto killed = RunLumafix(game, {install.arguments}, "",
+                                   KillAt(operation, also_preloaded));
     if (killed.signal != SIGKILL) {
       EXPECT_EQ(killed.exit_code, 0) << killed.output << killed.error;
       ExpectWhole(install, before, ReadTree(dir.path()), "unkilled run");
       break;
     }
     ExpectCleanRunsRecover(install, before, ReadTree(dir.path()), game,
-                           "killed at operation " + std::to_string(operation));
+                           "killed at operation " + std::to_string(operation),
+                           Preloading(also_preloaded));
     if (::testing::Test::HasFailure()) break;
   }
   return operation - 1;
@@ -320,6 +337,18 @@ TEST(KillTest, Quake1RunKilledAtEveryFileOperation) {
   const long points = KillEverywhere(MakeQuake1);
   std::cout << "Quake 1: " << points << " kill points\n";
   EXPECT_GE(points, 8);
+}
+
+// Where the file system has no rename that refuses to replace, a rename is
+// a hard link and the old name's removal: a run killed between the two
+// leaves the file under both names, and the next runs must still end as
+// one whole run does.
+TEST(KillTest, Quake1RunKilledWhereARenameIsALinkAndAnUnlink) {
+  EXPECT_GE(KillEverywhere(MakeQuake1, LUMAFIX_PLAIN_FILE_SYSTEM_LIBRARY), 8);
+}
+
+TEST(KillTest, Quake2RunKilledWhereARenameIsALinkAndAnUnlink) {
+  EXPECT_GE(KillEverywhere(MakeQuake2, LUMAFIX_PLAIN_FILE_SYSTEM_LIBRARY), 20);
 }
 
 // A player's kill (SIGTERM) at moments spread over a run whose
