@@ -103,8 +103,10 @@ ExitCode RunMainSequence(std::string_view command_text, Step& step) {
   }
   const GameFacts& game = FactsOf(settings.game);
   const GameProfile& profile = patch->profile;
-  if (game.quake2_rules) {
-    if (const auto refusal = ScriptRefusal(here)) {
+  for (const auto& refusal :
+       {ArchiveRefusal(here),
+        game.quake2_rules ? ScriptRefusal(here) : std::nullopt}) {
+    if (refusal) {
       RefuseLine(*refusal);
       return ExitCode::kRefused;
     }
@@ -138,9 +140,7 @@ ExitCode RunMainSequence(std::string_view command_text, Step& step) {
   step = reused ? Step::kWritePalette : Step::kPatchArchive;
   CheckCreatable(here, new_archive);
   if (reused) {
-    // It is replaced by a copy of itself with the new palette in it.
-    CheckWritableInPlace(here, plan.reused_file);
-    CheckRenamable(here, plan.reused_file);
+    CheckReusedArchive(here, plan);
   } else {
     // The slot itself must be free of anything the search does not report
     // (a dangling link, a FIFO, a hidden file).

@@ -220,9 +220,37 @@ void CopyToNewFile(Directory& directory, std::string_view name,
   MakeSecondFile(directory, name, new_name, platform::CopyToNew);
 }
 
+bool SameFile(const Directory& directory, std::string_view a,
+              std::string_view b) {
+  return platform::SameFile(directory.PathOf(a), directory.PathOf(b));
+}
+
+std::optional<std::string> SpellingsRefusal(
+    const Directory& directory, const std::vector<std::string>& names,
+    OneFileSpellings one_file) {
+  for (const std::string& name : names) {
+    const std::vector<std::string> spellings = directory.SpellingsOf(name);
+    if (spellings.size() < 2) continue;
+    bool all_one_file = one_file == OneFileSpellings::kOneName;
+    for (const std::string& spelling : spellings) {
+      all_one_file =
+          all_one_file && SameFile(directory, spellings[0], spelling);
+    }
+    if (all_one_file) continue;
+    std::string words = spellings[0];
+    for (std::size_t i = 1; i < spellings.size(); ++i) {
+      words += (i + 1 == spellings.size() ? " and " : ", ") + spellings[i];
+    }
+    return words + (spellings.size() == 2 ? " both" : " all") +
+           " exist: keep one of them, then run lumafix again";
+  }
+  return std::nullopt;
+}
+
 bool IsLink(const Directory& directory, std::string_view name) {
   const std::string on_disk = directory.NameOnDisk(name);
-  return !on_disk.empty() && platform::EntryIsLink(directory.PathOf(on_disk));
+  return platform::EntryIsLink(
+      directory.PathOf(on_disk.empty() ? std::string(name) : on_disk));
 }
 
 void SyncDirectory(const Directory& directory) {
@@ -239,6 +267,14 @@ void CheckCreatable(const Directory& directory, std::string_view name) {
     FailWith(ErrorCode::kFileAlreadyExists, path, "File exists");
   }
   platform::CheckCreatable(directory.path(), path);
+}
+
+void CheckSpellingFree(const Directory& directory, std::string_view name,
+                       std::string_view spelling) {
+  const std::string path = directory.PathOf(spelling);
+  if (platform::EntryExists(path) && !SameFile(directory, name, spelling)) {
+    FailWith(ErrorCode::kFileAlreadyExists, path, "File exists");
+  }
 }
 
 void DeleteFiles(Directory& directory, std::string_view pattern) {

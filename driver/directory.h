@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,7 +99,29 @@ void LinkOrCopyFile(Directory& directory, std::string_view name,
 void CopyToNewFile(Directory& directory, std::string_view name,
                    std::string_view new_name);
 
-// True when the file `name` (any letter case) is a symbolic link.
+// True when the names `a` and `b`, exactly as spelled, are one file (two
+// names of a hard link, or one name in two spellings where the system does
+// not tell them apart).
+bool SameFile(const Directory& directory, std::string_view a,
+              std::string_view b);
+
+// Whether spellings of a name that are one file (a rename to another
+// spelling stopped half-way, where a rename is a hard link and the old
+// name's removal) count as one name.
+enum class OneFileSpellings { kRefused, kOneName };
+
+// The refusal's line when one of `names` is in the directory in more than
+// one spelling ("CONFIG.CFG and config.cfg both exist: keep one of them,
+// then run lumafix again"; "..., ... and ... all exist" for three or
+// more): a change to one would leave or lose the other. Nothing when there
+// is none.
+std::optional<std::string> SpellingsRefusal(
+    const Directory& directory, const std::vector<std::string>& names,
+    OneFileSpellings one_file = OneFileSpellings::kRefused);
+
+// True when the file `name` (any letter case), or where there is none
+// anything of exactly that spelling (a dangling link, a link to a
+// directory), is a symbolic link.
 bool IsLink(const Directory& directory, std::string_view name);
 
 // Writes the directory's renames through to the disk.
@@ -114,9 +137,13 @@ void DeleteOwnIfPresent(Directory& directory, std::string_view name);
 // Checks made before a run changes anything, each raising the error that
 // the operation itself would: the right to rename or delete the file
 // `name`; the right to create `name` here, and that nothing that is not a
-// listed file holds the name ("File already exists").
+// listed file holds the name ("File already exists"); that the spelling
+// `spelling` of the file `name` is free for it to take, held by nothing
+// else ("File already exists").
 void CheckRenamable(const Directory& directory, std::string_view name);
 void CheckCreatable(const Directory& directory, std::string_view name);
+void CheckSpellingFree(const Directory& directory, std::string_view name,
+                       std::string_view spelling);
 
 // The system path of the file `name` (any letter case) for reading;
 // "File not found" when there is none.

@@ -63,6 +63,10 @@ bool IsDirectory(const std::string& path);
 bool EntryExists(const std::string& path);
 // True for a link (to anything, or to nothing).
 bool EntryIsLink(const std::string& path);
+// True when both paths name one file (two names of a hard link, or one
+// name in two spellings where the system does not tell them apart); false
+// when either names nothing.
+bool SameFile(const std::string& a, const std::string& b);
 // True for a regular file without write permission; a link is never
 // read-only itself.
 bool IsReadOnly(const std::string& path);

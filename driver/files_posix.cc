@@ -304,6 +304,13 @@ bool EntryIsLink(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first;
+  struct stat second;
+  return ::lstat(a.c_str(), &first) == 0 && ::lstat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 bool IsReadOnly(const std::string& path) {
   struct stat info;
   if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -314,18 +321,13 @@ bool IsReadOnly(const std::string& path) {
 
 namespace {
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // True when `new_path` names nothing, or names the file at `old_path` itself
 // (its name in another letter case, where the file system does not tell
 // them apart).
 bool FreeFor(const std::string& old_path, const std::string& new_path) {
   struct stat taken;
   if (::lstat(new_path.c_str(), &taken) != 0) return errno == ENOENT;
-  struct stat old_info;
-  return ::lstat(old_path.c_str(), &old_info) == 0 && SameFile(old_info, taken);
+  return SameFile(old_path, new_path);
 }
 
 [[noreturn]] void FailRename(int error, const std::string& old_path,
@@ -380,11 +382,7 @@ void Replace(const std::string& old_path, const std::string& new_path) {
   // rename(2) does nothing when both names are links to one file (a backup
   // made by a run that was killed before its script was replaced): the old
   // name then only goes.
-  struct stat old_info;
-  struct stat new_info;
-  if (::lstat(old_path.c_str(), &old_info) == 0 &&
-      ::lstat(new_path.c_str(), &new_info) == 0 &&
-      SameFile(old_info, new_info)) {
+  if (SameFile(old_path, new_path)) {
     Remove(old_path);
     return;
   }

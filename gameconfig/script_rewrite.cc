@@ -9,6 +9,7 @@
 #include "driver/directory.h"
 #include "driver/dos_name.h"
 #include "driver/files.h"
+#include "driver/number.h"
 #include "driver/run_error.h"
 #include "driver/text_input.h"
 #include "driver/transaction.h"
@@ -84,12 +85,19 @@ namespace {
 // Writes into `script`, gives it the mode and owner of the script it
 // replaces, writes it through to the disk and closes it: the kept lines of
 // `source` (none when it is empty), then for CONFIG the lines that set
-// vid_gamma and gl_modulate.
-void WriteFilteredScript(const Directory& directory, const std::string& source,
+// vid_gamma and gl_modulate. True when what it wrote is `source` byte for
+// byte (a script a run with these settings made already).
+bool WriteFilteredScript(const Directory& directory, const std::string& source,
                          File& script, bool appends, const Settings& settings) {
   // Lines written keep the style of the script read: a script whose lines
   // end in LF alone, as the game writes it on Linux, stays that way.
   LineEnd style = LineEnd::kCrLf;
+  // Whether the output is the script as it is, so far: every kept line with
+  // the line end it had, and the dropped lines only at the end, where they
+  // must be what is appended (`tail` holds them).
+  bool same = !source.empty();
+  std::string tail;
+  constexpr std::size_t kMostTail = 4096;
   if (!source.empty()) {
     // Every byte of a kept line is written as it was read: the game reads
     // past a NUL or a Ctrl-Z, so they end nothing here.
@@ -102,34 +110,38 @@ void WriteFilteredScript(const Directory& directory, const std::string& source,
     std::string block;
     block.reserve(kBlock + 256);
     while (NextLine(old_script, line, spill)) {
-      if (first_line && LastLineEnd(old_script) == LineEnd::kLf) {
-        style = LineEnd::kLf;
-      }
+      const LineEnd end = LastLineEnd(old_script);
+      if (first_line && end == LineEnd::kLf) style = LineEnd::kLf;
       first_line = false;
       if (KeepsLine(line, settings.gl_modulate)) {
+        same = same && tail.empty() && end == style;
         block.append(line).append(LineEndText(style));
         if (block.size() >= kBlock) {
           WriteText(script, block);
           block.clear();
         }
+      } else if (same) {
+        tail.append(line).append(end == LineEnd::kNone ? "" : LineEndText(end));
+        same = tail.size() <= kMostTail;
       }
     }
     WriteText(script, block);
     CloseFile(old_script);
   }
+  std::string appended;
   if (appends) {
-    WriteText(script, "set vid_gamma");
-    WriteNumber(script, settings.gamma);
-    WriteLineEnd(script, style);
+    appended = "set vid_gamma" + NumberText(settings.gamma) + " ";
+    appended.append(LineEndText(style));
     if (settings.gl_modulate != 0) {
-      WriteText(script, "set gl_modulate");
-      WriteNumber(script, settings.gl_modulate);
-      WriteLineEnd(script, style);
+      appended += "set gl_modulate" + NumberText(settings.gl_modulate) + " ";
+      appended.append(LineEndText(style));
     }
+    WriteText(script, appended);
   }
   if (!source.empty()) KeepOwnerAndMode(script, directory, source);
   SyncFile(script);
   CloseFile(script);
+  return same && tail == appended;
 }
 
 bool Appends(std::string_view base) { return base == "CONFIG"; }
@@ -187,8 +199,17 @@ void RewriteConfigScripts(Transaction& transaction, Directory& directory,
     if (!files.exists && !Appends(base)) continue;
     transaction.AddTemporary(directory, files.new_script);
     File output = OpenTextOutput(directory, files.new_script);
-    WriteFilteredScript(directory, files.exists ? files.script : "", output,
-                        Appends(base), settings);
+    const bool unchanged =
+        WriteFilteredScript(directory, files.exists ? files.script : "", output,
+                            Appends(base), settings);
+    if (unchanged && files.has_backup) {
+      // A script a run with these settings made already is left as it is,
+      // and so is its backup: a run that was stopped after the scripts
+      // changed, then run again, keeps the player's own script as the
+      // backup.
+      DeleteOwnIfPresent(directory, files.new_script);
+      continue;
+    }
     if (files.exists) {
       // The backup is the script as it is now, under a second name, which
       // replaces the old backup in one step; the script is never away from
@@ -255,22 +276,17 @@ void CheckConfigScripts(const Directory& directory) {
 }
 
 std::optional<std::string> ScriptRefusal(const Directory& directory) {
-  constexpr const char* kNames[] = {"CONFIG.CFG", "CONFIG.LMF", "AUTOEXEC.CFG",
-                                    "AUTOEXEC.LMF"};
-  for (const char* name : kNames) {
-    const std::vector<std::string> spellings = directory.SpellingsOf(name);
-    if (spellings.size() < 2) continue;
-    std::string names = spellings[0];
-    for (std::size_t i = 1; i < spellings.size(); ++i) {
-      names += (i + 1 == spellings.size() ? " and " : ", ") + spellings[i];
-    }
-    return names + (spellings.size() == 2 ? " both" : " all") +
-           " exist: keep one of them, then run lumafix again";
-  }
+  const std::vector<std::string> names = {"CONFIG.CFG", "CONFIG.LMF",
+                                          "AUTOEXEC.CFG", "AUTOEXEC.LMF"};
+  if (auto refusal = SpellingsRefusal(directory, names)) return refusal;
   // A link replaced would be gone, and its backup would be the link.
-  for (const char* name : kNames) {
-    if (IsLink(directory, name)) {
-      return directory.NameOnDisk(name) +
+  for (const std::string& name : names) {
+    // A link to nothing or to a directory is not among the files: it is
+    // looked for as the names are spelled on each system.
+    for (const std::string& spelling : {name, LowerAscii(name)}) {
+      if (!IsLink(directory, spelling)) continue;
+      const std::string on_disk = directory.NameOnDisk(spelling);
+      return (on_disk.empty() ? spelling : on_disk) +
              " is a link: lumafix replaces only plain files";
     }
   }

@@ -44,7 +44,9 @@ std::optional<std::string> ScriptRefusal(const Directory& directory);
 // gl_modulate", and made when it is missing; a missing AUTOEXEC.CFG is not
 // made, and a missing script's backup is left alone), and gets the second
 // name base + ".LM~". The commit then puts both backups in place, then both
-// scripts.
+// scripts. A script that the rewrite leaves byte for byte as it is (one a
+// run with these settings made), and that has a backup, is left alone
+// with its backup.
 void RewriteConfigScripts(Transaction& transaction, Directory& directory,
                           const Settings& settings, unsigned step);
 

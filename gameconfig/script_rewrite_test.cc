@@ -146,9 +146,17 @@ TEST(RewriteScriptsTest, RunningTwiceGivesTheSameConfig) {
   const std::string first = ReadFile("CONFIG.CFG");
   Rewrite(WithValues(1.2, 1.5));
   EXPECT_EQ(ReadFile("CONFIG.CFG"), first);
-  EXPECT_EQ(ReadFile("CONFIG.LMF"), first);  // one generation of backups
   EXPECT_EQ(ReadFile("AUTOEXEC.CFG"), "exec x.cfg\r\n");
-  EXPECT_EQ(ReadFile("AUTOEXEC.LMF"), "exec x.cfg\r\n");
+  // A run that changes no script keeps the backups: they still hold the
+  // scripts as the player had them.
+  EXPECT_EQ(ReadFile("CONFIG.LMF"), kConfig);
+  EXPECT_EQ(ReadFile("AUTOEXEC.LMF"), "exec x.cfg\r\nset intensity 2\r\n");
+  EXPECT_EQ(ListDirectory("."), (Names{"AUTOEXEC.CFG", "AUTOEXEC.LMF",
+                                       "CONFIG.CFG", "CONFIG.LMF"}));
+  // Other settings change the script: the backup is the script as the run
+  // before left it, one generation.
+  Rewrite(WithValues(1.3, 1.5));
+  EXPECT_EQ(ReadFile("CONFIG.LMF"), first);
 }
 
 TEST(RewriteScriptsTest, MissingScripts) {
@@ -261,12 +269,14 @@ TEST(RewriteScriptsTest, ReadOnlyScriptIsRewrittenAndStaysReadOnly) {
   // the mark too: the player had protected it from the game.
   EXPECT_TRUE(testing::IsReadOnlyFile("CONFIG.LMF"));
   EXPECT_TRUE(testing::IsReadOnlyFile("CONFIG.CFG"));
-  // Once more: the read-only backup is replaced, the leftover of a killed
-  // run (a second name of the script, read-only with it) removed.
+  // Once more, with another gamma: the read-only backup is replaced, the
+  // leftover of a killed run (a second name of the script, read-only with
+  // it) removed.
   WriteFile("CONFIG.LM~", "");
   testing::MakeReadOnly("CONFIG.LM~");
-  Rewrite(WithValues(1, 0));
+  Rewrite(WithValues(2, 0));
   EXPECT_EQ(ReadFile("CONFIG.LMF"), "set vid_gamma 1 \r\n");
+  EXPECT_EQ(ReadFile("CONFIG.CFG"), "set vid_gamma 2 \r\n");
   EXPECT_TRUE(testing::IsReadOnlyFile("CONFIG.LMF"));
   EXPECT_TRUE(testing::IsReadOnlyFile("CONFIG.CFG"));
   EXPECT_EQ(ListDirectory("."), (Names{"CONFIG.CFG", "CONFIG.LMF"}));

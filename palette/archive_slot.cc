@@ -1,5 +1,6 @@
 #include "palette/archive_slot.h"
 
+#include <algorithm>
 #include <map>
 #include <string_view>
 
@@ -54,8 +55,13 @@ class PlannedArchives {
     return own_.IsOwn(disk_.PathOf(FileOf(name)));
   }
   void Remove(const std::string& name) {
-    plan_.leftover = FileOf(name);
+    plan_.leftovers.push_back(FileOf(name));
     listing_.NoteRemoved(listing_.NameOnDisk(name));
+  }
+  // The archives' names as spelled, before any rename.
+  const std::vector<std::string>& names() const { return listing_.names(); }
+  bool SameFile(const std::string& a, const std::string& b) const {
+    return lumafix::SameFile(disk_, a, b);
   }
   // Renames as RenameFile would, onto a name that is free in the plan.
   void Rename(const std::string& from, const std::string& to) {
@@ -74,6 +80,19 @@ class PlannedArchives {
     plan_.slot = slot;
     if (slot.slot_flag == SlotFlag::kReusedArchive) {
       plan_.reused_file = FileOf(slot.archive_name);
+      // Moved by the plan, it is spelled as the program creates names
+      // already; where it stays, it takes that spelling too where the
+      // letter case tells names apart, since an engine on Linux skips a
+      // "PAK2.PAK" beside "pak1.pak".
+      const std::string created = disk_.CreatedName(slot.archive_name);
+      bool moved = false;
+      for (const ArchivePlan::Rename& rename : plan_.renames) {
+        moved = moved || SameNameIgnoringCase(rename.to, slot.archive_name);
+      }
+      if (!moved && kLetterCaseTellsNamesApart &&
+          plan_.reused_file != created) {
+        plan_.respelled_from = plan_.reused_file;
+      }
     }
     return plan_;
   }
@@ -93,11 +112,43 @@ class PlannedArchives {
   ArchivePlan plan_;
 };
 
-// What a killed run left: its new archive, and a patch archive in the
-// middle of an exchange, under the swap name of slot s with slot s or slot
-// s + 1 free.
-void RecoverInterruptedRun(PlannedArchives& archives) {
+// Which of two names of one file a rename took from, so that it goes: the
+// rename that makes a file's second name moves it down a slot (closing a
+// gap), through a swap name, or to the created spelling.
+bool RenamedFrom(const std::string& name, const std::string& other,
+                 const Directory& directory) {
+  const auto rank = [](const std::string& slot_name) {
+    const char slot = slot_name[3];
+    return slot >= '0' && slot <= '9' ? slot - '0' : 100 + UpperAscii(slot);
+  };
+  if (rank(name) != rank(other)) return rank(name) > rank(other);
+  return name != directory.CreatedName(name);
+}
+
+// What a killed run left: its new archive, a second name of an archive
+// that a rename made (a hard link) without removing the first, and a
+// patch archive in the middle of an exchange, under the swap name of slot
+// s with slot s or slot s + 1 free.
+void RecoverInterruptedRun(PlannedArchives& archives,
+                           const Directory& directory) {
   if (archives.Has(kNewArchiveName)) archives.Remove(kNewArchiveName);
+  const std::vector<std::string> names = archives.names();
+  std::vector<std::string> gone;
+  for (const std::string& name : names) {
+    if (!MatchesPattern(kArchivePattern, name)) continue;
+    for (const std::string& other : names) {
+      if (other == name || !MatchesPattern(kArchivePattern, other) ||
+          std::find(gone.begin(), gone.end(), other) != gone.end()) {
+        continue;
+      }
+      if (archives.SameFile(name, other) &&
+          RenamedFrom(name, other, directory)) {
+        gone.push_back(name);
+        break;
+      }
+    }
+  }
+  for (const std::string& name : gone) archives.Remove(name);
   for (char s = '1'; s <= '8'; ++s) {
     const std::string swap_name = SwapName(s);
     if (!archives.Has(swap_name) || !archives.IsOwn(swap_name)) continue;
@@ -200,7 +251,7 @@ NameCase CreatedNameCase(const std::vector<std::string>& names) {
 ArchivePlan PlanArchiveSlot(const Directory& directory,
                             const OwnArchiveTest& own, SlotRule rule) {
   PlannedArchives archives(directory, own);
-  RecoverInterruptedRun(archives);
+  RecoverInterruptedRun(archives, directory);
   return archives.Finish(rule == SlotRule::kKeepSlots
                              ? PlanKeepingSlots(archives)
                              : PlanClosingGaps(archives));
@@ -224,8 +275,20 @@ std::vector<std::pair<std::string, std::string>> ArchivesSpelledApart(
   return apart;
 }
 
+std::optional<std::string> ArchiveRefusal(const Directory& directory) {
+  std::vector<std::string> names = {kNewArchiveName};
+  for (char s = '0'; s <= '9'; ++s) {
+    names.push_back(SlotName(s));
+    if (s >= '1' && s <= '8') names.push_back(SwapName(s));
+  }
+  return SpellingsRefusal(directory, names, OneFileSpellings::kOneName);
+}
+
 void CheckArchivePlan(const Directory& directory, const ArchivePlan& plan) {
-  if (!plan.leftover.empty()) CheckRenamable(directory, plan.leftover);
+  for (const std::string& leftover : plan.leftovers) {
+    CheckRenamable(directory, leftover);
+  }
+
   for (const ArchivePlan::Rename& rename : plan.renames) {
     CheckRenamable(directory, rename.file);
     // A name the plan finds free may still be held by something the search
@@ -236,9 +299,20 @@ void CheckArchivePlan(const Directory& directory, const ArchivePlan& plan) {
   }
 }
 
+void CheckReusedArchive(const Directory& directory, const ArchivePlan& plan) {
+  CheckWritableInPlace(directory, plan.reused_file);
+  CheckRenamable(directory, plan.reused_file);
+  if (!plan.respelled_from.empty()) {
+    CheckSpellingFree(directory, plan.respelled_from,
+                      directory.CreatedName(plan.slot.archive_name));
+  }
+}
+
 void FindArchiveSlot(Transaction& transaction, Directory& directory,
                      const ArchivePlan& plan, unsigned step) {
-  if (!plan.leftover.empty()) DeleteOwnIfPresent(directory, plan.leftover);
+  for (const std::string& leftover : plan.leftovers) {
+    DeleteOwnIfPresent(directory, leftover);
+  }
   for (const ArchivePlan::Rename& rename : plan.renames) {
     transaction.Stage({&directory,
                        StagedChange::How::kRename,
@@ -286,17 +360,14 @@ void InstallPatchArchive(Transaction& transaction, Directory& directory,
                        step});
     return;
   }
-  // A reused archive moved by the plan is spelled as the program creates
-  // names already; one that stays takes that spelling too where the letter
-  // case tells names apart, since an engine on Linux skips a "PAK2.PAK"
-  // beside "pak1.pak".
-  std::string spelled = plan.reused_file;
-  for (const ArchivePlan::Rename& rename : plan.renames) {
-    if (SameNameIgnoringCase(rename.to, slot.archive_name)) spelled = name;
-  }
-  if (spelled != name && kLetterCaseTellsNamesApart) {
-    transaction.Stage(
-        {&directory, StagedChange::How::kRename, spelled, name, 0, {}, step});
+  if (!plan.respelled_from.empty()) {
+    transaction.Stage({&directory,
+                       StagedChange::How::kRename,
+                       plan.respelled_from,
+                       name,
+                       0,
+                       {},
+                       step});
   }
   transaction.Stage({&directory,
                      StagedChange::How::kReplace,

@@ -12,6 +12,7 @@
 // the program creates, which follows what the engines load.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,9 +52,10 @@ struct ArchiveSlot {
 // What FindArchiveSlot will do.
 struct ArchivePlan {
   ArchiveSlot slot;
-  // A new archive a killed run left, to be deleted first (its name on disk),
-  // or "".
-  std::string leftover;
+  // What a killed run left, to be deleted first (names on disk): a new
+  // archive, and a second name of an archive that a rename (a hard link and
+  // the old name's removal) did not finish.
+  std::vector<std::string> leftovers;
   // The renames in their order, old name and new name in upper case, and
   // for each the name on disk, before any rename, of the file it moves.
   struct Rename {
@@ -62,10 +64,16 @@ struct ArchivePlan {
   std::vector<Rename> renames;
   // The reused archive's name on disk before any rename, or "".
   std::string reused_file;
+  // The reused archive's spelling just before it takes the created-name
+  // spelling of its slot, where the two differ and the letter case tells
+  // names apart; else "".
+  std::string respelled_from;
 };
 
 // Plans the slot, reading only. First what a run that was killed left: a
-// new archive that did not take its slot is deleted, and a patch archive
+// new archive that did not take its slot is deleted, of two names of one
+// file among the archives the one a rename took from goes (the higher slot,
+// a swap name, the spelling unlike the created one), and a patch archive
 // left under a swap name goes back to the free slot of its exchange.
 //
 // kCloseGaps: renumbers the archives in slots 1..9 to close gaps, moves the
@@ -88,13 +96,25 @@ ArchivePlan PlanArchiveSlot(const Directory& directory,
 std::vector<std::pair<std::string, std::string>> ArchivesSpelledApart(
     const Directory& directory, const ArchivePlan& plan);
 
+// The refusal's line when a numbered archive, a swap name or the new
+// archive's name is there in two spellings that are not one file
+// ("PAK1.PAK and pak1.pak both exist: keep one of them, then run lumafix
+// again"): the slots would hold one archive too many.
+std::optional<std::string> ArchiveRefusal(const Directory& directory);
+
 // Checks every rename and delete of the plan before the run changes
 // anything, raising the error the rename itself would meet.
 void CheckArchivePlan(const Directory& directory, const ArchivePlan& plan);
 
-// Removes the new archive a killed run left (the plan's leftover, the
-// program's own), and stages the plan's renames in `transaction`, tagged
-// `step`; names they give are spelled in the directory's created-name case.
+// Checks, before the run changes anything, what the install does to a
+// reused archive (`plan.reused_file`): it must be writable as the patch
+// archive always was (a read-only mark, a game's lock refuse it), it is
+// replaced by a copy of itself, and the spelling it takes must be free.
+void CheckReusedArchive(const Directory& directory, const ArchivePlan& plan);
+
+// Removes what a killed run left (the plan's leftovers, the program's own),
+// and stages the plan's renames in `transaction`, tagged `step`; names they
+// give are spelled in the directory's created-name case.
 void FindArchiveSlot(Transaction& transaction, Directory& directory,
                      const ArchivePlan& plan, unsigned step);
 

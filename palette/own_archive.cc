@@ -30,12 +30,9 @@ bool OwnArchiveTest::TemplateHasDirectory(File& data,
   const std::string header =
       BytesAt(data, profile.template_pos, kArchiveHeaderSize);
   if (header.compare(0, 4, "PACK") != 0) return false;
-  const Position offset = ReadU32(header, 4);
-  const Position length = ReadU32(header, 8);
-  const auto entry_size = static_cast<Position>(kArchiveEntrySize);
-  return length > 0 && length % entry_size == 0 &&
-         offset >= static_cast<Position>(kArchiveHeaderSize) &&
-         offset + length <= profile.template_size;
+  // A header of zeros after "PACK" (a data file made by hand); any other
+  // directory, one past the template's end included, is a directory.
+  return ReadU32(header, 4) != 0 || ReadU32(header, 8) != 0;
 }
 
 OwnArchiveTest OwnArchiveTest::ForTemplateIn(File& data,

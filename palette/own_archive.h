@@ -25,7 +25,7 @@ class OwnArchiveTest {
   explicit OwnArchiveTest(const GameProfile& profile, By by = By::kShape);
   // The test for the archives made from the profile's template in the open
   // data file: by the length alone when that template has no directory at
-  // all (no header, or one whose directory does not lie inside it), else by
+  // all (no header, or one whose directory offset and length are 0), else by
   // the shape.
   static OwnArchiveTest ForTemplateIn(File& data, const GameProfile& profile);
   // True when the profile's template in the open data file has a directory
@@ -46,7 +46,8 @@ class OwnArchiveTest {
   // shape of a patch archive.
   bool HasOwnShape(File& file, Position start) const;
   // True when the profile's template in the open data file starts with
-  // "PACK" and its header places a directory of whole entries inside it.
+  // "PACK" and its header gives a directory (an offset or a length that is
+  // not 0), wherever that lies.
   static bool TemplateHasDirectory(File& data, const GameProfile& profile);
 
   Position length_ = 0;

@@ -5,6 +5,7 @@
 #include "driver/dos_name.h"
 #include "driver/files.h"
 #include "driver/text_input.h"
+#include "driver/transaction.h"
 #include "settings/settings.h"
 
 namespace lumafix {
@@ -47,6 +48,39 @@ SettingsSource ParseCommandText(std::string_view command_text) {
   return source;
 }
 
+namespace {
+
+// Replaces LUMAFIX.INI with the one line `line`, written in full under a
+// name of its own first: a run stopped on the way leaves the INI file as it
+// was, never empty, and a second name of it (a hard link) is not written
+// through. A read-only INI file or a link in its place is refused, as a
+// write into it would be.
+void WriteIniFile(Directory& directory, std::string_view line) {
+  const std::string ini = directory.NameOnDisk(kIniFileName);
+  if (!ini.empty()) CheckWritableInPlace(directory, ini);
+  const std::string temporary = directory.CreatedName("LUMAFIX.LM$");
+  DeleteOwnIfPresent(directory, temporary);
+  Transaction transaction;
+  transaction.AddTemporary(directory, temporary);
+  File file = OpenTextOutput(directory, temporary);
+  WriteText(file, line);
+  WriteLineEnd(file);
+  if (!ini.empty()) KeepOwnerAndMode(file, directory, ini);
+  SyncFile(file);
+  CloseFile(file);
+  transaction.Stage(
+      {&directory,
+       ini.empty() ? StagedChange::How::kInstall : StagedChange::How::kReplace,
+       temporary,
+       ini.empty() ? directory.CreatedName(kIniFileName) : ini,
+       0,
+       {},
+       0});
+  transaction.Commit();
+}
+
+}  // namespace
+
 StepResult ReadCommandLineSettings(Directory& directory,
                                    std::string_view command_text,
                                    SettingsState& state) {
@@ -56,11 +90,7 @@ StepResult ReadCommandLineSettings(Directory& directory,
   state.batch_mode = source.batch_mode;
   std::string ini_name = source.text;
   if (source.kind == SettingsSource::Kind::kInline) {
-    File ini = OpenTextOutput(directory, directory.CreatedName(kIniFileName));
-    WriteText(ini, source.text);
-    WriteLineEnd(ini);
-    SyncFile(ini);
-    CloseFile(ini);
+    WriteIniFile(directory, source.text);
     ini_name = kIniFileName;
   }
 

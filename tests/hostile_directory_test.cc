@@ -238,9 +238,9 @@ TEST(HostileDirectoryTest, LinksAndSpecialFiles) {
        "",
        {},
        255,
-       "\r\nPath/File access error in module LUMAFIX  at address "
-       "0002:004B\r\n",
-       "lumafix: lumafix.ini: not a regular file\n",
+       "\r\nFile already exists in module LUMAFIX  at address "
+       "0002:003A\r\n",
+       "lumafix: lumafix.ini: File exists\n",
        {}},
       {"a FIFO named as the INI file is not found",
        [] { MakeFifo("game/q1.ini"); },
@@ -289,6 +289,10 @@ TEST(HostileDirectoryTest, Quake2LinksAndFifos) {
       {"the backup a link", "game/config.lmf", "../outside/backup",
        "config.lmf is a link: lumafix replaces only plain files\r\n"},
       {"the script a link", "game/config.cfg", "../outside/config",
+       "config.cfg is a link: lumafix replaces only plain files\r\n"},
+      {"the backup a link to nothing", "game/config.lmf", "../outside/none",
+       "config.lmf is a link: lumafix replaces only plain files\r\n"},
+      {"the script a link to a folder", "game/config.cfg", "../outside",
        "config.cfg is a link: lumafix replaces only plain files\r\n"},
   };
   for (const LinkCase& c : link_cases) {
@@ -426,7 +430,7 @@ TEST(HostileDirectoryTest, ALinkPlantedJustBeforeACreateIsNotWrittenThrough) {
   } creates[] = {
       // Named in lower case, as the game's archive is.
       {"paknew.lm$", testing::LumafixBinary(), {"#x,1,0,1,1.5,.95,3,1"}, 255},
-      {"lumafix.ini", testing::LumafixBinary(), {"#x,1,0,1,1.5,.95,3,1"}, 255},
+      {"lumafix.lm$", testing::LumafixBinary(), {"#x,1,0,1,1.5,.95,3,1"}, 255},
       {"CONFIG.LM$", testing::LumafixBinary(), {"#x,2,0,1,2,.8,1,1"}, 255},
       {"LUMAFIX.DAT.new", testing::MkdatBinary(), {"--quake", "."}, 0},
   };
@@ -471,7 +475,6 @@ TEST(HostileDirectoryTest, AReusedArchivesNewSpellingHeldIsKnownFirst) {
       {"a directory", [] { fs::create_directory("game/pak1.pak"); }},
       {"a dangling link",
        [] { fs::create_symlink("../outside/nothing", "game/pak1.pak"); }},
-      {"a mod's archive", [] { WriteFile("game/pak1.pak", "a mod"); }},
   };
   for (const Holder& holder : holders) {
     TempDir dir;
@@ -495,6 +498,24 @@ TEST(HostileDirectoryTest, AReusedArchivesNewSpellingHeldIsKnownFirst) {
                 {"game/LUMAFIX.DAT", SavedDataFile({2, 2, 2, 2, 0.8, 1, 1})}},
                holder.what);
   }
+  // An archive of the other spelling is a second archive in slot 1: which
+  // of the two the game loads depends on its system, so the run refuses.
+  TempDir dir;
+  MakeGame();
+  WriteFile("game/LUMAFIX.DAT", testing::SyntheticDataFile(q2));
+  WriteFile("game/PAK1.PAK", earlier);
+  WriteFile("game/pak1.pak", "a mod");
+  const Entries before = Snapshot(dir.path());
+  const RunResult result =
+      RunLumafix(dir.path() + "/game", {"#q2,2,0,2,2,.8,1,1"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.output,
+            "PAK1.PAK and pak1.pak both exist: keep one of them, then run "
+            "lumafix again\r\n");
+  ExpectTree(before, Snapshot(dir.path()),
+             {{"game/lumafix.ini", FileEntry("Q2,2,0,2,2,.8,1,1\r\n")},
+              {"game/LUMAFIX.DAT", SavedDataFile({2, 0, 2, 2, 0.8, 1, 1})}},
+             "two spellings of slot 1");
 }
 
 TEST(HostileDirectoryTest, ASecondRunInTheDirectoryIsRefused) {

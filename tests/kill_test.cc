@@ -229,12 +229,11 @@ std::string Found(const Files& files, const std::string& dir,
 // What a run stopped at any instant may leave: the scripts as the player
 // had them, or the whole run done (the library patched and the patch
 // archive installed; each changed script's backup holding it as it was).
-// True when the scripts are as they were.
-bool ExpectScriptsAsTheyWereOrTheRunDone(const Install& install,
+void ExpectScriptsAsTheyWereOrTheRunDone(const Install& install,
                                          const Files& before,
                                          const Files& killed,
                                          const std::string& what) {
-  if (install.settings.game != 2) return true;
+  if (install.settings.game != 2) return;
   const std::string dir = install.game_dir + "/";
   bool as_they_were = true;
   for (const char* base : {"CONFIG", "AUTOEXEC"}) {
@@ -249,7 +248,7 @@ bool ExpectScriptsAsTheyWereOrTheRunDone(const Install& install,
     EXPECT_EQ(killed.at(backup), before.at(script))
         << what << ": " << base << ".CFG changed before its backup";
   }
-  if (as_they_were) return true;
+  if (as_they_were) return;
   // Never the scripts changed without the rest: the commit makes them last.
   const auto template_size = static_cast<std::size_t>(kQuake2TemplateSize);
   bool installed = false;
@@ -265,7 +264,6 @@ bool ExpectScriptsAsTheyWereOrTheRunDone(const Install& install,
     EXPECT_EQ(killed.at(install.library), install.patched_library)
         << what << ": scripts changed, library not";
   }
-  return false;
 }
 
 // After a run that was stopped: one clean run, then another; each must
@@ -276,8 +274,7 @@ void ExpectCleanRunsRecover(const Install& install, const Files& before,
                             const Files& stopped, const std::string& game,
                             const std::string& what,
                             const RunOptions& clean = {}) {
-  const bool as_they_were =
-      ExpectScriptsAsTheyWereOrTheRunDone(install, before, stopped, what);
+  ExpectScriptsAsTheyWereOrTheRunDone(install, before, stopped, what);
   const std::string dir = install.game_dir + "/";
   for (int run = 1; run <= 2; ++run) {
     const auto result = RunLumafix(game, {install.arguments}, "", clean);
@@ -286,15 +283,15 @@ void ExpectCleanRunsRecover(const Install& install, const Files& before,
                                    << result.output << result.error;
     const Files after = ReadTree(fs::path(game).parent_path().string());
     ExpectWhole(install, before, after, after_what);
-    if (run != 1 || install.settings.game != 2) continue;
+    if (install.settings.game != 2) continue;
+    // The player's own scripts are in the backups, wherever the run was
+    // stopped: a run with the same settings after a whole one changes no
+    // script, and keeps the backups.
     for (const char* base : {"CONFIG", "AUTOEXEC"}) {
-      // Once the stopped run had done the whole run, this one is a second
-      // run, whose backup is the first one's script: one generation.
-      const Files& source = as_they_were ? before : stopped;
-      const std::string script = Found(source, dir, std::string(base) + ".CFG");
+      const std::string script = Found(before, dir, std::string(base) + ".CFG");
       const std::string backup = Found(after, dir, std::string(base) + ".LMF");
       ASSERT_FALSE(backup.empty()) << after_what;
-      EXPECT_EQ(after.at(backup), source.at(script))
+      EXPECT_EQ(after.at(backup), before.at(script))
           << after_what << ": " << base << ".LMF";
     }
   }

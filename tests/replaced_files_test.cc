@@ -181,6 +181,24 @@ TEST(ReplacedFilesTest, AHardLinkToAReusedArchiveIsNotWrittenThrough) {
   EXPECT_FALSE(fs::equivalent("id1/pak1.pak", "snapshot/pak1.pak"));
 }
 
+// LUMAFIX.INI, which an inline command line writes, is written whole under
+// a name of its own and then takes its name: a second name of it (a hard
+// link) keeps what it held, and its mode stays.
+TEST(ReplacedFilesTest, TheIniFileIsReplacedWhole) {
+  TempDir dir;
+  MakeQuake1("id1");
+  WriteFile("id1/lumafix.ini", "OLD,1,0,1,2,.8,1,0\r\n");
+  SetMode("id1/lumafix.ini", 0600);
+  fs::create_directories("snapshot");
+  fs::create_hard_link("id1/lumafix.ini", "snapshot/lumafix.ini");
+  ASSERT_EQ(RunLumafix(dir.path() + "/id1", {kQuake1}).output,
+            "PAK1.PAK created.\r\n");
+  EXPECT_EQ(ReadFile("id1/lumafix.ini"), "Q1,1,0,1,1.5,.95,3,1\r\n");
+  EXPECT_EQ(ReadFile("snapshot/lumafix.ini"), "OLD,1,0,1,2,.8,1,0\r\n");
+  EXPECT_EQ(ModeOf("id1/lumafix.ini"), 0600u);
+  EXPECT_FALSE(fs::exists("id1/lumafix.lm$"));
+}
+
 // A file of the preview's temporary name is the player's: it is neither
 // removed nor written, and another name is taken.
 TEST(ReplacedFilesTest, ACompanionsTemporaryIsANameItMadeItself) {

@@ -158,7 +158,9 @@ std::string SyntheticDataFile(const Settings& settings) {
   for (std::size_t i = 0; i < quake2.size(); ++i) {
     quake2[i] = static_cast<char>((i * 13 + 5) % 251);
   }
-  quake2.replace(0, 4, "PACK");
+  // A header without a directory: the patch archives are told by their
+  // length alone.
+  quake2.replace(0, 12, "PACK" + std::string(8, '\0'));
   put(kQuake2TemplatePos, quake2);
   put(kQuake2PalettePos, SyntheticPalette(2));
   std::string small(static_cast<std::size_t>(kSmallTemplateSize), '\0');
