@@ -16,7 +16,10 @@
 #      no-op by a preloaded shim;
 #   6. the peak resident memory of the runs, and of an endless input line;
 #   7. a preview of a 320x200 picture against ImageMagick's convert writing
-#      the same pixels (when it is installed), and the PNG's size;
+#      the same pixels (when it is installed), and the PNG's size; the
+#      contact sheet of the same picture against that one preview (bound
+#      3: nine palettes are nine transforms, the cost is drawing and
+#      compressing);
 #   8. under wine, when the Windows build is there (build-win): the
 #      Windows batch run against "wine cmd /c exit".
 # Then runs the micro-benchmarks. Nothing here is a test: it only reports.
@@ -181,6 +184,10 @@ if convert -version 2>/dev/null | grep -q ImageMagick; then
 else
   echo "7. preview: a PNG of ${png_size} bytes; against convert: skipped, ImageMagick's convert is not installed"
 fi
+sheet() { (cd "$q1" && "$build/lumafix-preview" --sheet "$q1_args" -o "$work/sheet.png"); }
+sheet >/dev/null
+sheet_size=$(wc -c < "$work/sheet.png")
+paired "   contact sheet of the same picture (a PNG of ${sheet_size} bytes), against the preview (bound 3)" none sheet preview
 
 # The Windows build under wine, when it is there.
 wine64=/usr/lib/wine/wine64

@@ -59,7 +59,9 @@ std::vector<std::string> StockParagraphs(const SheetContent& content) {
 }
 
 // As many of the textures as fit in a row `width` wide, in their order,
-// each drawn once: at one place for its stock and its brightened picture.
+// each at one place for its stock and its brightened picture: the sheet
+// draws a tile's textures in one palette, and the texture block's drawing
+// then shows each texture once.
 TextureBlockLayout TextureRow(const WorldTextures& walls, int width) {
   TextureBlockLayout row;
   for (const WorldTexture& texture : walls.textures) {

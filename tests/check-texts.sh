@@ -105,6 +105,9 @@ lumafix "#bright,1,0,1,1.5,.95,3,1"|-
 lumafix "[bright],1,0,1,1.5,.95,3,1"|-
 lumafix MYQUAKE.INI|-
 --picture|preview/preview.cc
+--sheet|preview/preview.cc
+Not sure which settings? lumafix-preview --sheet|-
+lumafix "#sheet,1,0,1,1.88,.85,3,1"|-
 -o names the picture to write|-
 --help|app/help.cc
 The plot of the change|-
