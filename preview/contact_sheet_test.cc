@@ -236,9 +236,27 @@ TEST(ContactSheetTest, TheSheetsWords) {
   const WorldTextures walls = SomeTextures();
   const ContactSheetLayout layout = LayOutContactSheet(
       {tiles, given, picture, "gfx/conback.lmp from pak0.pak, 320x200", walls});
-  // The tiles are as wide as the widest command, 418 pixels.
+  // The tiles are as wide as the widest command, 430 pixels, three a row
+  // in NineSettings' order, a wider gap between columns than rows; the
+  // stock tile above the middle one, the words in the columns beside it.
   EXPECT_EQ(layout.tile_width,
             TextWidth("lumafix \"#sheet,1,0,1,1.13,1.05,3,1\"", 2));
+  EXPECT_EQ(layout.tile_width, 430);
+  const int top = layout.tiles[0].y;
+  for (int i = 0; i < kSheetTiles; ++i) {
+    const SheetPlace& tile = layout.tiles[static_cast<std::size_t>(i)];
+    EXPECT_EQ(tile.x, 8 + (i % 3) * (430 + 32)) << i;
+    EXPECT_EQ(tile.y, top + (i / 3) * (layout.tile_height + 16)) << i;
+  }
+  EXPECT_EQ(layout.left_words.x, layout.tiles[0].x);
+  EXPECT_EQ(layout.stock.x, layout.tiles[1].x);
+  EXPECT_EQ(layout.right_words.x, layout.tiles[2].x);
+  EXPECT_EQ(layout.stock.y, 8);
+  EXPECT_EQ(top, 8 + layout.stock_words_y +
+                     static_cast<int>(layout.stock.lines.size()) * L::kLine +
+                     16);
+  EXPECT_EQ(layout.width, 8 + 3 * 430 + 2 * 32 + 8);
+  EXPECT_EQ(layout.height, top + 3 * layout.tile_height + 2 * 16 + 8);
   EXPECT_EQ(layout.left_words.lines,
             (std::vector<std::string>{
                 "Nine settings around yours: Quake 1",
