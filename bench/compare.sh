@@ -21,7 +21,10 @@
 #      without them (--map naming a map that is not there; bound 1.5), its
 #      peak resident memory (bound 16 MB), and a 500 MB map, whose texture
 #      lump is small and the rest a hole: the memory and the bytes read
-#      (strace, when it is installed), which show it read by seeking;
+#      (strace, when it is installed), which show it read by seeking; the
+#      contact sheet of the same picture against that one preview (bound
+#      3: nine palettes are nine transforms, the cost is drawing and
+#      compressing);
 #   8. under wine, when the Windows build is there (build-win): the
 #      Windows batch run against "wine cmd /c exit".
 # Then runs the micro-benchmarks. Nothing here is a test: it only reports.
@@ -186,6 +189,10 @@ if convert -version 2>/dev/null | grep -q '^Version: ImageMagick' && command -v 
 else
   echo "7. preview: a PNG of ${png_size} bytes; against convert: skipped, ImageMagick's convert is not installed"
 fi
+sheet() { (cd "$q1" && "$build/lumafix-preview" --sheet "$q1_args" -o "$work/sheet.png"); }
+sheet >/dev/null
+sheet_size=$(wc -c < "$work/sheet.png")
+paired "   contact sheet of the same picture (a PNG of ${sheet_size} bytes), against the preview (bound 3)" none sheet preview
 
 # The preview's own textures: the demo's start map, against the same run
 # with no map to read (the block is then its one line).

@@ -16,10 +16,12 @@
 #include "palette/game_profile.h"
 #include "palette/pak_archive.h"
 #include "palette/patch_palette.h"
+#include "preview/contact_sheet.h"
 #include "preview/figures.h"
 #include "preview/game_archives.h"
 #include "preview/picture.h"
 #include "preview/preview_image.h"
+#include "preview/sheet_tiles.h"
 #include "preview/texture_block.h"
 #include "preview/world_textures.h"
 #include "settings/command_line.h"
@@ -32,7 +34,7 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: lumafix-preview [SETTINGS] [--picture LUMP] [--map NAME]\n"
-    "                       [-o FILE]\n"
+    "                       [--sheet] [-o FILE]\n"
     "Shows what lumafix would do, and installs nothing: writes a PNG with the\n"
     "game's picture and up to 12 of its wall textures, stock and brightened,\n"
     "both palettes and the transform's curve, and prints a few figures. Run\n"
@@ -47,15 +49,22 @@ constexpr char kUsage[] =
     "                  for Quake 2 the folder of textures (e1u2); without\n"
     "                  it start, e1m1 or demo1, else the first map (e1u1,\n"
     "                  else the first folder)\n"
-    "  -o FILE         the PNG to write (default lumafix-preview.png)\n";
+    "  --sheet         a contact sheet instead: the picture under nine\n"
+    "                  settings around these (intensity x .75, x 1, x 1.25;\n"
+    "                  gamma -.1, +0, +.1), each under the lumafix\n"
+    "                  command that installs it, which it also prints\n"
+    "  -o FILE         the PNG to write (default lumafix-preview.png, or\n"
+    "                  lumafix-sheet.png for --sheet)\n";
 
 constexpr char kDefaultOutput[] = "lumafix-preview.png";
+constexpr char kSheetOutput[] = "lumafix-sheet.png";
 
 struct Request {
   std::vector<std::string> settings;  // the words of SETTINGS
   std::optional<std::string> picture;
   std::optional<std::string> map;
   std::optional<std::string> output;
+  bool sheet = false;
 };
 
 Request ParseArguments(const std::vector<std::string>& arguments) {
@@ -65,6 +74,11 @@ Request ParseArguments(const std::vector<std::string>& arguments) {
     const bool picture = argument == "--picture";
     const bool map = argument == "--map";
     const bool output = argument == "-o" || argument == "--output";
+    if (argument == "--sheet") {
+      if (request.sheet) throw UsageError(argument + " given twice");
+      request.sheet = true;
+      continue;
+    }
     if (!picture && !map && !output) {
       if (argument.rfind("--", 0) == 0) {
         throw UsageError("unknown argument " + argument);
@@ -190,8 +204,73 @@ void CheckOutput(const std::string& output) {
   }
 }
 
+// The line that refuses a data file without the settings' game.
+Refusal NoDataFor(const Settings& settings) {
+  return Refusal("LUMAFIX.DAT holds no " + ProfileGameName(settings) +
+                 " data: build it from your game with lumafix-mkdat");
+}
+
+// Where the picture was found ("gfx/conback.lmp from pak0.pak, 320x200"),
+// or that it was not.
+std::string PictureWords(const std::string& lump,
+                         const std::optional<FoundPicture>& found) {
+  if (!found) {
+    return lump + " is neither in the game's archives nor in this folder";
+  }
+  return lump + " from " + found->from + ", " +
+         std::to_string(found->picture.width) + "x" +
+         std::to_string(found->picture.height);
+}
+
+// The game's own wall textures; what cannot be read is named and left out.
+WorldTextures FindWalls(const Directory& here, const OwnArchiveTest& own,
+                        const Settings& settings, const Request& request,
+                        std::ostream& err) {
+  WorldTextures walls = FindWorldTextures(GameArchivesInSearchOrder(here, own),
+                                          FactsOf(settings.game), request.map);
+  for (const std::string& line : walls.skipped) {
+    err << "lumafix-preview: " << line << "\n";
+  }
+  return walls;
+}
+
+void WritePng(const std::string& output, const std::string& png) {
+  try {
+    ReplaceWholeFile(output, png);
+  } catch (const RunError& error) {
+    throw Refusal(output + ": cannot be written (" + error.reason() + ")");
+  }
+}
+
+// The contact sheet of the settings around `settings`: written first, then
+// the tiles' commands printed, so that a sheet that cannot be written
+// prints no command.
+void Sheet(const Request& request, const Directory& here, File& data,
+           const Settings& settings, const std::string& output,
+           std::ostream& out, std::ostream& err) {
+  const std::optional<SheetTiles> tiles = ComputeSheetTiles(data, settings);
+  CloseFile(data);
+  if (!tiles) throw NoDataFor(settings);
+  const std::string lump =
+      LumpNameOf(request.picture.value_or(DefaultPicture(settings.game)));
+  const std::optional<FoundPicture> found =
+      FindPicture(here, lump, tiles->own_archive);
+  const Picture palette = found ? Picture{} : PalettePicture();
+  const WorldTextures walls =
+      FindWalls(here, tiles->own_archive, settings, request, err);
+  const SheetContent content{
+      *tiles, settings, found ? found->picture : palette,
+      PictureWords(lump, found) +
+          (found ? "" : ": the tiles show the palette, 16 entries a row"),
+      walls};
+  WritePng(output, EncodePng(DrawContactSheet(content)));
+  for (const SheetTile& tile : tiles->tiles) out << tile.command << "\n";
+  out << "Wrote " << output << "\n";
+}
+
 void Preview(const Request& request, std::ostream& out, std::ostream& err) {
-  const std::string output = request.output.value_or(kDefaultOutput);
+  const std::string output =
+      request.output.value_or(request.sheet ? kSheetOutput : kDefaultOutput);
   CheckOutput(output);
   const Directory here = Directory::Read();
   if (FindFile(here, kDataFileName) != kDataFileName) {
@@ -208,6 +287,10 @@ void Preview(const Request& request, std::ostream& out, std::ostream& err) {
     ReadSettings(here, source, state);
   }
   const Settings& settings = state.settings;
+  if (request.sheet) {
+    Sheet(request, here, data, settings, output, out, err);
+    return;
+  }
 
   // The palette as lumafix makes it.
   PaletteStage stage = PaletteStage::kProfile;
@@ -221,10 +304,7 @@ void Preview(const Request& request, std::ostream& out, std::ostream& err) {
                   error.what() + "\"");
   }
   CloseFile(data);
-  if (!patch) {
-    throw Refusal("LUMAFIX.DAT holds no " + ProfileGameName(settings) +
-                  " data: build it from your game with lumafix-mkdat");
-  }
+  if (!patch) throw NoDataFor(settings);
   const PaletteBytes& stock = patch->stock;
   const PaletteBytes& bright = patch->bright;
 
@@ -234,33 +314,19 @@ void Preview(const Request& request, std::ostream& out, std::ostream& err) {
       FindPicture(here, lump, patch->own_archive);
   const Picture* picture = found ? &found->picture : nullptr;
 
-  // The game's own wall textures; what cannot be read is named and left out.
   const WorldTextures walls =
-      FindWorldTextures(GameArchivesInSearchOrder(here, patch->own_archive),
-                        FactsOf(settings.game), request.map);
-  for (const std::string& line : walls.skipped) {
-    err << "lumafix-preview: " << line << "\n";
-  }
+      FindWalls(here, patch->own_archive, settings, request, err);
 
   // The picture shows the lines the program prints.
   const std::string picture_line =
-      picture ? "Picture: " + lump + " from " + found->from + ", " +
-                    std::to_string(picture->width) + "x" +
-                    std::to_string(picture->height) + "\n"
-              : "Picture: " + lump +
-                    " is neither in the game's archives nor in this folder; "
-                    "the palettes and the plot are drawn alone\n";
+      "Picture: " + PictureWords(lump, found) +
+      (picture ? "" : "; the palettes and the plot are drawn alone") + "\n";
   const std::string lines = FiguresText(settings, stock, bright) +
                             picture_line + TexturesLine(walls) + "\n";
   out << lines;
   const PreviewText text = TextOfLines(lines);
-  const std::string png =
-      EncodePng(DrawPreview(picture, walls, stock, bright, text));
-  try {
-    ReplaceWholeFile(output, png);
-  } catch (const RunError& error) {
-    throw Refusal(output + ": cannot be written (" + error.reason() + ")");
-  }
+  WritePng(output,
+           EncodePng(DrawPreview(picture, walls, stock, bright, text)));
   out << "Wrote " << output << "\n";
 }
 

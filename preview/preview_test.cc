@@ -11,7 +11,6 @@
 #include "datafile/data_file.h"
 #include "demo/demo_game.h"
 #include "driver/system_paths.h"
-#include "driver/utf8.h"
 #include "mkdat/mkdat.h"
 #include "palette/game_profile.h"
 #include "palette/pak_archive.h"
@@ -24,21 +23,22 @@
 #include "preview/world_textures.h"
 #include "settings/game.h"
 #include "settings/settings.h"
+#include "tests/decoded_png.h"
 #include "tests/test_helpers.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
 
-#define STB_IMAGE_IMPLEMENTATION
-#include "stb_image.h"
-
 namespace lumafix::preview {
 namespace {
 
+using lumafix::testing::Decode;
+using lumafix::testing::Image;
 using lumafix::testing::PatternPicture;
 using lumafix::testing::ReadFile;
 using lumafix::testing::ReadTree;
+using lumafix::testing::ShowsText;
 using lumafix::testing::StartMapTextures;
 using lumafix::testing::TempDir;
 using lumafix::testing::WriteFile;
@@ -105,48 +105,6 @@ void MakeGame(double game, const Lumps& more = {}) {
   Lumps lumps = {{lump, bytes}};
   lumps.insert(lumps.end(), more.begin(), more.end());
   WriteFile("pak0.pak", BuildPak(lumps));
-}
-
-struct Image {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;
-  Rgb At(int x, int y) const {
-    const std::size_t at = 3 * (static_cast<std::size_t>(y) * width + x);
-    return {rgb[at], rgb[at + 1], rgb[at + 2]};
-  }
-};
-
-Image Decode(const std::string& png) {
-  Image image;
-  int channels = 0;
-  unsigned char* pixels = stbi_load_from_memory(
-      reinterpret_cast<const unsigned char*>(png.data()),
-      static_cast<int>(png.size()), &image.width, &image.height, &channels, 3);
-  if (pixels == nullptr) return image;
-  image.rgb.assign(pixels, pixels + 3 * image.width * image.height);
-  stbi_image_free(pixels);
-  return image;
-}
-
-// True when the image shows `words` at (x, y) in the preview's font at
-// twice its size: the text colour where a glyph has ink, the background
-// around it.
-bool ShowsText(const Image& image, int x, int y, std::string_view words) {
-  int left = x;
-  while (!words.empty()) {
-    const std::size_t length = CharacterLength(words);
-    const unsigned char* rows = GlyphOf(words.substr(0, length));
-    words.remove_prefix(length);
-    for (int row = 0; row < kGlyphHeight; ++row) {
-      for (int column = 0; column < kGlyphWidth; ++column) {
-        const bool ink = (rows[row] & (0x10 >> column)) != 0;
-        const Rgb pixel = image.At(left + 2 * column, y + 2 * row);
-        if (pixel != (ink ? kTextColour : kBackground)) return false;
-      }
-    }
-    left += 2 * kCellWidth;
-  }
-  return true;
 }
 
 PaletteBytes Block(const std::string& bytes, std::size_t at) {

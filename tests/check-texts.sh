@@ -112,6 +112,9 @@ lumafix MYQUAKE.INI|-
 --map|preview/preview.cc
 Textures: |preview/texture_block.cc
 The game's textures, each under its name, stock on the left|-
+--sheet|preview/preview.cc
+Not sure which settings? lumafix-preview --sheet|-
+lumafix "#sheet,1,0,1,1.88,.85,3,1"|-
 -o names the picture to write|-
 --help|app/help.cc
 The plot of the change|-

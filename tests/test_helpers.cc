@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "datafile/data_file.h"
+#include "demo/demo_game.h"
+#include "mkdat/mkdat.h"
 #include "palette/game_profile.h"
 #include "palette/pak_archive.h"
 #include "palette/palette_io.h"
@@ -240,6 +242,16 @@ void MakeQuake2Install(const std::string& root, const Settings& saved) {
             "bind a +attack\r\nset vid_gamma 1\r\nname me\r\n");
   WriteFile(game + "AUTOEXEC.CFG", "exec my.cfg\r\nset intensity 2\r\n");
   WriteFile(game + "CONFIG.LMF", "an older backup\r\n");
+}
+
+void MakeDemoQuake1() {
+  fs::create_directory("id1");
+  fs::current_path("id1");
+  if (!demo::WriteDemoGame(".", demo::DemoGame::kQuake1)) {
+    throw std::runtime_error("cannot write the demo's game");
+  }
+  const CompanionRun mkdat = RunInProcess(mkdat::RunMkdat, {});
+  if (mkdat.exit_code != 0) throw std::runtime_error(mkdat.err);
 }
 
 std::map<std::string, std::string> Snapshot(const std::string& root) {

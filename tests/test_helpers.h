@@ -199,6 +199,12 @@ std::string PreviewBinary();
 // older CONFIG.LMF, all with CR LF.
 void MakeQuake2Install(const std::string& root, const Settings& saved);
 
+// The demo's Quake 1 directory (demo/demo_game.h) in a new folder id1 of
+// the current directory, with the LUMAFIX.DAT that lumafix-mkdat builds
+// there; id1 is then the current directory. Throws std::runtime_error
+// when either cannot be made.
+void MakeDemoQuake1();
+
 // Every entry below `root` (links not followed) by path relative to it:
 // "file:" and the bytes, with "(read-only)" for a file without write
 // permission, "link:" and the target, "dir", or "other" (a FIFO, a device).
