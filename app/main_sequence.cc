@@ -10,7 +10,6 @@
 #include "driver/directory.h"
 #include "driver/directory_lock.h"
 #include "driver/files.h"
-#include "driver/number.h"
 #include "driver/system_paths.h"
 #include "driver/transaction.h"
 #include "gameconfig/script_rewrite.h"
@@ -78,17 +77,11 @@ ExitCode RunMainSequence(std::string_view command_text, Step& step) {
   if (!state.batch_mode) here = ReadGameDirectory();
 
   // The plan: what the run will write, worked out before any game file
-  // changes. A game number the tool does not know would be given another
-  // game's palette.
-  if (GameOf(settings.game) == Game::kOther) {
-    RefuseLine("Game" + NumberText(settings.game) +
-               " is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)");
-    return ExitCode::kRefused;
-  }
+  // changes.
   std::optional<PatchPalette> patch;
   {
     File data = OpenBinaryReadOnly(here, kDataFileName);
-    if (const auto fault = DataFileFault(data, settings)) {
+    if (const auto fault = WhyNoPatchPalette(data, settings)) {
       RefuseLine(*fault);
       if (const auto hint =
               AnotherGameHint(here, CurrentDirectoryName(), settings)) {

@@ -68,8 +68,8 @@ std::optional<std::string> AnotherGameHint(const Directory& directory,
                                            std::string_view folder_name,
                                            const Settings& settings) {
   const std::optional<Game> held = GameOfFolder(directory, folder_name);
-  const Game chosen = FactsOf(settings.game).data_of;
-  if (!held || *held == chosen) return std::nullopt;
+  const Game chosen = GameOf(settings.game);
+  if (!held || *held == chosen || chosen == Game::kOther) return std::nullopt;
   const GameFacts& wanted = FactsOf(chosen);
   return std::string("this folder holds ") + FactsOf(*held).name +
          ": choose game " + std::to_string(static_cast<int>(*held)) +

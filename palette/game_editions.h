@@ -32,7 +32,8 @@ std::optional<Game> GameOfFolder(const Directory& directory,
 // The advice for a run whose data file holds no data for the settings'
 // game in a folder that holds another game ("this folder holds Quake 2:
 // choose game 2, or build Quake 1 data with lumafix-mkdat --quake <its ID1
-// folder>"); nothing when the folder tells no other game.
+// folder>"); nothing when the folder tells no other game, or the settings
+// name no game the tool knows.
 std::optional<std::string> AnotherGameHint(const Directory& directory,
                                            std::string_view folder_name,
                                            const Settings& settings);

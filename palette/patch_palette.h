@@ -24,13 +24,17 @@ struct PatchPalette {
   OwnArchiveTest own_archive;
 };
 
-// Why the open data file cannot give the patch palette for the settings, as
-// the line that refuses the run: it is shorter than its layout, or the
-// game's template has a directory that is not a patch archive's
-// ("LUMAFIX.DAT is damaged: build it again with lumafix-mkdat"), or it
-// holds no data for the game ("LUMAFIX.DAT holds no Quake 1 data: build it
-// from your game with lumafix-mkdat"). Nothing when it can.
-std::optional<std::string> DataFileFault(File& data, const Settings& settings);
+// Why lumafix cannot write a patch palette for the settings from the open
+// data file, as the line that refuses the run: a game number other than 1,
+// 2 and 3, which would be given another game's palette ("Game 11 is not 1
+// (Quake), 2 (Quake 2) or 3 (Hexen 2)"); a data file shorter than its
+// layout, or whose template for the game has a directory that is not a
+// patch archive's ("LUMAFIX.DAT is damaged: build it again with
+// lumafix-mkdat"); a data file without the game ("LUMAFIX.DAT holds no
+// Quake 1 data: build it from your game with lumafix-mkdat"). Nothing when
+// it can.
+std::optional<std::string> WhyNoPatchPalette(File& data,
+                                             const Settings& settings);
 
 // The stages of ComputePatchPalette, for a caller that tells where an error
 // arose.

@@ -13,6 +13,7 @@
 #include "driver/system_paths.h"
 #include "driver/text_input.h"
 #include "palette/archive_slot.h"
+#include "palette/game_editions.h"
 #include "palette/game_profile.h"
 #include "palette/pak_archive.h"
 #include "palette/patch_palette.h"
@@ -287,6 +288,12 @@ void Preview(const Request& request, std::ostream& out, std::ostream& err) {
     ReadSettings(here, source, state);
   }
   const Settings& settings = state.settings;
+  // What lumafix refuses for these settings, the preview refuses too; where
+  // the folder tells its game, a second line says which to choose.
+  if (const auto why = WhyNoPatchPalette(data, settings)) {
+    const auto hint = AnotherGameHint(here, CurrentDirectoryName(), settings);
+    throw Refusal(*why + (hint ? "\nlumafix-preview: " + *hint : ""));
+  }
   if (request.sheet) {
     Sheet(request, here, data, settings, output, out, err);
     return;
@@ -301,7 +308,8 @@ void Preview(const Request& request, std::ostream& out, std::ostream& err) {
   } catch (const RunError& error) {
     if (stage != PaletteStage::kTransform) throw;
     throw Refusal(std::string("these settings stop lumafix with \"") +
-                  error.what() + "\"");
+                  error.what() + "\"" +
+                  (error.reason().empty() ? "" : ": " + error.reason()));
   }
   CloseFile(data);
   if (!patch) throw NoDataFor(settings);
@@ -325,8 +333,7 @@ void Preview(const Request& request, std::ostream& out, std::ostream& err) {
                             picture_line + TexturesLine(walls) + "\n";
   out << lines;
   const PreviewText text = TextOfLines(lines);
-  WritePng(output,
-           EncodePng(DrawPreview(picture, walls, stock, bright, text)));
+  WritePng(output, EncodePng(DrawPreview(picture, walls, stock, bright, text)));
   out << "Wrote " << output << "\n";
 }
 

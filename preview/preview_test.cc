@@ -1243,7 +1243,28 @@ TEST(PreviewTest, BadInputIsRefusedAndNothingWritten) {
        {"#x,2,0,1,1,1,1,1"},
        1,
        "LUMAFIX.DAT holds no Quake 2 data: build it from your game with "
-       "lumafix-mkdat"},
+       "lumafix-mkdat\nlumafix-preview: this folder holds Quake 1: choose "
+       "game 1, or build Quake 2 data with lumafix-mkdat --quake2 <its "
+       "BASEQ2 folder>"},
+      {"a game lumafix does not know",
+       [] {},
+       {"#x,11,0,1,1.5,.95,3,1"},
+       1,
+       "Game 11 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)"},
+      {"a data file cut short",
+       [] {
+         const std::string data = ReadFile("LUMAFIX.DAT");
+         WriteFile("LUMAFIX.DAT", data.substr(0, data.size() - 1));
+       },
+       {},
+       1,
+       "LUMAFIX.DAT is damaged: build it again with lumafix-mkdat"},
+      {"settings that stop lumafix",
+       [] {},
+       {"#x,1,0,1,0,.95,3,1"},
+       1,
+       "these settings stop lumafix with \"Division by zero\": intensity 0 "
+       "cannot be used: choose one above 0"},
       {"a missing INI file", [] {}, {"q9.ini"}, 1, "Q9.INI not found"},
       {"too few settings",
        [] {},
