@@ -1,5 +1,7 @@
 #include "preview/bitmap_font.h"
 
+#include <algorithm>
+
 #include "driver/utf8.h"
 
 namespace lumafix {
@@ -179,6 +181,18 @@ std::vector<std::string> WrapText(std::string_view text, int columns) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   }
   if (!text.empty() || lines.empty()) lines.emplace_back(text);
+  return lines;
+}
+
+std::vector<std::string> WrapToWidth(const std::vector<std::string>& paragraphs,
+                                     int width, int scale) {
+  const int columns = std::max(1, (width + scale) / (kCellWidth * scale));
+  std::vector<std::string> lines;
+  for (const std::string& paragraph : paragraphs) {
+    for (std::string& line : WrapText(paragraph, columns)) {
+      lines.push_back(std::move(line));
+    }
+  }
   return lines;
 }
 

@@ -40,4 +40,9 @@ void DrawText(Canvas& canvas, int x, int y, std::string_view text, int scale,
 // where there are any.
 std::vector<std::string> WrapText(std::string_view text, int columns);
 
+// `paragraphs` broken into lines that fit `width` pixels drawn at `scale`,
+// each paragraph starting a line of its own.
+std::vector<std::string> WrapToWidth(const std::vector<std::string>& paragraphs,
+                                     int width, int scale);
+
 }  // namespace lumafix

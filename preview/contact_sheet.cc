@@ -17,20 +17,6 @@ int Height(const std::vector<std::string>& lines) {
   return static_cast<int>(lines.size()) * L::kLine;
 }
 
-// `paragraphs` broken into lines that fit `width` pixels.
-std::vector<std::string> Wrapped(const std::vector<std::string>& paragraphs,
-                                 int width) {
-  const int columns =
-      std::max(1, (width + L::kTextScale) / (kCellWidth * L::kTextScale));
-  std::vector<std::string> lines;
-  for (const std::string& paragraph : paragraphs) {
-    for (std::string& line : WrapText(paragraph, columns)) {
-      lines.push_back(std::move(line));
-    }
-  }
-  return lines;
-}
-
 // The sheet's own words: what the tiles are and how they are ordered.
 std::vector<std::string> HeaderParagraphs(const SheetContent& content) {
   std::vector<std::string> paragraphs = {
@@ -149,11 +135,11 @@ ContactSheetLayout LayOutContactSheet(const SheetContent& content) {
   for (std::size_t i = 0; i < content.tiles.tiles.size(); ++i) {
     const SheetTile& tile = content.tiles.tiles[i];
     std::vector<std::string>& lines = layout.tiles[i].lines;
-    lines = Wrapped({TitleOf(tile.settings)}, width);
+    lines = WrapToWidth({TitleOf(tile.settings)}, width, L::kTextScale);
     lines.push_back(tile.command);
     words = std::max(words, lines.size());
     if (!tile.bright) {
-      layout.stops[i].lines = Wrapped({tile.stop}, width);
+      layout.stops[i].lines = WrapToWidth({tile.stop}, width, L::kTextScale);
       image = std::max(image, Height(layout.stops[i].lines));
     }
   }
@@ -164,11 +150,12 @@ ContactSheetLayout LayOutContactSheet(const SheetContent& content) {
   // The stock tile, with the sheet's words in the columns beside it: the
   // paragraphs in order, as many in the left one as leave the two nearest
   // alike in height.
-  layout.stock.lines = Wrapped(StockParagraphs(content), width);
+  layout.stock.lines =
+      WrapToWidth(StockParagraphs(content), width, L::kTextScale);
   std::vector<std::vector<std::string>> paragraphs;
   std::size_t total = 0;
   for (const std::string& paragraph : HeaderParagraphs(content)) {
-    paragraphs.push_back(Wrapped({paragraph}, width));
+    paragraphs.push_back(WrapToWidth({paragraph}, width, L::kTextScale));
     total += paragraphs.back().size();
   }
   // A paragraph goes on the left while that brings the left's share of

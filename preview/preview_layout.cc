@@ -23,20 +23,6 @@ const int kAxisMarks = TextWidth("255", L::kTextScale) + 6;
 const int kPlotWidth = kAxisMarks + L::kPlot;
 constexpr int kPlotHeight = kLabelled + L::kPlot + 4 + L::kLine + 4 + L::kLine;
 
-constexpr int kColumn = kCellWidth * L::kTextScale;
-
-// `paragraphs` broken into lines that fit `width` pixels.
-std::vector<std::string> Wrapped(const std::vector<std::string>& paragraphs,
-                                 int width) {
-  const int columns = std::max(1, (width + L::kTextScale) / kColumn);
-  std::vector<std::string> lines;
-  for (const std::string& paragraph : paragraphs) {
-    for (std::string& line : WrapText(paragraph, columns)) {
-      lines.push_back(std::move(line));
-    }
-  }
-  return lines;
-}
 
 // The legends and the figures.
 std::vector<std::string> TextParagraphs(const PreviewText& text) {
@@ -170,14 +156,16 @@ CoreSize SizeOf(Core core, const PreviewText& text) {
   if (core == Core::kGridsStacked) {
     size.width = kGrid + L::kGap + kPlotWidth;
     size.text_width = size.width;
-    const int text_height = Height(Wrapped(TextParagraphs(text), size.width));
+    const int text_height =
+        Height(WrapToWidth(TextParagraphs(text), size.width, L::kTextScale));
     size.height =
         std::max(2 * kGridBlock + L::kGap, kPlotHeight) + L::kGap + text_height;
   } else {
     const int grids_width = 2 * kGrid + L::kGap;
     size.width = grids_width + L::kGap + kPlotWidth;
     size.text_width = grids_width;
-    const int text_height = Height(Wrapped(TextParagraphs(text), grids_width));
+    const int text_height =
+        Height(WrapToWidth(TextParagraphs(text), grids_width, L::kTextScale));
     size.height = std::max(kGridBlock + L::kGap + text_height, kPlotHeight);
   }
   return size;
@@ -187,7 +175,8 @@ CoreSize SizeOf(Core core, const PreviewText& text) {
 void PlaceCore(PreviewLayout& layout, Core core, const PreviewText& text, int x,
                int y) {
   const CoreSize size = SizeOf(core, text);
-  layout.text_lines = Wrapped(TextParagraphs(text), size.text_width);
+  layout.text_lines =
+      WrapToWidth(TextParagraphs(text), size.text_width, L::kTextScale);
   layout.stock_grid_x = x;
   layout.stock_grid_y = y + kLabelled;
   if (core == Core::kGridsStacked) {
@@ -306,8 +295,8 @@ PreviewLayout Arrange(const Arrangement& arrangement, const Parts& parts) {
     inner_height = std::max(rest_height, block.height);
   }
   // The title is broken to the width the parts take.
-  layout.title_lines = WrapText(
-      parts.text.title, std::max(1, (inner_width + L::kTextScale) / kColumn));
+  layout.title_lines =
+      WrapToWidth({parts.text.title}, inner_width, L::kTextScale);
   layout.title_x = L::kMargin;
   layout.title_y = L::kMargin;
   const int top = L::kMargin + Height(layout.title_lines) + L::kGap / 2;
