@@ -9,16 +9,16 @@
 namespace {
 
 // stb's compress hook: the zlib stream of `data`, in memory that stb frees
-// with free(), or nullptr.
-unsigned char* CompressWithZlib(unsigned char* data, int data_len,
-                                int* out_len, int quality) {
+// with free(), or nullptr. zlib's own default level, not stb's 8: on these
+// pictures, with their flat areas, it makes files a few percent larger in
+// about two thirds of the time.
+unsigned char* CompressWithZlib(unsigned char* data, int data_len, int* out_len,
+                                int /*stb's level*/) {
   uLongf length = compressBound(static_cast<uLong>(data_len));
   auto* out = static_cast<unsigned char*>(std::malloc(length));
   if (out == nullptr) return nullptr;
-  const int level = quality < 0 ? Z_DEFAULT_COMPRESSION
-                                : (quality > 9 ? 9 : quality);
-  if (compress2(out, &length, data, static_cast<uLong>(data_len), level) !=
-          Z_OK ||
+  if (compress2(out, &length, data, static_cast<uLong>(data_len),
+                Z_DEFAULT_COMPRESSION) != Z_OK ||
       length > static_cast<uLongf>(INT_MAX)) {
     std::free(out);
     return nullptr;
