@@ -20,6 +20,20 @@ namespace {
 
 constexpr std::size_t kPieceSize = 8192;
 
+// True for a name of the PAK?.PAK pattern; the length is looked at first,
+// since most names in a directory of screenshots and demos are not.
+bool IsArchiveName(const std::string& name) {
+  return name.size() == 8 && MatchesPattern(kArchivePattern, name);
+}
+
+// The directory with only the names the slot rules can meet: the numbered
+// archives (swap names among them) and a new archive's.
+Directory ArchivesOf(const Directory& directory) {
+  return directory.Only([](const std::string& name) {
+    return IsArchiveName(name) || SameNameIgnoringCase(name, kNewArchiveName);
+  });
+}
+
 std::string SlotName(char slot) {
   std::string name = "PAK?.PAK";
   name[3] = slot;
@@ -40,12 +54,7 @@ class PlannedArchives {
   // Only the names the slot rules can meet are planned with: the numbered
   // archives (swap names among them) and a new archive's.
   PlannedArchives(const Directory& directory, const OwnArchiveTest& own)
-      : listing_(directory.Only([](const std::string& name) {
-          return MatchesPattern(kArchivePattern, name) ||
-                 SameNameIgnoringCase(name, kNewArchiveName);
-        })),
-        disk_(directory),
-        own_(own) {}
+      : listing_(ArchivesOf(directory)), disk_(directory), own_(own) {}
 
   bool Has(const std::string& name) const {
     return !FindFile(listing_, name).empty();
@@ -135,9 +144,9 @@ void RecoverInterruptedRun(PlannedArchives& archives,
   const std::vector<std::string> names = archives.names();
   std::vector<std::string> gone;
   for (const std::string& name : names) {
-    if (!MatchesPattern(kArchivePattern, name)) continue;
+    if (!IsArchiveName(name)) continue;
     for (const std::string& other : names) {
-      if (other == name || !MatchesPattern(kArchivePattern, other) ||
+      if (other == name || !IsArchiveName(other) ||
           std::find(gone.begin(), gone.end(), other) != gone.end()) {
         continue;
       }
@@ -235,7 +244,7 @@ NameCase CreatedNameCase(const std::vector<std::string>& names) {
   };
   bool archives = false;
   for (const std::string& name : names) {
-    if (!MatchesPattern(kArchivePattern, name)) continue;
+    if (!IsArchiveName(name)) continue;
     if (lower(name)) return NameCase::kLower;
     archives = true;
   }
@@ -260,9 +269,10 @@ ArchivePlan PlanArchiveSlot(const Directory& directory,
 std::vector<std::pair<std::string, std::string>> ArchivesSpelledApart(
     const Directory& directory, const ArchivePlan& plan) {
   std::vector<std::pair<std::string, std::string>> apart;
-  for (const std::string& name : directory.names()) {
-    if (!MatchesPattern(kArchivePattern, name) || name[3] < '0' ||
-        name[3] > '9' || name == plan.reused_file) {
+  const Directory archives = ArchivesOf(directory);
+  for (const std::string& name : archives.names()) {
+    if (!IsArchiveName(name) || name[3] < '0' || name[3] > '9' ||
+        name == plan.reused_file) {
       continue;
     }
     bool moved = false;
@@ -281,7 +291,8 @@ std::optional<std::string> ArchiveRefusal(const Directory& directory) {
     names.push_back(SlotName(s));
     if (s >= '1' && s <= '8') names.push_back(SwapName(s));
   }
-  return SpellingsRefusal(directory, names, OneFileSpellings::kOneName);
+  return SpellingsRefusal(ArchivesOf(directory), names,
+                          OneFileSpellings::kOneName);
 }
 
 void CheckArchivePlan(const Directory& directory, const ArchivePlan& plan) {

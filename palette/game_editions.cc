@@ -27,7 +27,8 @@ OwnArchiveTest OwnArchivesOf(Game game) {
 bool LooksLikeSharewareQuake(const Directory& directory) {
   const OwnArchiveTest own = OwnArchivesOf(Game::kQuake1);
   for (const std::string& name : directory.names()) {
-    if (!MatchesPattern(kArchivePattern, name) || own.IsOwn(directory, name)) {
+    if (name.size() != 8 || !MatchesPattern(kArchivePattern, name) ||
+        own.IsOwn(directory, name)) {
       continue;
     }
     try {
