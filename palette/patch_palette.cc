@@ -9,6 +9,11 @@
 
 namespace lumafix {
 
+std::string NoGameDataLine(const Settings& settings) {
+  return "LUMAFIX.DAT holds no " + ProfileGameName(settings) +
+         " data: build it from your game with lumafix-mkdat";
+}
+
 std::optional<std::string> WhyNoPatchPalette(File& data,
                                              const Settings& settings) {
   if (GameOf(settings.game) == Game::kOther) {
@@ -21,8 +26,7 @@ std::optional<std::string> WhyNoPatchPalette(File& data,
     return kDamagedDataFile;
   }
   if (!DataFileHoldsGame(data, profile)) {
-    return "LUMAFIX.DAT holds no " + ProfileGameName(settings) +
-           " data: build it from your game with lumafix-mkdat";
+    return NoGameDataLine(settings);
   }
   return std::nullopt;
 }
@@ -54,6 +58,11 @@ std::optional<PatchPalette> ComputePatchPalette(
   result.bright = result.stock;
   StorePalette(palette, result.bright);
   return result;
+}
+
+std::string TransformStopWords(const RunError& error) {
+  return std::string("\"") + error.what() + "\"" +
+         (error.reason().empty() ? "" : ": " + error.reason());
 }
 
 }  // namespace lumafix

@@ -14,6 +14,7 @@
 namespace lumafix {
 
 class File;
+class RunError;
 struct Settings;
 
 struct PatchPalette {
@@ -36,6 +37,10 @@ struct PatchPalette {
 std::optional<std::string> WhyNoPatchPalette(File& data,
                                              const Settings& settings);
 
+// The line that refuses a data file without the settings' game ("LUMAFIX.DAT
+// holds no Quake 1 data: build it from your game with lumafix-mkdat").
+std::string NoGameDataLine(const Settings& settings);
+
 // The stages of ComputePatchPalette, for a caller that tells where an error
 // arose.
 enum class PaletteStage { kProfile, kRead, kTransform };
@@ -50,5 +55,9 @@ enum class PaletteStage { kProfile, kRead, kTransform };
 std::optional<PatchPalette> ComputePatchPalette(
     File& data, const Settings& settings,
     const std::function<void(PaletteStage)>& entering = nullptr);
+
+// How a preview names the error that stops the transform: the report in
+// quotes, then its reason where it has one ("\"Overflow\": ...").
+std::string TransformStopWords(const RunError& error);
 
 }  // namespace lumafix

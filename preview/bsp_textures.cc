@@ -2,16 +2,9 @@
 
 #include "driver/companion.h"
 #include "palette/pak_archive.h"
+#include "preview/picture.h"
 
 namespace lumafix {
-
-namespace {
-
-std::string Size(std::uint32_t width, std::uint32_t height) {
-  return std::to_string(width) + "x" + std::to_string(height);
-}
-
-}  // namespace
 
 MapTextures ReadMapTextures(std::uint64_t length, const ReadBytesAt& read,
                             const std::string& where) {
@@ -69,16 +62,16 @@ MapTextures ReadMapTextures(std::uint64_t length, const ReadBytesAt& read,
     const std::uint32_t height = ReadU32(head, kMapTextureNameBytes + 4);
     if (width == 0 || height == 0 || width > kMaxMapTextureSide ||
         height > kMaxMapTextureSide) {
-      result.refused.push_back(named + ": " + Size(width, height) +
-                               ", outside 1x1 to " +
-                               Size(kMaxMapTextureSide, kMaxMapTextureSide));
+      result.refused.push_back(
+          named + ": " + SizeText(width, height) + ", outside 1x1 to " +
+          SizeText(kMaxMapTextureSide, kMaxMapTextureSide));
       continue;
     }
     const std::uint64_t level0 = ReadU32(head, kMapTextureNameBytes + 8);
     const std::uint64_t pixels = std::uint64_t{width} * height;
     if (level0 > lump_length - offset ||
         pixels > lump_length - offset - level0) {
-      result.refused.push_back(named + ": its " + Size(width, height) +
+      result.refused.push_back(named + ": its " + SizeText(width, height) +
                                " pixels lie past the texture lump's end");
       continue;
     }

@@ -2,6 +2,7 @@
 // pixel, that the parts of the preview are drawn into.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -35,6 +36,25 @@ struct Canvas {
     return 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                 static_cast<std::size_t>(x));
   }
+};
+
+// How a picture is drawn: each pixel as an `up` by `up` square, or one
+// pixel for each `down` by `down` block (one of them 1). The pixel taken for
+// a block is the one at its centre (nearest neighbour sampling): a game's
+// picture has only the palette's colours, and a mean of several would be a
+// colour that neither palette has.
+struct PictureScale {
+  int up = 1;
+  int down = 1;
+  // The pixels a side of `length` takes when drawn.
+  int Shown(int length) const { return (length * up + down - 1) / down; }
+  // The pixel of a side of `length` that its drawn pixel `at` shows: the
+  // centre of the drawn pixel, taken back to the picture.
+  int SourceOf(int at, int length) const {
+    const long centre = (2L * at + 1) * down / (2L * up);
+    return static_cast<int>(std::min<long>(centre, length - 1));
+  }
+  bool operator==(const PictureScale&) const = default;
 };
 
 }  // namespace lumafix

@@ -53,9 +53,8 @@ TextureBlockLayout TextureRow(const WorldTextures& walls, int width) {
   for (const WorldTexture& texture : walls.textures) {
     TexturePlace place;
     place.scale = ScaleOf(texture.picture);
-    const PictureScale drawn{place.scale.up, place.scale.down};
-    place.width = drawn.Shown(texture.picture.width);
-    place.height = drawn.Shown(texture.picture.height);
+    place.width = place.scale.Shown(texture.picture.width);
+    place.height = place.scale.Shown(texture.picture.height);
     const int x = row.places.empty() ? 0 : row.width + kTextureGap;
     if (x + place.width > width) break;
     place.label_x = place.stock_x = place.bright_x = x;
@@ -71,23 +70,6 @@ void DrawLines(Canvas& canvas, int x, int y,
   for (std::size_t i = 0; i < lines.size(); ++i) {
     DrawText(canvas, x, y + static_cast<int>(i) * L::kLine, lines[i],
              L::kTextScale, kTextColour);
-  }
-}
-
-// The picture at the sheet's scale, each drawn pixel the picture's pixel
-// at its centre, as the preview draws it.
-void DrawPicture(Canvas& canvas, const Picture& picture,
-                 const PaletteBytes& palette, const L& layout, int x, int y) {
-  const PictureScale scale = layout.picture_scale;
-  const auto width = static_cast<std::size_t>(picture.width);
-  for (int row = 0; row < layout.picture_height; ++row) {
-    const auto from =
-        static_cast<std::size_t>(scale.SourceOf(row, picture.height)) * width;
-    for (int column = 0; column < layout.picture_width; ++column) {
-      const auto at = from + static_cast<std::size_t>(
-                                 scale.SourceOf(column, picture.width));
-      canvas.Set(x + column, y + row, EntryOf(palette, picture.indices[at]));
-    }
   }
 }
 
@@ -219,8 +201,8 @@ Canvas DrawContactSheet(const SheetContent& content) {
     row.textures.push_back({"", content.walls.textures[i].picture});
   }
   const auto draw_pictures = [&](const PaletteBytes& palette, int x, int y) {
-    DrawPicture(canvas, content.picture, palette, layout, x + layout.picture_x,
-                y);
+    DrawScaledPicture(canvas, content.picture, palette, layout.picture_scale,
+                      x + layout.picture_x, y);
     DrawTextureBlock(canvas, layout.textures, row, palette, palette,
                      x + layout.textures_x, y + layout.textures_y);
   };

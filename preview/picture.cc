@@ -14,10 +14,6 @@ std::uint32_t U16(const std::string& bytes, std::size_t at) {
              << 8;
 }
 
-std::string SizeText(std::uint64_t width, std::uint64_t height) {
-  return std::to_string(width) + "x" + std::to_string(height);
-}
-
 bool WithinSides(std::uint32_t width, std::uint32_t height) {
   return width <= kMaxPictureSide && height <= kMaxPictureSide;
 }
@@ -152,6 +148,10 @@ Picture DecodePcx(const std::string& bytes, const std::string& where) {
 }
 
 }  // namespace
+
+std::string SizeText(std::uint64_t width, std::uint64_t height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
 
 std::size_t PictureBytesNeeded(const std::string& head, std::uint64_t length,
                                PictureKind kind, const std::string& where) {

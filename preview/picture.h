@@ -32,6 +32,9 @@ struct Picture {
   std::vector<std::uint8_t> indices;  // row by row, top first
 };
 
+// A picture's size as the preview's words give it: "64x48".
+std::string SizeText(std::uint64_t width, std::uint64_t height);
+
 enum class PictureKind { kLmp, kPcx, kWal };
 
 // The kind a lump's name says (.lmp, .pcx, .wal in any letter case), or

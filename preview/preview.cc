@@ -158,19 +158,19 @@ FoundPicture ReadLooseFile(const std::string& path, PictureKind kind) {
   }
 }
 
-// The lump as the game loads it: from the highest-numbered archive that
-// holds it, lumafix's own patch archives left out, else from the loose file
-// of its name; nothing when there is neither.
-std::optional<FoundPicture> FindPicture(const Directory& here,
-                                        const std::string& lump,
-                                        const OwnArchiveTest& own) {
+// The lump as the game loads it: from the first of `archives` (the game's,
+// in its search order) that holds it, else from the loose file of its name;
+// nothing when there is neither.
+std::optional<FoundPicture> FindPicture(
+    const Directory& here, const std::string& lump,
+    const std::vector<std::string>& archives) {
   const std::optional<PictureKind> kind = KindOfLump(lump);
   if (!kind) {
     throw Refusal(lump +
                   ": not a picture lumafix-preview reads (.lmp, .pcx or "
                   ".wal)");
   }
-  for (const std::string& path : GameArchivesInSearchOrder(here, own)) {
+  for (const std::string& path : archives) {
     for (const PakEntry& entry : ReadPakDirectory(path)) {
       if (!SameNameIgnoringCase(entry.name, lump)) continue;
       return FoundPicture{
@@ -205,12 +205,6 @@ void CheckOutput(const std::string& output) {
   }
 }
 
-// The line that refuses a data file without the settings' game.
-Refusal NoDataFor(const Settings& settings) {
-  return Refusal("LUMAFIX.DAT holds no " + ProfileGameName(settings) +
-                 " data: build it from your game with lumafix-mkdat");
-}
-
 // Where the picture was found ("gfx/conback.lmp from pak0.pak, 320x200"),
 // or that it was not.
 std::string PictureWords(const std::string& lump,
@@ -219,16 +213,15 @@ std::string PictureWords(const std::string& lump,
     return lump + " is neither in the game's archives nor in this folder";
   }
   return lump + " from " + found->from + ", " +
-         std::to_string(found->picture.width) + "x" +
-         std::to_string(found->picture.height);
+         SizeText(found->picture.width, found->picture.height);
 }
 
 // The game's own wall textures; what cannot be read is named and left out.
-WorldTextures FindWalls(const Directory& here, const OwnArchiveTest& own,
+WorldTextures FindWalls(const std::vector<std::string>& archives,
                         const Settings& settings, const Request& request,
                         std::ostream& err) {
-  WorldTextures walls = FindWorldTextures(GameArchivesInSearchOrder(here, own),
-                                          FactsOf(settings.game), request.map);
+  WorldTextures walls =
+      FindWorldTextures(archives, FactsOf(settings.game), request.map);
   for (const std::string& line : walls.skipped) {
     err << "lumafix-preview: " << line << "\n";
   }
@@ -251,14 +244,14 @@ void Sheet(const Request& request, const Directory& here, File& data,
            std::ostream& out, std::ostream& err) {
   const std::optional<SheetTiles> tiles = ComputeSheetTiles(data, settings);
   CloseFile(data);
-  if (!tiles) throw NoDataFor(settings);
+  if (!tiles) throw Refusal(NoGameDataLine(settings));
   const std::string lump =
       LumpNameOf(request.picture.value_or(DefaultPicture(settings.game)));
-  const std::optional<FoundPicture> found =
-      FindPicture(here, lump, tiles->own_archive);
+  const std::vector<std::string> archives =
+      GameArchivesInSearchOrder(here, tiles->own_archive);
+  const std::optional<FoundPicture> found = FindPicture(here, lump, archives);
   const Picture palette = found ? Picture{} : PalettePicture();
-  const WorldTextures walls =
-      FindWalls(here, tiles->own_archive, settings, request, err);
+  const WorldTextures walls = FindWalls(archives, settings, request, err);
   const SheetContent content{
       *tiles, settings, found ? found->picture : palette,
       PictureWords(lump, found) +
@@ -307,23 +300,22 @@ void Preview(const Request& request, std::ostream& out, std::ostream& err) {
                                 [&](PaletteStage now) { stage = now; });
   } catch (const RunError& error) {
     if (stage != PaletteStage::kTransform) throw;
-    throw Refusal(std::string("these settings stop lumafix with \"") +
-                  error.what() + "\"" +
-                  (error.reason().empty() ? "" : ": " + error.reason()));
+    throw Refusal("these settings stop lumafix with " +
+                  TransformStopWords(error));
   }
   CloseFile(data);
-  if (!patch) throw NoDataFor(settings);
+  if (!patch) throw Refusal(NoGameDataLine(settings));
   const PaletteBytes& stock = patch->stock;
   const PaletteBytes& bright = patch->bright;
 
   const std::string lump =
       LumpNameOf(request.picture.value_or(DefaultPicture(settings.game)));
-  const std::optional<FoundPicture> found =
-      FindPicture(here, lump, patch->own_archive);
+  const std::vector<std::string> archives =
+      GameArchivesInSearchOrder(here, patch->own_archive);
+  const std::optional<FoundPicture> found = FindPicture(here, lump, archives);
   const Picture* picture = found ? &found->picture : nullptr;
 
-  const WorldTextures walls =
-      FindWalls(here, patch->own_archive, settings, request, err);
+  const WorldTextures walls = FindWalls(archives, settings, request, err);
 
   // The picture shows the lines the program prints.
   const std::string picture_line =

@@ -18,25 +18,6 @@ void Fill(Canvas& canvas, int x, int y, int width, int height, Rgb colour) {
   }
 }
 
-// The picture at its layout's scale, each drawn pixel taking the picture's
-// pixel at its centre (PictureScale).
-void DrawPicture(Canvas& canvas, const Picture& picture,
-                 const PaletteBytes& palette, const PreviewLayout& layout,
-                 int x) {
-  const PictureScale& scale = layout.picture_scale;
-  const auto width = static_cast<std::size_t>(picture.width);
-  for (int row = 0; row < layout.picture_height; ++row) {
-    const auto from_row =
-        static_cast<std::size_t>(scale.SourceOf(row, picture.height));
-    for (int column = 0; column < layout.picture_width; ++column) {
-      const auto from_column =
-          static_cast<std::size_t>(scale.SourceOf(column, picture.width));
-      const int index = picture.indices[from_row * width + from_column];
-      canvas.Set(x + column, layout.picture_y + row, EntryOf(palette, index));
-    }
-  }
-}
-
 void DrawGrid(Canvas& canvas, const PaletteBytes& palette,
               const PaletteBytes* stock, int x, int y) {
   constexpr int kSwatch = PreviewLayout::kSwatch;
@@ -98,6 +79,23 @@ void AppendToString(void* context, void* data, int size) {
 
 }  // namespace
 
+void DrawScaledPicture(Canvas& canvas, const Picture& picture,
+                       const PaletteBytes& palette, PictureScale scale, int x,
+                       int y) {
+  const int width = scale.Shown(picture.width);
+  const int height = scale.Shown(picture.height);
+  const auto stride = static_cast<std::size_t>(picture.width);
+  for (int row = 0; row < height; ++row) {
+    const auto from =
+        static_cast<std::size_t>(scale.SourceOf(row, picture.height)) * stride;
+    for (int column = 0; column < width; ++column) {
+      const auto at = from + static_cast<std::size_t>(
+                                 scale.SourceOf(column, picture.width));
+      canvas.Set(x + column, y + row, EntryOf(palette, picture.indices[at]));
+    }
+  }
+}
+
 long LargestEmptyArea(const Canvas& canvas) {
   std::vector<bool> filled(static_cast<std::size_t>(canvas.width) *
                            static_cast<std::size_t>(canvas.height));
@@ -140,8 +138,10 @@ Canvas DrawPreview(const Picture* picture, const WorldTextures& textures,
                     static_cast<std::size_t>(layout.height));
   Fill(canvas, 0, 0, layout.width, layout.height, kBackground);
   if (picture != nullptr) {
-    DrawPicture(canvas, *picture, stock, layout, layout.stock_picture_x);
-    DrawPicture(canvas, *picture, bright, layout, layout.bright_picture_x);
+    DrawScaledPicture(canvas, *picture, stock, layout.picture_scale,
+                      layout.stock_picture_x, layout.picture_y);
+    DrawScaledPicture(canvas, *picture, bright, layout.picture_scale,
+                      layout.bright_picture_x, layout.picture_y);
   }
   DrawGrid(canvas, stock, nullptr, layout.stock_grid_x, layout.stock_grid_y);
   DrawGrid(canvas, bright, &stock, layout.bright_grid_x, layout.bright_grid_y);

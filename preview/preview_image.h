@@ -34,6 +34,13 @@ Rgb EntryOf(const PaletteBytes& palette, int index);
 bool NewlyAt255(const PaletteBytes& stock, const PaletteBytes& bright,
                 int index);
 
+// Draws `picture` in `palette` at `scale` with its top left at (x, y), each
+// drawn pixel the picture's pixel at its centre (PictureScale). The canvas
+// holds it there.
+void DrawScaledPicture(Canvas& canvas, const Picture& picture,
+                       const PaletteBytes& palette, PictureScale scale, int x,
+                       int y);
+
 // Draws the preview; `picture` may be null (the lump was not found), and
 // `textures` may hold none (their line is among the figures).
 Canvas DrawPreview(const Picture* picture, const WorldTextures& textures,

@@ -23,7 +23,6 @@ const int kAxisMarks = TextWidth("255", L::kTextScale) + 6;
 const int kPlotWidth = kAxisMarks + L::kPlot;
 constexpr int kPlotHeight = kLabelled + L::kPlot + 4 + L::kLine + 4 + L::kLine;
 
-
 // The legends and the figures.
 std::vector<std::string> TextParagraphs(const PreviewText& text) {
   std::vector<std::string> paragraphs = {kFrameLegend, kPlotLegend};
@@ -374,12 +373,6 @@ std::vector<Arrangement> ArrangementsFor(const Parts& parts) {
 }
 
 }  // namespace
-
-int PictureScale::SourceOf(int at, int length) const {
-  // The centre of the drawn pixel, taken back to the picture.
-  const long centre = (2L * at + 1) * down / (2L * up);
-  return static_cast<int>(std::min<long>(centre, length - 1));
-}
 
 PreviewLayout LayoutFor(const Picture* picture, const WorldTextures& textures,
                         const PreviewText& text) {

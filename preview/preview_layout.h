@@ -28,21 +28,6 @@ struct PreviewText {
 // first is the title.
 PreviewText TextOfLines(std::string_view lines);
 
-// How the game's picture is drawn: each pixel as an `up` by `up` square, or
-// one pixel for each `down` by `down` block. The pixel taken for a block is
-// the one at its centre (nearest neighbour sampling): a game's picture has
-// only the palette's colours, and a mean of several would be a colour that
-// neither palette has.
-struct PictureScale {
-  int up = 1;
-  int down = 1;
-  // The pixels a side of `length` takes when drawn.
-  int Shown(int length) const { return (length * up + down - 1) / down; }
-  // The pixel of a side of `length` that its drawn pixel `at` shows.
-  int SourceOf(int at, int length) const;
-  bool operator==(const PictureScale&) const = default;
-};
-
 // The longer side of the picture as drawn: no smaller than a palette grid,
 // so that a small picture is no speck, and no larger than the plot with its
 // axes and labels, so that a large one does not push the palettes and the

@@ -382,9 +382,9 @@ TEST(PreviewTest, ShowsTheGamesTexturesStockAndBrightened) {
       EXPECT_GT(differ, 0) << c.game << " " << texture.name;
     }
     // Scaled up, as it is, and down.
-    EXPECT_EQ(block.places[0].scale, (TextureScale{4, 1})) << c.game;
-    EXPECT_EQ(block.places[1].scale, (TextureScale{2, 1})) << c.game;
-    EXPECT_EQ(block.places[2].scale, (TextureScale{1, 2})) << c.game;
+    EXPECT_EQ(block.places[0].scale, (PictureScale{4, 1})) << c.game;
+    EXPECT_EQ(block.places[1].scale, (PictureScale{2, 1})) << c.game;
+    EXPECT_EQ(block.places[2].scale, (PictureScale{1, 2})) << c.game;
   }
 }
 

@@ -177,9 +177,8 @@ std::optional<SheetTiles> ComputeSheetTiles(File& data, const Settings& given) {
       if (!first) first = std::move(patch);
     } catch (const RunError& error) {
       if (stage != PaletteStage::kTransform) throw;
-      tile.stop = std::string("These settings stop lumafix with \"") +
-                  error.what() + "\"" +
-                  (error.reason().empty() ? "" : ": " + error.reason());
+      tile.stop =
+          "These settings stop lumafix with " + TransformStopWords(error);
     }
   }
   if (!first) {

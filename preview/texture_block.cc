@@ -14,16 +14,13 @@ namespace {
 constexpr int kTextScale = PreviewLayout::kTextScale;
 constexpr int kLineHeight = kCellHeight * kTextScale;
 
-// The side of the picture on the canvas.
-int Drawn(int side, TextureScale scale) {
-  return (side * scale.up + scale.down - 1) / scale.down;
-}
-
+// A texture is drawn with the pixel at the top left of each block it is
+// scaled down by, where the game's picture takes the one at the centre.
 void DrawTexture(Canvas& canvas, const Picture& picture,
-                 const PaletteBytes& palette, TextureScale scale, int x,
+                 const PaletteBytes& palette, PictureScale scale, int x,
                  int y) {
-  const int width = Drawn(picture.width, scale);
-  const int height = Drawn(picture.height, scale);
+  const int width = scale.Shown(picture.width);
+  const int height = scale.Shown(picture.height);
   for (int row = 0; row < height; ++row) {
     const std::size_t source_row =
         static_cast<std::size_t>(row * scale.down / scale.up);
@@ -39,7 +36,7 @@ void DrawTexture(Canvas& canvas, const Picture& picture,
 
 }  // namespace
 
-TextureScale ScaleOf(const Picture& picture) {
+PictureScale ScaleOf(const Picture& picture) {
   const int side = std::max(picture.width, picture.height);
   if (side < kSmallTexture) return {kSmallTexture / side, 1};
   if (side > kLargeTexture) {
@@ -62,9 +59,8 @@ std::string TexturesLine(const WorldTextures& textures) {
 TextureBlockLayout LayOutTextureBlock(const WorldTextures& textures,
                                       int width) {
   TextureBlockLayout layout;
-  const int columns =
-      std::max(1, (width + kTextScale) / (kCellWidth * kTextScale));
-  layout.label_lines = WrapText(TextureBlockLabel(textures), columns);
+  layout.label_lines =
+      WrapToWidth({TextureBlockLabel(textures)}, width, kTextScale);
   for (const std::string& line : layout.label_lines) {
     layout.width = std::max(layout.width, TextWidth(line, kTextScale));
   }
@@ -76,8 +72,8 @@ TextureBlockLayout LayOutTextureBlock(const WorldTextures& textures,
   for (const WorldTexture& texture : textures.textures) {
     TexturePlace place;
     place.scale = ScaleOf(texture.picture);
-    place.width = Drawn(texture.picture.width, place.scale);
-    place.height = Drawn(texture.picture.height, place.scale);
+    place.width = place.scale.Shown(texture.picture.width);
+    place.height = place.scale.Shown(texture.picture.height);
     const int cell_width = std::max(2 * place.width + kTexturePairGap,
                                     TextWidth(texture.name, kTextScale));
     const int cell_height = kLineHeight + kTextureLabelGap + place.height;

@@ -15,20 +15,13 @@
 
 namespace lumafix {
 
-// A texture's side on the canvas is its side * up / down (one of them 1).
-struct TextureScale {
-  int up = 1;
-  int down = 1;
-  bool operator==(const TextureScale&) const = default;
-};
-
 // Textures whose longer side is below kSmallTexture are scaled up by the
 // largest whole factor that keeps it at most kSmallTexture; those above
 // kLargeTexture are scaled down by the smallest whole factor that brings it
 // to kLargeTexture or below.
 inline constexpr int kSmallTexture = 64;
 inline constexpr int kLargeTexture = 128;
-TextureScale ScaleOf(const Picture& picture);
+PictureScale ScaleOf(const Picture& picture);
 
 // The spaces of the block, in pixels: between a label and what it labels,
 // between the stock and the brightened picture, between two textures and
@@ -42,7 +35,7 @@ struct TexturePlace {
   int label_x = 0, label_y = 0;  // its name
   int stock_x = 0, bright_x = 0, y = 0;
   int width = 0, height = 0;  // of each of its two pictures
-  TextureScale scale;
+  PictureScale scale;
 };
 
 struct TextureBlockLayout {

@@ -27,7 +27,7 @@ int Widest(const TextureBlockLayout& layout, int at_least) {
 TEST(TextureBlockTest, TheScaleKeepsEachReadable) {
   const struct Case {
     int width, height;
-    TextureScale scale;
+    PictureScale scale;
   } cases[] = {
       {1, 1, {64, 1}},    {16, 16, {4, 1}},   {24, 8, {2, 1}},
       {33, 33, {1, 1}},   {63, 63, {1, 1}},   {64, 64, {1, 1}},
@@ -68,7 +68,7 @@ TEST(TextureBlockTest, ItsSizeForAWidth) {
   EXPECT_EQ(big.stock_x, kSmallCell + kTextureGap);
   EXPECT_EQ(big.bright_x, kSmallCell + kTextureGap + 128 + kTexturePairGap);
   EXPECT_EQ(big.y, 2 * kLabelled);
-  EXPECT_EQ(big.scale, (TextureScale{1, 2}));
+  EXPECT_EQ(big.scale, (PictureScale{1, 2}));
 
   // Both fit exactly on one row: the row is as wide as the width.
   const int row = kSmallCell + kTextureGap + kBigCell;

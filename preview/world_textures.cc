@@ -7,6 +7,7 @@
 #include "driver/dos_name.h"
 #include "palette/pak_archive.h"
 #include "preview/bsp_textures.h"
+#include "preview/game_archives.h"
 #include "preview/picture.h"
 
 namespace lumafix {
@@ -246,10 +247,7 @@ WorldTextures FolderTexturesOf(const std::vector<Archive>& archives,
 // case, "\" read as "/".
 std::string Stem(std::string_view text, std::string_view start,
                  std::string_view end) {
-  std::string stem(text);
-  for (char& c : stem) {
-    if (c == '\\') c = '/';
-  }
+  std::string stem = LumpNameOf(text);
   if (StartsWithIgnoringCase(stem, start)) stem.erase(0, start.size());
   if (EndsWithIgnoringCase(stem, end)) stem.erase(stem.size() - end.size());
   return stem;
