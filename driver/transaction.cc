@@ -48,6 +48,9 @@ void Transaction::Commit(const std::function<void(unsigned)>& entering) {
       case StagedChange::How::kReplace:
         ReplaceFile(directory, change.source, change.target);
         break;
+      case StagedChange::How::kDelete:
+        DeleteFiles(directory, change.target);
+        break;
       case StagedChange::How::kWriteField: {
         File file = OpenBinary(directory, change.target);
         WriteBytes(file, change.position, change.field);
@@ -56,7 +59,8 @@ void Transaction::Commit(const std::function<void(unsigned)>& entering) {
         continue;
       }
     }
-    if (change.how != StagedChange::How::kRename) {
+    if (change.how == StagedChange::How::kInstall ||
+        change.how == StagedChange::How::kReplace) {
       for (Temporary& temporary : temporaries_) {
         if (temporary.directory == &directory &&
             SameNameIgnoringCase(temporary.name, change.source)) {

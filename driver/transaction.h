@@ -26,6 +26,7 @@ struct StagedChange {
     kReplace,     // the temporary `source` takes the file `target`'s name,
                   // in one step, so that the name holds one or the other
     kWriteField,  // `field` is written in place at `position` of `target`
+    kDelete,      // the file `target` is deleted
   };
   Directory* directory = nullptr;
   How how = How::kRename;

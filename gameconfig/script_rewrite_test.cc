@@ -25,13 +25,15 @@ using testing::WriteFile;
 using Names = std::vector<std::string>;
 using Files = std::map<std::string, std::string>;
 
-// The rewrite in the current directory, as a run finds it.
-void Rewrite(const Settings& settings) {
+// The rewrite in the current directory for `engine`, as a run finds it.
+void Rewrite(const Settings& settings,
+             Quake2Engine engine = Quake2Engine::kOriginal) {
   Directory here = ReadGameDirectory();
   Transaction transaction;
-  RewriteConfigScripts(transaction, here, settings, 0);
+  const ScriptReport report = RewriteConfigScripts(
+      transaction, here, settings, FactsOf(engine), 0);
   transaction.Commit();
-  ReportConfigScripts();
+  ReportConfigScripts(report, FactsOf(engine));
 }
 
 Settings WithValues(double gamma, double gl_modulate) {
@@ -153,10 +155,10 @@ TEST(RewriteScriptsTest, RunningTwiceGivesTheSameConfig) {
   EXPECT_EQ(ReadFile("AUTOEXEC.LMF"), "exec x.cfg\r\nset intensity 2\r\n");
   EXPECT_EQ(ListDirectory("."), (Names{"AUTOEXEC.CFG", "AUTOEXEC.LMF",
                                        "CONFIG.CFG", "CONFIG.LMF"}));
-  // Other settings change the script: the backup is the script as the run
-  // before left it, one generation.
+  // Other settings change the script, and the backup still holds the
+  // player's script.
   Rewrite(WithValues(1.3, 1.5));
-  EXPECT_EQ(ReadFile("CONFIG.LMF"), first);
+  EXPECT_EQ(ReadFile("CONFIG.LMF"), kConfig);
 }
 
 TEST(RewriteScriptsTest, MissingScripts) {
@@ -269,13 +271,13 @@ TEST(RewriteScriptsTest, ReadOnlyScriptIsRewrittenAndStaysReadOnly) {
   // the mark too: the player had protected it from the game.
   EXPECT_TRUE(testing::IsReadOnlyFile("CONFIG.LMF"));
   EXPECT_TRUE(testing::IsReadOnlyFile("CONFIG.CFG"));
-  // Once more, with another gamma: the read-only backup is replaced, the
-  // leftover of a killed run (a second name of the script, read-only with
-  // it) removed.
+  // Once more, with another gamma: the read-only backup, which still holds
+  // the player's script, is kept, and the leftover of a killed run
+  // (read-only) removed.
   WriteFile("CONFIG.LM~", "");
   testing::MakeReadOnly("CONFIG.LM~");
   Rewrite(WithValues(2, 0));
-  EXPECT_EQ(ReadFile("CONFIG.LMF"), "set vid_gamma 1 \r\n");
+  EXPECT_EQ(ReadFile("CONFIG.LMF"), "set intensity 2\r\n");
   EXPECT_EQ(ReadFile("CONFIG.CFG"), "set vid_gamma 2 \r\n");
   EXPECT_TRUE(testing::IsReadOnlyFile("CONFIG.LMF"));
   EXPECT_TRUE(testing::IsReadOnlyFile("CONFIG.CFG"));

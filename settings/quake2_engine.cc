@@ -14,6 +14,7 @@ namespace lumafix {
 namespace {
 
 const EngineFacts kOriginalFacts = {
+    .engine = Quake2Engine::kOriginal,
     .name = "the original Quake 2",
     .option = "original",
     .telling_names = {"ref_gl.dll", "quake2.exe ref_soft.dll"},
@@ -37,6 +38,7 @@ const EngineFacts kOriginalFacts = {
 // gl3_intensity; in both 1 leaves them as they are. gl_modulate is renamed
 // r_modulate on every get and set.
 const EngineFacts kYamagiFacts = {
+    .engine = Quake2Engine::kYamagi,
     .name = "Yamagi Quake II",
     .option = "yamagi",
     .telling_names = {"ref_gl1.dll", "ref_gl1.so", "ref_gl3.dll", "ref_gl3.so",
@@ -59,6 +61,7 @@ const EngineFacts kYamagiFacts = {
 // The original's vid_gamma table and names; its intensity is not archived,
 // so only a script that runs at every start keeps it.
 const EngineFacts kQ2proFacts = {
+    .engine = Quake2Engine::kQ2pro,
     .name = "q2pro",
     .option = "q2pro",
     .telling_names = {"q2pro", "q2pro.exe", "q2pro64.exe"},
@@ -167,6 +170,21 @@ const EngineFacts& FactsOf(Quake2Engine engine) {
       break;
   }
   return kOriginalFacts;
+}
+
+std::string IntensityVariables(const EngineFacts& facts) {
+  if (facts.patches_renderer_library) return "REF_GL.DLL";
+  std::vector<std::string> names;
+  for (const EngineVariable& variable : facts.variables) {
+    if (variable.value == EngineValue::kRendererIntensity) {
+      names.push_back(variable.name);
+    }
+  }
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  }
+  return text;
 }
 
 std::optional<Quake2Engine> EngineOfOption(std::string_view word) {

@@ -39,6 +39,7 @@ struct EngineVariable {
 enum class LineForm { kNumberItem, kSetNameValue };
 
 struct EngineFacts {
+  Quake2Engine engine;
   // The engine's name, as messages give it.
   const char* name;
   // --engine's word for it.
@@ -75,6 +76,17 @@ struct EngineFacts {
 };
 
 const EngineFacts& FactsOf(Quake2Engine engine);
+
+// True for Yamagi Quake II and q2pro, the ports: their summary and reports
+// name them.
+inline bool IsPort(const EngineFacts& facts) {
+  return facts.engine != Quake2Engine::kOriginal;
+}
+
+// What takes ref_gl_intensity, as the dialogue names it: "REF_GL.DLL" for
+// the original, the port's variables ("gl1_intensity and gl3_intensity")
+// for a port.
+std::string IntensityVariables(const EngineFacts& facts);
 
 // The engines in the order their names are looked for: Yamagi's own names
 // first (its Windows zip also holds the original's quake2.exe and

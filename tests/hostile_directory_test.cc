@@ -195,7 +195,7 @@ TEST(HostileDirectoryTest, AnswerBeyond255CharactersIsDropped) {
   EXPECT_EQ(result.output.substr(answer, 255), std::string(255, '\0'));
   EXPECT_EQ(result.output.substr(answer + 255, 4), "\r\n\r\n");
   EXPECT_EQ(result.output.substr(result.output.size() - 26),
-            "? y\r\n\r\nPAK1.PAK created.\r\n");
+            "? y\r\n\r\npak1.pak created.\r\n");
 }
 
 TEST(HostileDirectoryTest, LinksAndSpecialFiles) {
@@ -534,7 +534,7 @@ TEST(HostileDirectoryTest, ASecondRunInTheDirectoryIsRefused) {
   ::close(lock);
   const RunResult after =
       RunLumafix(dir.path() + "/game", {"#x,1,0,1,1.5,.95,3,1"});
-  EXPECT_EQ(after.output, "PAK1.PAK created.\r\n");
+  EXPECT_EQ(after.output, "pak1.pak created.\r\n");
 }
 
 // lumafix-mkdat's -o: only a regular, writable file with the data file's

@@ -93,7 +93,7 @@ TEST(ReplacedFilesTest, AReplacedFileKeepsItsMode) {
   SetMode("id1/LUMAFIX.DAT", 0660);
   SetMode("id1/old.png", 0604);
   ASSERT_EQ(RunLumafix(dir.path() + "/id1", {kQuake1}).output,
-            "PAK1.PAK created.\r\n");
+            "pak1.pak created.\r\n");
   EXPECT_EQ(ModeOf("id1/pak1.pak"), 0640u);
   ASSERT_EQ(RunLumafix(dir.path() + "/id1", {"-o", "old.png"}, "",
                        As(testing::PreviewBinary()))
@@ -174,7 +174,7 @@ TEST(ReplacedFilesTest, AHardLinkToAReusedArchiveIsNotWrittenThrough) {
   fs::create_hard_link("id1/pak1.pak", "snapshot/pak1.pak");
   const std::string old_archive = ReadFile("id1/pak1.pak");
   ASSERT_EQ(RunLumafix(dir.path() + "/id1", {kQuake1}).output,
-            "PAK1.PAK created.\r\n");
+            "pak1.pak created.\r\n");
   EXPECT_EQ(ReadFile("snapshot/pak1.pak"), old_archive);
   EXPECT_NE(ReadFile("id1/pak1.pak"), old_archive);
   EXPECT_EQ(ReadFile("id1/pak1.pak").size(), old_archive.size());
@@ -192,7 +192,7 @@ TEST(ReplacedFilesTest, TheIniFileIsReplacedWhole) {
   fs::create_directories("snapshot");
   fs::create_hard_link("id1/lumafix.ini", "snapshot/lumafix.ini");
   ASSERT_EQ(RunLumafix(dir.path() + "/id1", {kQuake1}).output,
-            "PAK1.PAK created.\r\n");
+            "pak1.pak created.\r\n");
   EXPECT_EQ(ReadFile("id1/lumafix.ini"), "Q1,1,0,1,1.5,.95,3,1\r\n");
   EXPECT_EQ(ReadFile("snapshot/lumafix.ini"), "OLD,1,0,1,2,.8,1,0\r\n");
   EXPECT_EQ(ModeOf("id1/lumafix.ini"), 0600u);
