@@ -60,18 +60,21 @@ bool BackupHoldsScript(const Directory& directory, const std::string& script,
   return comparison.Matches();
 }
 
+void MadeByLumafix::Take(std::string_view line) {
+  if (!only_lumafix_lines_) return;
+  only_lumafix_lines_ = IsLumafixLine(line);
+  has_gamma_line_ = has_gamma_line_ || line.starts_with("set vid_gamma");
+}
+
 bool HoldsOnlyLumafixLines(const Directory& directory,
                            const std::string& script) {
   File file = OpenRawTextInput(directory, script);
   std::string_view line;
   std::string spill;
-  bool any = false;
-  while (NextLine(file, line, spill)) {
-    if (!IsLumafixLine(line)) return false;
-    any = true;
-  }
+  MadeByLumafix made;
+  while (NextLine(file, line, spill)) made.Take(line);
   CloseFile(file);
-  return any;
+  return made.Holds();
 }
 
 }  // namespace lumafix

@@ -47,8 +47,22 @@ class BackupComparison {
 bool BackupHoldsScript(const Directory& directory, const std::string& script,
                        const std::string& backup);
 
-// True when `script` holds lumafix's lines alone (IsLumafixLine), at least
-// one: a script lumafix made where there was none.
+// Tells, line by line, whether a script is one lumafix made where the
+// player had none: it holds lumafix's lines alone (IsLumafixLine), the
+// vid_gamma line that every run writes among them. A script of the
+// player's that sets nothing else (a lone "set intensity 2") is not taken
+// for one.
+class MadeByLumafix {
+ public:
+  void Take(std::string_view line);
+  bool Holds() const { return only_lumafix_lines_ && has_gamma_line_; }
+
+ private:
+  bool only_lumafix_lines_ = true;
+  bool has_gamma_line_ = false;
+};
+
+// MadeByLumafix for the script `script` of `directory`.
 bool HoldsOnlyLumafixLines(const Directory& directory,
                            const std::string& script);
 

@@ -15,15 +15,19 @@ std::vector<ScriptUndo> PlanScriptsUndo(const Directory& directory) {
     ScriptUndo undo;
     undo.script = files.script;
     undo.backup = files.backup;
-    if (files.exists && files.has_backup) {
-      undo.what = BackupHoldsScript(directory, files.script, files.backup)
-                      ? ScriptUndo::What::kRestore
-                      : ScriptUndo::What::kLeftChanged;
-    } else if (files.exists && HoldsOnlyLumafixLines(directory, files.script)) {
+    if (!files.exists) {
+      // A backup without its script is the player's to keep: a run never
+      // takes a script away.
+    } else if (files.has_backup &&
+               BackupHoldsScript(directory, files.script, files.backup)) {
+      undo.what = ScriptUndo::What::kRestore;
+    } else if (HoldsOnlyLumafixLines(directory, files.script)) {
+      // Made where the player had none; a backup beside it is an older
+      // one's, which a run never replaces with such a script.
       undo.what = ScriptUndo::What::kRemove;
+    } else if (files.has_backup) {
+      undo.what = ScriptUndo::What::kLeftChanged;
     }
-    // A backup without its script is the player's to keep: a run never
-    // takes a script away.
     plan.push_back(undo);
   }
   return plan;

@@ -1,8 +1,8 @@
 // Puts Quake 2's start-up scripts back as the player had them before
 // lumafix: a script that is its backup with only lumafix's changes
 // (script_backup.h) is replaced by its backup, whose name then goes; a
-// script lumafix made (no backup, nothing in it but lumafix's lines) is
-// removed; a script the player has changed since is left as it is, with
+// script lumafix made (nothing in it but lumafix's lines, which a run never
+// backs up) is removed; a script the player has changed since is left as it is, with
 // its backup.
 #pragma once
 
