@@ -98,8 +98,14 @@ The wrong folder.|-
 The wrong game chosen.|-
 A letter where a number belongs.|-
 "abc" is read as 0|-
-copy CONFIG.CFG and AUTOEXEC.CFG into another folder before the first run|-
-the lines the first run removed are in no file|-
+however many settings you try after it|-
+lumafix --undo|-
+ restored from |gameconfig/script_undo.cc
+ removed.|palette/archive_slot.cc
+there is nothing to undo|-
+lumafix --engine yamagi|-
+--engine q2pro|settings/quake2_engine.cc
+Quake II: which engine do you play with?|-
 PAK4.PAK becomes PAK1.PAK and stays PAK1.PAK|-
 Archives that lumafix renumbered stay renumbered.|-
 is taken for lumafix's own|-
