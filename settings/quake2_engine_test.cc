@@ -7,6 +7,8 @@
 
 #include "driver/directory.h"
 #include "driver/number.h"
+#include "driver/system_paths.h"
+#include "driver/user_folders.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
 
@@ -258,6 +260,25 @@ TEST(Quake2EngineTest, TheXdgFolderDefaultsBelowTheHomeFolder) {
   WriteFile(".local/share/YamagiQ2/baseq2/autoexec.cfg", "");
   EXPECT_EQ(HomeAutoexec(FactsOf(Quake2Engine::kYamagi)),
             dir.path() + "/.local/share/YamagiQ2/baseq2/autoexec.cfg");
+}
+#else
+// On Windows Yamagi keeps its files below Documents; q2pro keeps none
+// outside the game's folder.
+TEST(Quake2EngineTest, AHomeFolderAutoexecIsFoundBelowDocuments) {
+  const std::string documents = ReadUserFolders().documents;
+  ASSERT_FALSE(documents.empty());
+  const fs::path folder = fs::u8path(documents) / "YamagiQ2" / "baseq2";
+  const bool made = !fs::exists(folder.parent_path());
+  fs::create_directories(folder);
+  const fs::path autoexec = folder / "autoexec.cfg";
+  WriteFile(autoexec.string(), "");
+  EXPECT_EQ(HomeAutoexec(FactsOf(Quake2Engine::kYamagi)),
+            JoinPath(JoinPath(JoinPath(documents, "YamagiQ2"), "baseq2"),
+                     "autoexec.cfg"));
+  EXPECT_FALSE(HomeAutoexec(FactsOf(Quake2Engine::kQ2pro)));
+  fs::remove(autoexec);
+  EXPECT_FALSE(HomeAutoexec(FactsOf(Quake2Engine::kYamagi)));
+  if (made) fs::remove_all(folder.parent_path());
 }
 #endif
 
