@@ -459,6 +459,35 @@ TEST(HostileDirectoryTest, ALinkPlantedJustBeforeACreateIsNotWrittenThrough) {
   }
 }
 
+// A patch archive of an earlier run is reused through a copy, made as a new
+// file: a link planted at the copy's name just before it is made stops the
+// run, and neither the link's file nor the archive is written.
+TEST(HostileDirectoryTest, ALinkPlantedAtTheReusedArchivesCopyIsNotWrittenThrough) {
+  TempDir dir;
+  MakeGame();
+  WriteFile("game/pak0.pak", BuildPak({{"gfx/pop.lmp", "pop"}}));
+  WriteFile("game/pak1.pak", TemplateArchive('E'));
+  WriteFile("game/victim", "the player's");
+  const Entries before = Snapshot(dir.path());
+  RunOptions options;
+  options.environment = {
+      std::string("LD_PRELOAD=") + LUMAFIX_PLANT_LINK_LIBRARY,
+      "LUMAFIX_TEST_PLANT_NAME=paknew.lm$",
+      "LUMAFIX_TEST_PLANT_VICTIM=" + dir.path() + "/game/victim",
+      "ASAN_OPTIONS=verify_asan_link_order=0"};
+  const RunResult result =
+      RunLumafix(dir.path() + "/game", {"#x,1,0,1,1.5,.95,3,1"}, "", options);
+  EXPECT_EQ(result.exit_code, 255) << result.output << result.error;
+  EXPECT_EQ(result.error, "lumafix: paknew.lm$: File exists\n");
+  Entries after = Snapshot(dir.path());
+  EXPECT_TRUE(fs::equivalent("game/paknew.lm$", "game/victim"));
+  after.erase("game/paknew.lm$");
+  ExpectTree(before, after,
+             {{"game/lumafix.ini", kIni},
+              {"game/LUMAFIX.DAT", SavedDataFile({1, 0, 1, 1.5, 0.95, 3, 1})}},
+             "a link at the copy's name");
+}
+
 // A reused patch archive takes the spelling the program creates names in
 // (pak1.pak beside pak0.pak); where something else already holds that
 // spelling, the rename cannot be made, and the run must know it before it
@@ -516,6 +545,28 @@ TEST(HostileDirectoryTest, AReusedArchivesNewSpellingHeldIsKnownFirst) {
              {{"game/lumafix.ini", FileEntry("Q2,2,0,2,2,.8,1,1\r\n")},
               {"game/LUMAFIX.DAT", SavedDataFile({2, 0, 2, 2, 0.8, 1, 1})}},
              "two spellings of slot 1");
+}
+
+// The dialogue may wait for minutes: an archive another program adds in
+// the meantime is seen, and the patch archive goes above it.
+TEST(HostileDirectoryTest, AnArchiveAddedWhileTheDialogueWaitsIsSeen) {
+  TempDir dir;
+  MakeGame();
+  WriteFile("game/pak0.pak", BuildPak({{"gfx/pop.lmp", "pop"}}));
+  RunOptions options;
+  options.environment = {
+      std::string("LD_PRELOAD=") + LUMAFIX_ADD_AT_READ_LIBRARY,
+      "LUMAFIX_TEST_ADD_AT_READ=pak1.pak",
+      "ASAN_OPTIONS=verify_asan_link_order=0"};
+  const RunResult result = RunLumafix(dir.path() + "/game", {}, "y\n", options);
+  ASSERT_EQ(result.exit_code, 0) << result.output << result.error;
+  const std::string done = "PAK2.PAK created.\r\n";
+  EXPECT_EQ(result.output.substr(result.output.size() -
+                                 std::min(result.output.size(), done.size())),
+            done);
+  EXPECT_EQ(testing::ReadFile("game/pak1.pak"), "added");
+  EXPECT_EQ(testing::ReadFile("game/pak2.pak").size(),
+            static_cast<std::size_t>(kSmallTemplateSize));
 }
 
 TEST(HostileDirectoryTest, ASecondRunInTheDirectoryIsRefused) {
