@@ -36,7 +36,8 @@ enum class Creation {
 // refuses anything but a regular file with "Path/File access error", and
 // for write access refuses a link. A file created by a program running as
 // root in a directory of another user's is given to that user (owner and
-// group), so that the player's own later runs can change it.
+// group), so that the player's own later runs can change it; where the file
+// system keeps no owners or refuses them, as KeepOwnerAndMode.
 Handle OpenFile(const std::string& path, Access access, Creation creation);
 // Closes the handle; a failure to write out raises "Disk full".
 void CloseFile(Handle handle);
@@ -94,6 +95,11 @@ void CopyToNew(const std::string& path, const std::string& new_path);
 // the player's, before the new one takes its name: its permission bits (on
 // Windows its read-only, hidden and system marks) and, where the program
 // runs as root, its owner and group. Nothing when there is no such file.
+// Each mark is set only where the new file's differs. Where the file system
+// keeps no such mark (the call is not supported: FAT and other FUSE mounts)
+// the run goes on; where the system refuses it, the run goes on too, and a
+// mark that matters (the permission bits, the owner) is named in a warning
+// (warning.h); any other failure raises the device's error.
 void KeepOwnerAndMode(Handle handle, const std::string& replaced_path);
 // Removes the name (a link, not its target).
 void Remove(const std::string& path);

@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "driver/files_platform.h"
 #include "driver/run_error.h"
+#include "driver/warning.h"
 
 namespace lumafix::platform {
 
@@ -91,14 +94,60 @@ int OpenNoInterrupt(const char* path, int flags, mode_t mode = 0) {
 
 bool RunsAsRoot() { return ::geteuid() == 0; }
 
-// Gives the open file the mode of `info` and, for root, its owner and group.
+// The words for a folder in a message: "this folder" for the current one.
+std::string FolderWords(const std::string& directory) {
+  return directory == "." ? "this folder" : directory;
+}
+
+// A mark (permission bits, owner) that could not be set, failing with
+// `error`: where the file system keeps no such mark at all (FAT and other
+// FUSE mounts, ENOSYS and EOPNOTSUPP) nothing is lost and the run goes on;
+// where the system refuses it (EPERM, EACCES, EINVAL, EROFS) the run goes on
+// too, and a mark that `matters` is named in `warning` with the reason; any
+// other failure is the device's, and stops the run.
+void MarkNotSet(int error, const std::string& path, bool matters,
+                const std::string& warning) {
+  if (error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP) return;
+  if (error != EPERM && error != EACCES && error != EINVAL && error != EROFS) {
+    FailWithErrno(error, ErrorCode::kDiskFull, path);
+  }
+  if (matters) ShowWarning(warning + " (" + std::strerror(error) + ")");
+}
+
+std::string OwnerWords(uid_t user, gid_t group) {
+  return std::to_string(user) + ":" + std::to_string(group);
+}
+
+// Gives the open file the permission bits of `info` and, for root, its
+// owner and group, each only where the file's own differ: `path` is the
+// file whose marks they are, named in a warning.
 void TakeModeAndOwner(int fd, const struct stat& info,
                       const std::string& path) {
-  if (::fchmod(fd, info.st_mode & 07777) != 0) {
-    FailWithErrno(errno, ErrorCode::kDiskFull, path);
+  struct stat now;
+  if (::fstat(fd, &now) != 0) {
+    FailWithErrno(errno, ErrorCode::kDeviceIoError, path);
   }
-  if (RunsAsRoot() && ::fchown(fd, info.st_uid, info.st_gid) != 0) {
-    FailWithErrno(errno, ErrorCode::kDiskFull, path);
+  // The owner first: a change of owner may clear the set-user-ID bits.
+  if (RunsAsRoot() && (now.st_uid != info.st_uid || now.st_gid != info.st_gid)) {
+    if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
+      const int error = errno;
+      MarkNotSet(error, path, true,
+                 path + ": owner " + OwnerWords(info.st_uid, info.st_gid) +
+                     " not kept");
+    } else if (::fstat(fd, &now) != 0) {
+      FailWithErrno(errno, ErrorCode::kDeviceIoError, path);
+    }
+  }
+  const mode_t mode = info.st_mode & 07777;
+  if ((now.st_mode & 07777) == mode) return;
+  if (::fchmod(fd, mode) != 0) {
+    const int error = errno;
+    char bits[8];
+    std::snprintf(bits, sizeof bits, "%03o", static_cast<unsigned>(mode & 0777));
+    const bool read_only = (mode & 0222) == 0;
+    MarkNotSet(error, path, ((now.st_mode ^ mode) & 0777) != 0,
+               path + ": mode " + bits + (read_only ? " (read-only)" : "") +
+                   " not kept");
   }
 }
 
@@ -106,16 +155,24 @@ void TakeModeAndOwner(int fd, const struct stat& info,
 // root's, the player could not change it on the next run of their own.
 void GiveToDirectoryOwner(int fd, const std::string& path) {
   if (!RunsAsRoot()) return;
+  const std::string folder = DirectoryOf(path);
   struct stat directory;
-  if (::stat(DirectoryOf(path).c_str(), &directory) != 0 ||
-      directory.st_uid == 0) {
+  struct stat file;
+  if (::stat(folder.c_str(), &directory) != 0 || directory.st_uid == 0 ||
+      ::fstat(fd, &file) != 0 ||
+      (file.st_uid == directory.st_uid && file.st_gid == directory.st_gid)) {
     return;
   }
-  if (::fchown(fd, directory.st_uid, directory.st_gid) != 0) {
-    const int error = errno;
+  if (::fchown(fd, directory.st_uid, directory.st_gid) == 0) return;
+  const int error = errno;
+  try {
+    MarkNotSet(error, path, true,
+               FolderWords(folder) + ": new files not given to its owner " +
+                   OwnerWords(directory.st_uid, directory.st_gid));
+  } catch (const RunError&) {
     ::close(fd);
     ::unlink(path.c_str());
-    FailWithErrno(error, ErrorCode::kDiskFull, path);
+    throw;
   }
 }
 
@@ -146,7 +203,7 @@ void CopyToNew(const std::string& path, const std::string& new_path) {
       WriteAt(to, offset, buffer, got);
       offset += static_cast<std::int64_t>(got);
     }
-    TakeModeAndOwner(to, info, new_path);
+    TakeModeAndOwner(to, info, path);
     Sync(to);
   } catch (const RunError& error) {
     ::close(from);

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cwchar>
 #include <string>
+#include <utility>
 
 #include "driver/files_platform.h"
 #include "driver/run_error.h"
 #include "driver/utf16.h"
+#include "driver/warning.h"
 
 namespace lumafix::platform {
 
@@ -331,13 +333,46 @@ constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
     FILE_ATTRIBUTE_ARCHIVE;
 
+// The marks a player sets on purpose; the archive mark is the system's.
+constexpr DWORD kPlayersAttributes =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+// Gives the new file open at `handle` the kept marks `attributes` of the
+// file `path`, only where its own differ. Where the file system keeps no
+// such marks (the call is not supported) the run goes on; where it refuses
+// them, the run goes on too, and a mark the player set is named in a
+// warning; any other failure stops the run.
 void SetAttributes(HANDLE handle, DWORD attributes, const std::string& path) {
+  BY_HANDLE_FILE_INFORMATION now{};
+  if (::GetFileInformationByHandle(handle, &now) == 0) {
+    FailWithLastError(ErrorCode::kDeviceIoError, path);
+  }
+  const DWORD had = now.dwFileAttributes & kKeptAttributes;
+  if (had == attributes) return;
   FILE_BASIC_INFO info{};
   info.FileAttributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
-  if (::SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info) ==
+  if (::SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info) !=
       0) {
-    FailWithLastError(ErrorCode::kDiskFull, path);
+    return;
   }
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ||
+      error == ERROR_INVALID_PARAMETER) {
+    return;
+  }
+  if (error != ERROR_ACCESS_DENIED) {
+    FailWith(CodeFor(error, ErrorCode::kDiskFull), path, Reason(error));
+  }
+  const DWORD lost = attributes & kPlayersAttributes & ~had;
+  if (lost == 0) return;
+  std::string marks;
+  for (const auto& [mark, words] :
+       {std::pair{FILE_ATTRIBUTE_READONLY, "read-only"},
+        std::pair{FILE_ATTRIBUTE_HIDDEN, "hidden"},
+        std::pair{FILE_ATTRIBUTE_SYSTEM, "system"}}) {
+    if ((lost & mark) != 0) marks += (marks.empty() ? "" : ", ") + std::string(words);
+  }
+  ShowWarning(path + ": mark " + marks + " not kept (" + Reason(error) + ")");
 }
 
 }  // namespace
@@ -369,7 +404,7 @@ void CopyToNew(const std::string& path, const std::string& new_path) {
       offset += static_cast<std::int64_t>(got);
     }
     if (attributes != INVALID_FILE_ATTRIBUTES) {
-      SetAttributes(to, attributes & kKeptAttributes, new_path);
+      SetAttributes(to, attributes & kKeptAttributes, path);
     }
     Sync(reinterpret_cast<Handle>(to));
   } catch (const RunError& error) {
