@@ -55,7 +55,11 @@ void Sync(Handle handle);
 
 // The names of the regular files (and links to them) in `directory` ("" is
 // the current one), in bytewise order; "Path not found" when it is missing.
-std::vector<std::string> ListRegularFiles(const std::string& directory);
+// With `other_links`, the names of the links that lead to no regular file
+// (to nothing, to a directory) go there, in bytewise order.
+std::vector<std::string> ListRegularFiles(
+    const std::string& directory,
+    std::vector<std::string>* other_links = nullptr);
 // True for a regular file, or a link to one.
 bool IsRegularFile(const std::string& path);
 // True for a directory, or a link to one.
@@ -103,7 +107,8 @@ void CopyToNew(const std::string& path, const std::string& new_path);
 void KeepOwnerAndMode(Handle handle, const std::string& replaced_path);
 // Removes the name (a link, not its target).
 void Remove(const std::string& path);
-// Removes a file of the program's own, whatever its read-only mark.
+// Removes a file of the program's own, whatever its read-only mark, or a
+// link of any kind in its place (never what the link leads to).
 void RemoveOwn(const std::string& path);
 // Writes the directory's entries through to the disk after renames (POSIX;
 // on Windows the renames are written through themselves).

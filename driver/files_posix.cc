@@ -319,11 +319,13 @@ void Sync(Handle handle) {
   if (result != 0) FailWithErrno(errno, ErrorCode::kDiskFull);
 }
 
-std::vector<std::string> ListRegularFiles(const std::string& directory) {
+std::vector<std::string> ListRegularFiles(
+    const std::string& directory, std::vector<std::string>* other_links) {
   const std::string path = directory.empty() ? "." : directory;
   DIR* dir = ::opendir(path.c_str());
   if (dir == nullptr) FailWithErrno(errno, ErrorCode::kPathNotFound, path);
   std::vector<std::string> names;
+  if (other_links != nullptr) other_links->clear();
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
@@ -331,13 +333,21 @@ std::vector<std::string> ListRegularFiles(const std::string& directory) {
     // lead to a regular file) and file systems that do not give it.
     bool regular = entry->d_type == DT_REG;
     if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-      regular =
-          IsRegularFile(directory.empty() ? name : directory + "/" + name);
+      const std::string entry_path =
+          directory.empty() ? name : directory + "/" + name;
+      regular = IsRegularFile(entry_path);
+      if (!regular && other_links != nullptr &&
+          (entry->d_type == DT_LNK || EntryIsLink(entry_path))) {
+        other_links->push_back(name);
+      }
     }
     if (regular) names.push_back(name);
   }
   ::closedir(dir);
   std::sort(names.begin(), names.end());
+  if (other_links != nullptr) {
+    std::sort(other_links->begin(), other_links->end());
+  }
   return names;
 }
 

@@ -218,23 +218,33 @@ std::int64_t Length(Handle handle) {
   return size.QuadPart;
 }
 
-std::vector<std::string> ListRegularFiles(const std::string& directory) {
+std::vector<std::string> ListRegularFiles(
+    const std::string& directory, std::vector<std::string>* other_links) {
   const std::string pattern = (directory.empty() ? "." : directory) + "\\*";
   WIN32_FIND_DATAW entry{};
   const HANDLE search = ::FindFirstFileW(Wide(pattern).c_str(), &entry);
   std::vector<std::string> names;
+  if (other_links != nullptr) other_links->clear();
   if (search == INVALID_HANDLE_VALUE) {
     if (::GetLastError() == ERROR_FILE_NOT_FOUND) return names;
     FailWithLastError(ErrorCode::kPathNotFound,
                       directory.empty() ? "." : directory);
   }
   do {
+    const std::string name = Utf8(entry.cFileName, ::wcslen(entry.cFileName));
     if (Listed(entry.dwFileAttributes)) {
-      names.push_back(Utf8(entry.cFileName, ::wcslen(entry.cFileName)));
+      names.push_back(name);
+    } else if (other_links != nullptr &&
+               (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      // A link to a directory (a link to a file is listed as one).
+      other_links->push_back(name);
     }
   } while (::FindNextFileW(search, &entry) != 0);
   ::FindClose(search);
   std::sort(names.begin(), names.end());
+  if (other_links != nullptr) {
+    std::sort(other_links->begin(), other_links->end());
+  }
   return names;
 }
 
@@ -441,6 +451,17 @@ void Remove(const std::string& path) {
 }
 
 void RemoveOwn(const std::string& path) {
+  // A link to a directory goes as a directory does, the directory it leads
+  // to untouched.
+  const DWORD attributes = Attributes(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if (::RemoveDirectoryW(Wide(path).c_str()) == 0) {
+      FailWithLastError(ErrorCode::kFileNotFound, path);
+    }
+    return;
+  }
   // A delete refuses a read-only file; the mark is the program's own here.
   ::SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
   Remove(path);

@@ -359,6 +359,75 @@ TEST(HostileDirectoryTest, Quake2LinksAndFifos) {
              "a FIFO as the script");
 }
 
+// A link at one of the run's own temporary names, to a file, to a folder or
+// to nothing, is what a stopped run left: it is removed as its files are,
+// never followed, and the run is as it would be without it.
+TEST(HostileDirectoryTest, ALinkAtATemporarysNameIsRemovedNotFollowed) {
+  Settings q2 = kSaved;
+  q2.game = 2;
+  const auto make_game = [&] {
+    MakeGame();
+    WriteFile("game/LUMAFIX.DAT", testing::SyntheticDataFile(q2));
+    WriteFile("game/config.cfg", "bind a b\n");
+    WriteFile("game/autoexec.cfg", "exec my.cfg\n");
+    WriteFile("outside/file", "the player's");
+    fs::create_directories("outside/folder");
+    WriteFile("outside/folder/inside", "kept");
+  };
+  const std::vector<std::string> arguments = {"#q2,2,0,2,2,.8,1,1"};
+  RunResult whole;
+  Entries whole_tree;
+  {
+    TempDir dir;
+    make_game();
+    whole = RunLumafix(dir.path() + "/game", arguments);
+    ASSERT_EQ(whole.exit_code, 0) << whole.output << whole.error;
+    whole_tree = Snapshot(dir.path());
+  }
+  for (const char* name : {"config.lm$", "config.lm~", "autoexec.lm$",
+                           "autoexec.lm~", "paknew.lm$", "lumafix.lm$",
+                           "CONFIG.LM$", "PakNew.Lm$"}) {
+    for (const char* target : {"../outside/file", "../outside/folder",
+                               "../outside/nothing"}) {
+      const std::string what = std::string(name) + " -> " + target;
+      TempDir dir;
+      make_game();
+      fs::create_symlink(target, std::string("game/") + name);
+      const RunResult result = RunLumafix(dir.path() + "/game", arguments);
+      EXPECT_EQ(result.exit_code, 0) << what << "\n" << result.error;
+      EXPECT_EQ(result.output, whole.output) << what;
+      EXPECT_EQ(result.error, "") << what;
+      EXPECT_EQ(Snapshot(dir.path()), whole_tree) << what;
+    }
+  }
+}
+
+// LUMAFIX.INI, which an inline command line replaces, is a link: replaced,
+// the player's link would be gone. The run refuses before it changes
+// anything.
+TEST(HostileDirectoryTest, ALinkAtTheIniFileIsRefused) {
+  for (const char* name : {"LUMAFIX.INI", "lumafix.ini", "Lumafix.Ini"}) {
+    for (const char* target : {"../outside/file", "../outside",
+                               "../outside/nothing"}) {
+      const std::string what = std::string(name) + " -> " + target;
+      TempDir dir;
+      MakeGame();
+      WriteFile("outside/file", "X,1,0,1,2,.8,1,0\r\n");
+      fs::create_symlink(target, std::string("game/") + name);
+      const Entries before = Snapshot(dir.path());
+      const RunResult result =
+          RunLumafix(dir.path() + "/game", {"#x,1,0,1,1.5,.95,3,1"});
+      EXPECT_EQ(result.exit_code, 1) << what;
+      EXPECT_EQ(result.output, std::string(name) +
+                                   " is a link: lumafix replaces only plain "
+                                   "files\r\n")
+          << what;
+      EXPECT_EQ(result.error, "") << what;
+      EXPECT_EQ(Snapshot(dir.path()), before) << what;
+    }
+  }
+}
+
 TEST(HostileDirectoryTest, ALateFailureLeavesNoNewArchive) {
   std::string nan_block = testing::SyntheticDataFile(
       {1, 0, 1, std::numeric_limits<double>::quiet_NaN(), 0.9, 3, 1});
