@@ -110,6 +110,22 @@ void Remove(const std::string& path);
 // Removes a file of the program's own, whatever its read-only mark, or a
 // link of any kind in its place (never what the link leads to).
 void RemoveOwn(const std::string& path);
+// A companion's temporary, which no directory lock guards (a preview may
+// run beside another one): HoldOwnFile keeps the file just made at `path`
+// and open at `handle` from being taken for a leftover by another run (a
+// lock on it, on POSIX; on Windows the open handle's sharing does so) until
+// ReleaseOwnFile, which may come after the file's handle is closed and its
+// rename made. It returns -1 when the file at `path` is not that one any
+// more: another run took it for a leftover in the instant after it was made.
+Handle HoldOwnFile(Handle handle, const std::string& path);
+void ReleaseOwnFile(Handle hold);
+// Removes what a stopped run left at `path`, a name of the program's own: a
+// link to anything (never what it leads to), or a regular file that no
+// running program holds (HoldOwnFile). True when the name is free
+// afterwards; false when something else keeps it (a running program's file,
+// a FIFO, a directory).
+bool RemoveLeftover(const std::string& path);
+
 // Writes the directory's entries through to the disk after renames (POSIX;
 // on Windows the renames are written through themselves).
 void SyncDirectory(const std::string& directory);

@@ -479,6 +479,60 @@ void RemoveOwn(const std::string& path) {
   Remove(path);
 }
 
+namespace {
+
+// An exclusive lock on the open file without waiting; false when another
+// open file (of this process or another) holds one. A file system without
+// locks holds none.
+bool LockWithoutWaiting(int fd) {
+  int result = 0;
+  do {
+    result = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 || errno != EWOULDBLOCK;
+}
+
+// True when the open file is the one `path` names.
+bool OpenAt(int fd, const std::string& path) {
+  struct stat open;
+  struct stat named;
+  return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+Handle HoldOwnFile(Handle handle, const std::string& path) {
+  // A second descriptor of the same open file: its lock stays when the
+  // file's own handle is closed before the rename.
+  const int hold = ::fcntl(Fd(handle), F_DUPFD_CLOEXEC, 0);
+  if (hold < 0) FailWithErrno(errno, ErrorCode::kTooManyFiles, path);
+  if (!LockWithoutWaiting(hold) || !OpenAt(hold, path)) {
+    ::close(hold);
+    return -1;
+  }
+  return hold;
+}
+
+void ReleaseOwnFile(Handle hold) {
+  if (hold >= 0) ::close(Fd(hold));
+}
+
+bool RemoveLeftover(const std::string& path) {
+  struct stat entry;
+  if (::lstat(path.c_str(), &entry) != 0) return errno == ENOENT;
+  if (S_ISLNK(entry.st_mode)) return ::unlink(path.c_str()) == 0;
+  if (!S_ISREG(entry.st_mode)) return false;
+  const int fd = OpenNoInterrupt(
+      path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  // A running program holds its own temporary locked until it has its name.
+  const bool left = LockWithoutWaiting(fd) && OpenAt(fd, path);
+  const bool removed = left && ::unlink(path.c_str()) == 0;
+  ::close(fd);
+  return removed;
+}
+
 void SyncDirectory(const std::string& directory) {
   const std::string path = directory.empty() ? "." : directory;
   const int fd =

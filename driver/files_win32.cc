@@ -467,6 +467,50 @@ void RemoveOwn(const std::string& path) {
   Remove(path);
 }
 
+Handle HoldOwnFile(Handle handle, const std::string& path) {
+  // The handle, open without FILE_SHARE_DELETE, keeps the file from being
+  // deleted while it is written; it is still the one at `path` when the
+  // two are one file.
+  BY_HANDLE_FILE_INFORMATION open{};
+  BY_HANDLE_FILE_INFORMATION named{};
+  const bool same =
+      ::GetFileInformationByHandle(Native(handle), &open) != 0 &&
+      IdentityOf(path, named) &&
+      open.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+      open.nFileIndexHigh == named.nFileIndexHigh &&
+      open.nFileIndexLow == named.nFileIndexLow;
+  return same ? 0 : -1;
+}
+
+void ReleaseOwnFile(Handle) {}
+
+bool RemoveLeftover(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+  }
+  const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return link && ::RemoveDirectoryW(wide.c_str()) != 0;
+  }
+  if (::DeleteFileW(wide.c_str()) != 0) return true;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) == 0 ||
+      ::GetLastError() != ERROR_ACCESS_DENIED) {
+    // A running program's file, open without sharing its delete.
+    return false;
+  }
+  // A read-only leftover: the mark is the program's own.
+  const DWORD cleared =
+      attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+  ::SetFileAttributesW(wide.c_str(),
+                       cleared == 0 ? FILE_ATTRIBUTE_NORMAL : cleared);
+  if (::DeleteFileW(wide.c_str()) != 0) return true;
+  ::SetFileAttributesW(wide.c_str(), attributes);
+  return false;
+}
+
 void SyncDirectory(const std::string&) {
   // Every rename here is written through (MOVEFILE_WRITE_THROUGH).
 }

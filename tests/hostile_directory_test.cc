@@ -501,7 +501,7 @@ TEST(HostileDirectoryTest, ALinkPlantedJustBeforeACreateIsNotWrittenThrough) {
       {"paknew.lm$", testing::LumafixBinary(), {"#x,1,0,1,1.5,.95,3,1"}, 255},
       {"lumafix.lm$", testing::LumafixBinary(), {"#x,1,0,1,1.5,.95,3,1"}, 255},
       {"CONFIG.LM$", testing::LumafixBinary(), {"#x,2,0,1,2,.8,1,1"}, 255},
-      {"LUMAFIX.DAT.new", testing::MkdatBinary(), {"--quake", "."}, 0},
+      {"LUMAFIX.DAT.lm$", testing::MkdatBinary(), {"--quake", "."}, 0},
   };
   for (const Create& c : creates) {
     TempDir dir;
@@ -725,24 +725,24 @@ TEST(HostileDirectoryTest, MkdatTargets) {
   const RunResult full = mkdat({"--quake", "id1", "-o", "new.dat"}, small_disk);
   EXPECT_EQ(full.exit_code, 1);
   EXPECT_EQ(full.error.rfind("lumafix-mkdat: new.dat: cannot write the data "
-                             "file (new.dat.new: ",
+                             "file (new.dat: ",
                              0),
             0u)
       << full.error;
   EXPECT_EQ(Snapshot(dir.path()), before);
 
-  // A file of the temporary's name is not the program's: it is neither
-  // written through nor removed, and the next name is taken.
+  // A link at the temporary's name is what a stopped run left: it is
+  // removed, never written through. A file of another name beside it is
+  // the player's, and stays.
   WriteFile("outside/victim", "the player's");
-  fs::create_symlink("outside/victim", "good.dat.new");
-  WriteFile("good.dat.1.new", "notes");
+  fs::create_symlink("outside/victim", "good.dat.lm$");
+  WriteFile("good.dat.new", "notes");
   EXPECT_EQ(mkdat({"--quake", "id1", "-o", "good.dat"}).exit_code, 0);
   EXPECT_EQ(testing::ReadFile("outside/victim"), "the player's");
-  EXPECT_EQ(fs::read_symlink("good.dat.new"), "outside/victim");
-  EXPECT_EQ(testing::ReadFile("good.dat.1.new"), "notes");
-  EXPECT_FALSE(fs::exists(fs::symlink_status("good.dat.2.new")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status("good.dat.lm$")));
+  EXPECT_EQ(testing::ReadFile("good.dat.new"), "notes");
+  EXPECT_FALSE(fs::exists(fs::symlink_status("good.dat.1.lm$")));
   fs::remove("good.dat.new");
-  fs::remove("good.dat.1.new");
 
   // -o names the file written, whatever else is there.
   WriteFile("LUMAFIX.DAT", good);
