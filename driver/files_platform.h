@@ -131,7 +131,9 @@ bool RemoveLeftover(const std::string& path);
 void SyncDirectory(const std::string& directory);
 
 // What a step will do to a file, checked before the run changes anything;
-// each raises the error the step itself would meet. The right to rename or
+// each raises the error the step itself would meet, a want of the folder's
+// right naming the folder ("this folder" for the current one), as a create
+// refused for it does. The right to rename or
 // delete `path` (a writable directory on POSIX, where a sticky directory
 // also needs the file's or the directory's owner, or root; DELETE access,
 // with the sharing a rename needs, on Windows); the right to create a file in

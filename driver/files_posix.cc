@@ -192,7 +192,9 @@ void CopyToNew(const std::string& path, const std::string& new_path) {
   if (to < 0) {
     const int error = errno;
     ::close(from);
-    FailWithErrno(error, ErrorCode::kFileNotFound, new_path);
+    const bool folders = error == EACCES || error == EPERM || error == EROFS;
+    FailWithErrno(error, ErrorCode::kFileNotFound,
+                  folders ? FolderWords(DirectoryOf(new_path)) : new_path);
   }
   try {
     char buffer[65536];
@@ -246,10 +248,16 @@ Handle OpenFile(const std::string& path, Access access, Creation creation) {
   if (creation == Creation::kCreateNew) flags |= O_CREAT | O_EXCL;
   const int fd = OpenNoInterrupt(path.c_str(), flags, 0666);
   if (fd < 0) {
-    if (errno == ELOOP && (flags & O_NOFOLLOW) != 0) {
+    const int error = errno;
+    if (error == ELOOP && (flags & O_NOFOLLOW) != 0) {
       FailWith(ErrorCode::kPathFileAccessError, path, kLinkReason);
     }
-    FailWithErrno(errno, MissingFor(path), path);
+    // A new file refused for want of the folder's right is the folder's.
+    if (creation == Creation::kCreateNew &&
+        (error == EACCES || error == EPERM || error == EROFS)) {
+      FailWithErrno(error, MissingFor(path), FolderWords(DirectoryOf(path)));
+    }
+    FailWithErrno(error, MissingFor(path), path);
   }
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -553,8 +561,9 @@ void SyncDirectory(const std::string& directory) {
 
 void CheckRenamable(const std::string& path) {
   const std::string directory = DirectoryOf(path);
+  // The folder's own right, named as the folder.
   if (::access(directory.c_str(), W_OK | X_OK) != 0) {
-    FailWithErrno(errno, ErrorCode::kPathNotFound, path);
+    FailWithErrno(errno, ErrorCode::kPathNotFound, FolderWords(directory));
   }
   // In a sticky directory (such as one of mode 1777) only the file's owner,
   // the directory's owner or root may rename or remove a file.
@@ -570,10 +579,10 @@ void CheckRenamable(const std::string& path) {
   }
 }
 
-void CheckCreatable(const std::string& directory, const std::string& path) {
+void CheckCreatable(const std::string& directory, const std::string&) {
   const std::string dir = directory.empty() ? "." : directory;
   if (::access(dir.c_str(), W_OK | X_OK) != 0) {
-    FailWithErrno(errno, ErrorCode::kPathNotFound, path);
+    FailWithErrno(errno, ErrorCode::kPathNotFound, FolderWords(dir));
   }
 }
 
