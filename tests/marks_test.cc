@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "palette/pak_archive.h"
@@ -104,6 +105,33 @@ class UsualMask {
 constexpr char kReason[] = " (Operation not permitted)\n";
 constexpr char kRefused[] = " not kept (Operation not permitted)\n";
 
+// Each program run over the games `make` makes, with `call` (fchmod,
+// fchown) failing each way a file system that keeps no such mark fails it,
+// and as a system that refuses it: each run completes, silent where the
+// mark is not kept at all, with the lines `refused` (one for each program)
+// where it is refused.
+void ExpectEveryRunCompletes(const std::string& call,
+                             const std::function<void()>& make,
+                             const std::vector<std::string>& refused) {
+  const std::vector<Program> programs = Programs();
+  for (const char* error : {"ENOSYS", "EOPNOTSUPP", "EPERM"}) {
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+      const Program& program = programs[i];
+      const std::string what = std::string(program.what) + ", " + error;
+      TempDir dir;
+      make();
+      const RunResult result = RunRefusing(program, call + " " + error);
+      EXPECT_EQ(result.exit_code, 0) << what << "\n" << result.error;
+      EXPECT_EQ(result.output.substr(0, std::string(program.output).size()),
+                program.output)
+          << what;
+      EXPECT_EQ(result.error,
+                std::string(error) == "EPERM" ? refused[i] : std::string())
+          << what;
+    }
+  }
+}
+
 TEST(MarksTest, PermissionBitsTheFileSystemDoesNotKeep) {
   const UsualMask mask;
   const std::map<std::string, mode_t> modes = {
@@ -121,26 +149,7 @@ TEST(MarksTest, PermissionBitsTheFileSystemDoesNotKeep) {
       std::string("lumafix-preview: warning: old.png: mode 604") + kRefused,
       std::string("lumafix-mkdat: warning: LUMAFIX.DAT: mode 660") + kRefused,
   };
-  const std::vector<Program> programs = Programs();
-  for (const char* error : {"ENOSYS", "EOPNOTSUPP", "EPERM"}) {
-    for (std::size_t i = 0; i < programs.size(); ++i) {
-      const Program& program = programs[i];
-      const std::string what = std::string(program.what) + ", " + error;
-      TempDir dir;
-      MakeGames(modes);
-      const RunResult result =
-          RunRefusing(program, std::string("fchmod ") + error);
-      EXPECT_EQ(result.exit_code, 0) << what << "\n" << result.error;
-      EXPECT_EQ(result.output.substr(0, std::string(program.output).size()),
-                program.output)
-          << what;
-      // The file system keeps no such mark: nothing is lost, and nothing
-      // to say.
-      EXPECT_EQ(result.error,
-                std::string(error) == "EPERM" ? refused[i] : std::string())
-          << what;
-    }
-  }
+  ExpectEveryRunCompletes("fchmod", [&] { MakeGames(modes); }, refused);
 }
 
 // A device's error is no missing mark: the run stops before it changes
@@ -216,33 +225,21 @@ TEST(MarksTest, OwnersTheFileSystemDoesNotKeep) {
           kReason + "lumafix-mkdat: warning: LUMAFIX.DAT: owner 4321:4322" +
           kRefused,
   };
-  const std::vector<Program> programs = Programs();
-  for (const char* error : {"ENOSYS", "EOPNOTSUPP", "EPERM"}) {
-    for (std::size_t i = 0; i < programs.size(); ++i) {
-      const Program& program = programs[i];
-      const std::string what = std::string(program.what) + ", " + error;
-      TempDir dir;
-      MakeGames({});
-      for (const auto& entry : fs::recursive_directory_iterator(".")) {
-        ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNogroup), 0);
-      }
-      for (const char* path :
-           {"q2/baseq2/CONFIG.CFG", "q2/baseq2/AUTOEXEC.CFG",
-            "q2/baseq2/LUMAFIX.INI", "id1/LUMAFIX.INI", "id1/pak1.pak",
-            "id1/old.png", "id1/LUMAFIX.DAT"}) {
-        ASSERT_EQ(::chown(path, kOther, kOtherGroup), 0) << path;
-      }
-      const RunResult result =
-          RunRefusing(program, std::string("fchown ") + error);
-      EXPECT_EQ(result.exit_code, 0) << what << "\n" << result.error;
-      EXPECT_EQ(result.output.substr(0, std::string(program.output).size()),
-                program.output)
-          << what;
-      EXPECT_EQ(result.error,
-                std::string(error) == "EPERM" ? refused[i] : std::string())
-          << what;
-    }
-  }
+  ExpectEveryRunCompletes(
+      "fchown",
+      [] {
+        MakeGames({});
+        for (const auto& entry : fs::recursive_directory_iterator(".")) {
+          ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNogroup), 0);
+        }
+        for (const char* path :
+             {"q2/baseq2/CONFIG.CFG", "q2/baseq2/AUTOEXEC.CFG",
+              "q2/baseq2/LUMAFIX.INI", "id1/LUMAFIX.INI", "id1/pak1.pak",
+              "id1/old.png", "id1/LUMAFIX.DAT"}) {
+          ASSERT_EQ(::chown(path, kOther, kOtherGroup), 0) << path;
+        }
+      },
+      refused);
 }
 
 }  // namespace
