@@ -181,8 +181,8 @@ TEST(DeleteTest, TheProgramsOwnNamesByTheirEnding) {
     const char* name;
     bool own;
   } cases[] = {
-      {"CONFIG.LM$", true},   {"config.lm~", true}, {"PakNew.Lm$", true},
-      {"shot.png.lm$", true}, {".LM~", true},       {"LM$", false},
+      {"CONFIG.LM$", true},   {"config.lm~", true},  {"PakNew.Lm$", true},
+      {"shot.png.lm$", true}, {".LM~", true},        {"LM$", false},
       {"CONFIG.LMF", false},  {"CONFIG.CFG", false}, {"x.lm$x", false},
       {"x.lm", false},        {"", false},
   };

@@ -128,7 +128,8 @@ void TakeModeAndOwner(int fd, const struct stat& info,
     FailWithErrno(errno, ErrorCode::kDeviceIoError, path);
   }
   // The owner first: a change of owner may clear the set-user-ID bits.
-  if (RunsAsRoot() && (now.st_uid != info.st_uid || now.st_gid != info.st_gid)) {
+  if (RunsAsRoot() &&
+      (now.st_uid != info.st_uid || now.st_gid != info.st_gid)) {
     if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
       const int error = errno;
       MarkNotSet(error, path, true,
@@ -143,7 +144,8 @@ void TakeModeAndOwner(int fd, const struct stat& info,
   if (::fchmod(fd, mode) != 0) {
     const int error = errno;
     char bits[8];
-    std::snprintf(bits, sizeof bits, "%03o", static_cast<unsigned>(mode & 0777));
+    std::snprintf(bits, sizeof bits, "%03o",
+                  static_cast<unsigned>(mode & 0777));
     const bool read_only = (mode & 0222) == 0;
     MarkNotSet(error, path, ((now.st_mode ^ mode) & 0777) != 0,
                path + ": mode " + bits + (read_only ? " (read-only)" : "") +

@@ -380,7 +380,8 @@ void SetAttributes(HANDLE handle, DWORD attributes, const std::string& path) {
        {std::pair{FILE_ATTRIBUTE_READONLY, "read-only"},
         std::pair{FILE_ATTRIBUTE_HIDDEN, "hidden"},
         std::pair{FILE_ATTRIBUTE_SYSTEM, "system"}}) {
-    if ((lost & mark) != 0) marks += (marks.empty() ? "" : ", ") + std::string(words);
+    if ((lost & mark) == 0) continue;
+    marks += (marks.empty() ? "" : ", ") + std::string(words);
   }
   ShowWarning(path + ": mark " + marks + " not kept (" + Reason(error) + ")");
 }
@@ -473,12 +474,11 @@ Handle HoldOwnFile(Handle handle, const std::string& path) {
   // two are one file.
   BY_HANDLE_FILE_INFORMATION open{};
   BY_HANDLE_FILE_INFORMATION named{};
-  const bool same =
-      ::GetFileInformationByHandle(Native(handle), &open) != 0 &&
-      IdentityOf(path, named) &&
-      open.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
-      open.nFileIndexHigh == named.nFileIndexHigh &&
-      open.nFileIndexLow == named.nFileIndexLow;
+  const bool same = ::GetFileInformationByHandle(Native(handle), &open) != 0 &&
+                    IdentityOf(path, named) &&
+                    open.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+                    open.nFileIndexHigh == named.nFileIndexHigh &&
+                    open.nFileIndexLow == named.nFileIndexLow;
   return same ? 0 : -1;
 }
 

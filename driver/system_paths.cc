@@ -117,34 +117,34 @@ std::string TemporaryFor(const std::string& path, int attempt) {
 void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
   // What a stopped run left under a temporary's name goes first; a name a
   // running program's temporary holds (or a FIFO, a directory) is left
-  // alone and the next one is tried, and only the file made here is ever
-  // renamed.
+  // alone and the next one is tried, and only the file made and held here
+  // is ever renamed or removed.
   constexpr int kNames = 100;
   std::string temporary;
   File file;
   platform::Handle hold = -1;
   for (int attempt = 0; hold < 0; ++attempt) {
-    temporary = TemporaryFor(path, attempt);
-    const bool last = attempt + 1 == kNames;
-    if (!platform::RemoveLeftover(temporary)) {
-      if (last) FailWith(ErrorCode::kFileAlreadyExists, path, "File exists");
-      continue;
+    if (attempt == kNames) {
+      FailWith(ErrorCode::kFileAlreadyExists, path, "File exists");
     }
+    temporary = TemporaryFor(path, attempt);
+    if (!platform::RemoveLeftover(temporary)) continue;
     try {
       file = CreatePath(temporary);
     } catch (const RunError& error) {
-      if (error.code() != ErrorCode::kFileAlreadyExists || last) {
+      if (error.code() != ErrorCode::kFileAlreadyExists) {
         NameThePlayersFile(error, temporary, path);
       }
       continue;
     }
     File::State& state = StateOfOpen(file);
-    hold = OnHandle(state,
-                    [&] { return platform::HoldOwnFile(state.handle, temporary); });
+    hold = OnHandle(
+        state, [&] { return platform::HoldOwnFile(state.handle, temporary); });
     // Taken for a leftover by another run the instant it was made: the name
     // is that run's now.
     if (hold < 0) CloseFile(file);
   }
+  bool renamed = false;
   try {
     WriteBytes(file, 1,
                std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
@@ -154,12 +154,13 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     SyncFile(file);
     CloseFile(file);
     platform::Replace(temporary, path);
-    platform::ReleaseOwnFile(hold);
+    renamed = true;
     platform::SyncDirectory(DirectoryPartOf(path));
+    platform::ReleaseOwnFile(hold);
   } catch (const RunError& error) {
     try {
       CloseFile(file);
-      platform::RemoveOwn(temporary);
+      if (!renamed) platform::RemoveOwn(temporary);
     } catch (const RunError&) {
     }
     platform::ReleaseOwnFile(hold);

@@ -54,15 +54,21 @@ struct Companion {
 
 std::vector<Companion> Companions() {
   return {
-      {"lumafix-preview", testing::PreviewBinary(), {"-o", "shot.png"},
-       "id1/shot.png", "id1/shot.png.lm$"},
-      {"lumafix-mkdat", testing::MkdatBinary(), {"--quake", "."},
-       "id1/LUMAFIX.DAT", "id1/LUMAFIX.DAT.lm$"},
+      {"lumafix-preview",
+       testing::PreviewBinary(),
+       {"-o", "shot.png"},
+       "id1/shot.png",
+       "id1/shot.png.lm$"},
+      {"lumafix-mkdat",
+       testing::MkdatBinary(),
+       {"--quake", "."},
+       "id1/LUMAFIX.DAT",
+       "id1/LUMAFIX.DAT.lm$"},
   };
 }
 
 RunResult RunInGame(const Companion& companion,
-              std::vector<std::string> environment = {}) {
+                    std::vector<std::string> environment = {}) {
   RunOptions options;
   options.program = companion.program;
   options.environment = std::move(environment);
@@ -85,10 +91,10 @@ TEST(CompanionLeftoversTest, AKilledRunsTemporaryIsRemovedByTheNext) {
       TempDir dir;
       MakeGame();
       const Files before = ReadTree(".");
-      const RunResult killed =
-          RunInGame(companion, {std::string("LD_PRELOAD=") + LUMAFIX_KILL_AT_LIBRARY,
-                          "LUMAFIX_TEST_KILL_AT=" + std::to_string(kill_at),
-                          "ASAN_OPTIONS=verify_asan_link_order=0"});
+      const RunResult killed = RunInGame(
+          companion, {std::string("LD_PRELOAD=") + LUMAFIX_KILL_AT_LIBRARY,
+                      "LUMAFIX_TEST_KILL_AT=" + std::to_string(kill_at),
+                      "ASAN_OPTIONS=verify_asan_link_order=0"});
       completed = killed.signal == 0;
       if (completed) {
         EXPECT_EQ(killed.exit_code, 0) << what << "\n" << killed.error;

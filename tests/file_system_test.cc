@@ -259,12 +259,12 @@ TEST(FileSystemTest, EveryFileIsOnTheDiskBeforeItTakesAName) {
   }
 }
 
-
 // The step of the commit a rename belongs to, by its names: the settings
 // file's install, the archives' renumbering, the patch archive's install,
 // the scripts and their backups; "" for another rename.
 std::string StepOfRename(const Call& rename) {
-  const std::string from = UpperAscii(fs::path(rename.path).filename().string());
+  const std::string from =
+      UpperAscii(fs::path(rename.path).filename().string());
   const std::string to =
       UpperAscii(fs::path(rename.to_path).filename().string());
   if (to == "LUMAFIX.INI") return "settings";
@@ -344,8 +344,8 @@ TEST(FileSystemTest, EveryChangeReachesTheDiskBeforeTheNext) {
     settings.push_back("LUMAFIX_TEST_TRACE=" + trace);
     RunOptions options = Preloading(LUMAFIX_TRACE_CALLS_LIBRARY, settings);
     if (!run.settings.empty()) {
-      options.environment[0] += std::string(":") +
-                                LUMAFIX_PLAIN_FILE_SYSTEM_LIBRARY;
+      options.environment[0] +=
+          std::string(":") + LUMAFIX_PLAIN_FILE_SYSTEM_LIBRARY;
     }
     const RunResult result =
         RunLumafix(dir.path() + "/baseq2", {kNewArguments}, "", options);

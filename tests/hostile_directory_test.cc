@@ -384,11 +384,11 @@ TEST(HostileDirectoryTest, ALinkAtATemporarysNameIsRemovedNotFollowed) {
     ASSERT_EQ(whole.exit_code, 0) << whole.output << whole.error;
     whole_tree = Snapshot(dir.path());
   }
-  for (const char* name : {"config.lm$", "config.lm~", "autoexec.lm$",
-                           "autoexec.lm~", "paknew.lm$", "lumafix.lm$",
-                           "CONFIG.LM$", "PakNew.Lm$"}) {
-    for (const char* target : {"../outside/file", "../outside/folder",
-                               "../outside/nothing"}) {
+  for (const char* name :
+       {"config.lm$", "config.lm~", "autoexec.lm$", "autoexec.lm~",
+        "paknew.lm$", "lumafix.lm$", "CONFIG.LM$", "PakNew.Lm$"}) {
+    for (const char* target :
+         {"../outside/file", "../outside/folder", "../outside/nothing"}) {
       const std::string what = std::string(name) + " -> " + target;
       TempDir dir;
       make_game();
@@ -407,8 +407,8 @@ TEST(HostileDirectoryTest, ALinkAtATemporarysNameIsRemovedNotFollowed) {
 // anything.
 TEST(HostileDirectoryTest, ALinkAtTheIniFileIsRefused) {
   for (const char* name : {"LUMAFIX.INI", "lumafix.ini", "Lumafix.Ini"}) {
-    for (const char* target : {"../outside/file", "../outside",
-                               "../outside/nothing"}) {
+    for (const char* target :
+         {"../outside/file", "../outside", "../outside/nothing"}) {
       const std::string what = std::string(name) + " -> " + target;
       TempDir dir;
       MakeGame();
@@ -531,7 +531,8 @@ TEST(HostileDirectoryTest, ALinkPlantedJustBeforeACreateIsNotWrittenThrough) {
 // A patch archive of an earlier run is reused through a copy, made as a new
 // file: a link planted at the copy's name just before it is made stops the
 // run, and neither the link's file nor the archive is written.
-TEST(HostileDirectoryTest, ALinkPlantedAtTheReusedArchivesCopyIsNotWrittenThrough) {
+TEST(HostileDirectoryTest,
+     ALinkPlantedAtTheReusedArchivesCopyIsNotWrittenThrough) {
   TempDir dir;
   MakeGame();
   WriteFile("game/pak0.pak", BuildPak({{"gfx/pop.lmp", "pop"}}));

@@ -71,12 +71,20 @@ struct Program {
 
 std::vector<Program> Programs() {
   return {
-      {"a Quake 2 run", "q2/baseq2", testing::LumafixBinary(),
+      {"a Quake 2 run",
+       "q2/baseq2",
+       testing::LumafixBinary(),
        {"#q2,2,2,2,2,.8,1,1"},
        "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\nPAK3.PAK created.\r\n"},
-      {"a Quake 1 run", "id1", testing::LumafixBinary(),
-       {"#q1,1,0,1,1.5,.95,3,1"}, "PAK1.PAK created.\r\n"},
-      {"lumafix-preview", "id1", testing::PreviewBinary(), {"-o", "old.png"},
+      {"a Quake 1 run",
+       "id1",
+       testing::LumafixBinary(),
+       {"#q1,1,0,1,1.5,.95,3,1"},
+       "PAK1.PAK created.\r\n"},
+      {"lumafix-preview",
+       "id1",
+       testing::PreviewBinary(),
+       {"-o", "old.png"},
        ""},
       {"lumafix-mkdat", "id1", testing::MkdatBinary(), {"--quake", "."}, ""},
   };
@@ -135,7 +143,7 @@ void ExpectEveryRunCompletes(const std::string& call,
 TEST(MarksTest, PermissionBitsTheFileSystemDoesNotKeep) {
   const UsualMask mask;
   const std::map<std::string, mode_t> modes = {
-      {"q2/baseq2/CONFIG.CFG", 0600}, {"q2/baseq2/AUTOEXEC.CFG", 0444},
+      {"q2/baseq2/CONFIG.CFG", 0600},  {"q2/baseq2/AUTOEXEC.CFG", 0444},
       {"q2/baseq2/LUMAFIX.INI", 0640}, {"id1/LUMAFIX.INI", 0640},
       {"id1/pak1.pak", 0640},          {"id1/old.png", 0604},
       {"id1/LUMAFIX.DAT", 0660}};
@@ -149,16 +157,18 @@ TEST(MarksTest, PermissionBitsTheFileSystemDoesNotKeep) {
       std::string("lumafix-preview: warning: old.png: mode 604") + kRefused,
       std::string("lumafix-mkdat: warning: LUMAFIX.DAT: mode 660") + kRefused,
   };
-  ExpectEveryRunCompletes("fchmod", [&] { MakeGames(modes); }, refused);
+  ExpectEveryRunCompletes(
+      "fchmod", [&] { MakeGames(modes); }, refused);
 }
 
 // A device's error is no missing mark: the run stops before it changes
 // anything, and leaves no file of its own.
 TEST(MarksTest, ADevicesErrorStillStopsTheRun) {
   const UsualMask mask;
-  const std::map<std::string, mode_t> modes = {
-      {"q2/baseq2/LUMAFIX.INI", 0640}, {"id1/LUMAFIX.INI", 0640},
-      {"id1/old.png", 0604}, {"id1/LUMAFIX.DAT", 0660}};
+  const std::map<std::string, mode_t> modes = {{"q2/baseq2/LUMAFIX.INI", 0640},
+                                               {"id1/LUMAFIX.INI", 0640},
+                                               {"id1/old.png", 0604},
+                                               {"id1/LUMAFIX.DAT", 0660}};
   const char* const errors[] = {
       "lumafix: LUMAFIX.INI: Input/output error\n",
       "lumafix: LUMAFIX.INI: Input/output error\n",

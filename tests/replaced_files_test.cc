@@ -151,7 +151,7 @@ TEST(ReplacedFilesTest, RunAsRootAReplacedFileKeepsItsOwnOwner) {
     ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNogroup), 0);
   }
   ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNogroup), 0);
-  const char* const others[] = {"baseq2/CONFIG.CFG", "baseq2/AUTOEXEC.CFG",
+  const char* const others[] = {"baseq2/CONFIG.CFG",  "baseq2/AUTOEXEC.CFG",
                                 "baseq2/LUMAFIX.INI", "id1/pak1.pak",
                                 "id1/LUMAFIX.DAT",    "id1/old.png"};
   for (const char* path : others) {

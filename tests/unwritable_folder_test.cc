@@ -65,24 +65,52 @@ TEST(UnwritableFolderTest, TheRefusalNamesThePlayersFolder) {
     const char* report;  // lumafix's, on standard output
     const char* error;
   } cases[] = {
-      {"an inline command line: the INI file first", quake2, "baseq2",
-       testing::LumafixBinary(), {"#q2,2,2,2,2,.8,1,1"}, "", 255,
+      {"an inline command line: the INI file first",
+       quake2,
+       "baseq2",
+       testing::LumafixBinary(),
+       {"#q2,2,2,2,2,.8,1,1"},
+       "",
+       255,
        "\r\nPath/File access error in module LUMAFIX  at address 0002:004B\r\n",
        "lumafix: this folder: Permission denied\n"},
-      {"Quake 2 from an INI file: the checks of the scripts", quake2, "baseq2",
-       testing::LumafixBinary(), {"q2.ini"}, "y\n", 255,
+      {"Quake 2 from an INI file: the checks of the scripts",
+       quake2,
+       "baseq2",
+       testing::LumafixBinary(),
+       {"q2.ini"},
+       "y\n",
+       255,
        "\r\nPath/File access error in module LUMAFIX  at address 0004:004B\r\n",
        "lumafix: this folder: Permission denied\n"},
-      {"Quake 1 from an INI file: the check of the patch archive", quake1, "id1",
-       testing::LumafixBinary(), {"q1.ini"}, "y\n", 255,
+      {"Quake 1 from an INI file: the check of the patch archive",
+       quake1,
+       "id1",
+       testing::LumafixBinary(),
+       {"q1.ini"},
+       "y\n",
+       255,
        "\r\nPath/File access error in module LUMAFIX  at address 0007:004B\r\n",
        "lumafix: this folder: Permission denied\n"},
-      {"lumafix-mkdat", quake1, "id1", testing::MkdatBinary(), {"--quake", "."}, "", 1,
+      {"lumafix-mkdat",
+       quake1,
+       "id1",
+       testing::MkdatBinary(),
+       {"--quake", "."},
+       "",
+       1,
        "",
        "lumafix-mkdat: LUMAFIX.DAT: cannot write the data file (this folder: "
        "Permission denied)\n"},
-      {"lumafix-preview", quake1, "id1", testing::PreviewBinary(), {"-o", "shot.png"},
-       "", 1, "", "lumafix-preview: shot.png: cannot be written (Permission "
+      {"lumafix-preview",
+       quake1,
+       "id1",
+       testing::PreviewBinary(),
+       {"-o", "shot.png"},
+       "",
+       1,
+       "",
+       "lumafix-preview: shot.png: cannot be written (Permission "
        "denied)\n"},
   };
   for (const Case& c : cases) {
@@ -102,9 +130,9 @@ TEST(UnwritableFolderTest, TheRefusalNamesThePlayersFolder) {
     EXPECT_EQ(result.exit_code, c.exit_code) << c.what;
     const std::string output = result.output;
     const std::string report = c.report;
-    EXPECT_EQ(output.substr(output.size() - std::min(output.size(),
-                                                     report.size())),
-              report)
+    EXPECT_EQ(
+        output.substr(output.size() - std::min(output.size(), report.size())),
+        report)
         << c.what << "\n"
         << output;
     EXPECT_EQ(result.error, c.error) << c.what;
