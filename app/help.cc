@@ -31,7 +31,8 @@ constexpr const char* kUsage[] = {
     "little,",
     "3 some, 4 allow saturation), fullbright (0 leaves the fullbrights alone).",
     "Exit codes: 0 done; 1 refused with a message, no game file changed; 255 a",
-    "run-time error report.",
+    "run-time error report, also for a fault found by the checks before any",
+    "change, and then no game file changed either.",
 };
 
 }  // namespace

@@ -19,6 +19,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::AddTemporary(Directory& directory, std::string name) {
+  DeleteOwnIfPresent(directory, name);
   temporaries_.push_back({&directory, std::move(name), false});
 }
 

@@ -50,8 +50,10 @@ class Transaction {
   Transaction& operator=(const Transaction&) = delete;
 
   // Takes `name` in `directory` as a temporary of the transaction's, before
-  // the file is made: from then on the transaction removes it, unless a
-  // committed kInstall or kReplace gives it its name.
+  // the file is made: what a stopped run left under the name (a file, a
+  // link to anything) is removed first (DeleteOwnIfPresent), and from then
+  // on the transaction removes it, unless a committed kInstall or kReplace
+  // gives it its name.
   void AddTemporary(Directory& directory, std::string name);
 
   void Stage(StagedChange change);

@@ -225,14 +225,7 @@ std::optional<std::string> ScriptRefusal(const Directory& directory) {
   if (auto refusal = SpellingsRefusal(directory, names)) return refusal;
   // A link replaced would be gone, and its backup would be the link.
   for (const std::string& name : names) {
-    // A link to nothing or to a directory is not among the files: it is
-    // looked for as the names are spelled on each system.
-    for (const std::string& spelling : {name, LowerAscii(name)}) {
-      if (!IsLink(directory, spelling)) continue;
-      const std::string on_disk = directory.NameOnDisk(spelling);
-      return (on_disk.empty() ? spelling : on_disk) +
-             " is a link: lumafix replaces only plain files";
-    }
+    if (auto refusal = LinkRefusal(directory, name)) return refusal;
   }
   return std::nullopt;
 }

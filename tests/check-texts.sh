@@ -81,7 +81,7 @@ Cannot find any PAK files|app/main_sequence.cc
 Lumafix is already running in this directory|app/main_sequence.cc
 Cannot find LUmafix.dat|app/settings_step.cc
 exist: keep one of them, then run lumafix again|driver/directory.cc
-is a link: lumafix replaces only plain files|gameconfig/script_rewrite.cc
+is a link: lumafix replaces only plain files|driver/directory.cc
 LUMAFIX.DAT is damaged: build it again with lumafix-mkdat|datafile/data_file.h
 cannot be used: choose one above 0|palette/transform.cc
 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)|palette/patch_palette.cc

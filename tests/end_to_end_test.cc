@@ -71,7 +71,10 @@ TEST(EndToEndTest, HelpAndVersion) {
             "usage: lumafix [INI-FILE | [CAPTION],G,R,M,I,GA,S,F | "
             "#CAPTION,G,R,M,I,GA,S,F]");
   EXPECT_NE(help.output.find("\r\nExit codes: 0 done; 1 refused with a "
-                             "message, no game file changed; 255 a\r\n"),
+                             "message, no game file changed; 255 a\r\n"
+                             "run-time error report, also for a fault found "
+                             "by the checks before any\r\nchange, and then "
+                             "no game file changed either.\r\n"),
             std::string::npos);
   EXPECT_EQ(RunLumafix(dir.path(), {"-h"}).output, help.output);
   EXPECT_EQ(ListDirectory(dir.path()), Names{});
