@@ -197,33 +197,17 @@ void ReplaceFile(Directory& directory, std::string_view old_name,
   MoveName(directory, old_name, new_name, Over::kAListedFile);
 }
 
-namespace {
-
-// Makes the new file `new_name` from the file `name` with `make` (a link, a
-// copy), never over a file of that name in any letter case.
-void MakeSecondFile(Directory& directory, std::string_view name,
-                    std::string_view new_name,
-                    void (*make)(const std::string&, const std::string&)) {
+void CopyToNewFile(Directory& directory, std::string_view name,
+                   std::string_view new_name) {
   const std::string path = PathForReading(directory, name);
+  // Never over a file of that name in any letter case.
   const std::string taken = directory.NameOnDisk(new_name);
   if (!taken.empty()) {
     FailWith(ErrorCode::kFileAlreadyExists, directory.PathOf(taken),
              "File exists");
   }
-  make(path, directory.PathOf(new_name));
+  platform::CopyToNew(path, directory.PathOf(new_name));
   directory.NoteAdded(new_name);
-}
-
-}  // namespace
-
-void LinkOrCopyFile(Directory& directory, std::string_view name,
-                    std::string_view new_name) {
-  MakeSecondFile(directory, name, new_name, platform::LinkOrCopy);
-}
-
-void CopyToNewFile(Directory& directory, std::string_view name,
-                   std::string_view new_name) {
-  MakeSecondFile(directory, name, new_name, platform::CopyToNew);
 }
 
 bool SameFile(const Directory& directory, std::string_view a,

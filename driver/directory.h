@@ -92,12 +92,6 @@ void RenameFile(Directory& directory, std::string_view old_name,
 void ReplaceFile(Directory& directory, std::string_view old_name,
                  std::string_view new_name);
 
-// Gives the file `name` the second name `new_name`: a hard link, or where
-// there is none (and on Windows, whose hard links share their marks) a
-// copy that keeps its attributes, on the disk before it is named.
-void LinkOrCopyFile(Directory& directory, std::string_view name,
-                    std::string_view new_name);
-
 // A copy of the file `name` as the new file `new_name`, keeping what made it
 // the player's (KeepOwnerAndMode), on the disk before it is named.
 void CopyToNewFile(Directory& directory, std::string_view name,

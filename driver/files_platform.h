@@ -85,12 +85,6 @@ void Rename(const std::string& old_path, const std::string& new_path);
 // name holds the old file or the new one at every instant; a read-only mark
 // on the file replaced is no obstacle.
 void Replace(const std::string& old_path, const std::string& new_path);
-// Gives the file at `path` a second name, `new_path` (which must be free):
-// a hard link where the file system has them and the system shares no mark
-// between the two names' users (POSIX), else a copy that keeps the file's
-// attributes (its mode, or its read-only, hidden and system marks), written
-// through to the disk.
-void LinkOrCopy(const std::string& path, const std::string& new_path);
 // A copy of the regular file at `path` as the new file `new_path` (which
 // must be free), with what KeepOwnerAndMode gives, written through to the
 // disk before it is closed; a failure removes the copy.

@@ -471,16 +471,6 @@ void Replace(const std::string& old_path, const std::string& new_path) {
   }
 }
 
-void LinkOrCopy(const std::string& path, const std::string& new_path) {
-  if (::link(path.c_str(), new_path.c_str()) == 0) return;
-  // A file system without hard links (FAT, some network and FUSE ones).
-  if (errno != EPERM && errno != EOPNOTSUPP) {
-    FailWithErrno(errno, ErrorCode::kFileNotFound,
-                  errno == EEXIST ? new_path : path);
-  }
-  CopyToNew(path, new_path);
-}
-
 void Remove(const std::string& path) {
   if (::unlink(path.c_str()) != 0) {
     FailWithErrno(errno, ErrorCode::kFileNotFound, path);

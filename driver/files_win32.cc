@@ -439,12 +439,6 @@ void KeepOwnerAndMode(Handle handle, const std::string& replaced_path) {
   SetAttributes(Native(handle), attributes & kKeptAttributes, replaced_path);
 }
 
-void LinkOrCopy(const std::string& path, const std::string& new_path) {
-  // Always a copy: two names of one file share its marks here, and a later
-  // run clears the backup's without touching the script's.
-  CopyToNew(path, new_path);
-}
-
 void Remove(const std::string& path) {
   if (::DeleteFileW(Wide(path).c_str()) == 0) {
     FailWithLastError(ErrorCode::kFileNotFound, path);
