@@ -6,6 +6,7 @@
 #include "driver/files.h"
 #include "settings/command_line.h"
 #include "settings/dialogue.h"
+#include "settings/setting_words.h"
 #include "settings/settings.h"
 
 namespace lumafix {
@@ -34,6 +35,13 @@ StepResult RunSettingsStep(Directory& directory, std::string_view command_text,
     return StepResult::kRefused;
   }
   if (!state.batch_mode) RunDialogue(state);
+  // A typo in the game number would overwrite the player's good settings
+  // with ones that no run can use.
+  if (const auto refusal = UnknownGameRefusal(state.settings.game)) {
+    PrintText(*refusal);
+    EndLine();
+    return StepResult::kRefused;
+  }
 
   SaveSettingsBlock(directory, data, state.settings, saved);
   CloseFile(data);

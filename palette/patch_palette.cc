@@ -1,10 +1,9 @@
 #include "palette/patch_palette.h"
 
 #include "datafile/data_file.h"
-#include "driver/number.h"
 #include "driver/run_error.h"
 #include "palette/transform.h"
-#include "settings/game.h"
+#include "settings/setting_words.h"
 #include "settings/settings.h"
 
 namespace lumafix {
@@ -16,10 +15,7 @@ std::string NoGameDataLine(const Settings& settings) {
 
 std::optional<std::string> WhyNoPatchPalette(File& data,
                                              const Settings& settings) {
-  if (GameOf(settings.game) == Game::kOther) {
-    return "Game" + NumberText(settings.game) +
-           " is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)";
-  }
+  if (const auto refusal = UnknownGameRefusal(settings.game)) return refusal;
   const GameProfile profile = SelectGameProfile(settings);
   if (IsShorterThanLayout(data) ||
       OwnArchiveTest::TemplateIsDamaged(data, profile)) {

@@ -280,8 +280,9 @@ TEST(EndToEndTest, ArchivesSpelledApartFromTheOthers) {
 }
 
 // What the run is asked to do is checked before anything changes: a game
-// number it does not know, a data file shorter than its layout (a partial
-// copy) or one whose template's directory is not a patch archive's.
+// number it does not know (before the settings are saved), a data file
+// shorter than its layout (a partial copy) or one whose template's directory
+// is not a patch archive's.
 TEST(EndToEndTest, WhatCannotBeDoneIsRefusedFirst) {
   const std::string good = testing::SyntheticDataFile(Settings{});
   std::string damaged = good;
@@ -294,28 +295,32 @@ TEST(EndToEndTest, WhatCannotBeDoneIsRefusedFirst) {
     std::string data;
     const char* arguments;
     const char* refusal;  // "" when the run goes ahead
+    bool reads_command;   // whether the command line is read (LUMAFIX.INI)
     bool saves;           // whether the settings are saved first
   } cases[] = {
       {"game 11", good, "#typo,11,0,1,1.5,.8,3,1",
-       "Game 11 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)", true},
+       "Game 11 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)", true, false},
       {"game 0", good, "#typo,0,0,1,1.5,.8,3,1",
-       "Game 0 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)", true},
+       "Game 0 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)", true, false},
       {"game 4", good, "#typo,4,0,1,1.5,.8,3,1",
-       "Game 4 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)", true},
+       "Game 4 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)", true, false},
       {"game 2.5", good, "#typo,2.5,0,1,1.5,.8,3,1",
-       "Game 2.5 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)", true},
+       "Game 2.5 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)", true, false},
       {"game -1", good, "#typo,-1,0,1,1.5,.8,3,1",
-       "Game-1 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)", true},
-      {"game 3", good, "#ok,3,0,1,1.5,.8,3,1", "", true},
+       "Game -1 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)", true, false},
+      {"game 3", good, "#ok,3,0,1,1.5,.8,3,1", "", true, true},
       {"a data file cut at 98600 bytes", good.substr(0, 98600),
        "#ok,1,0,1,1.5,.8,3,1",
-       "LUMAFIX.DAT is damaged: build it again with lumafix-mkdat", false},
+       "LUMAFIX.DAT is damaged: build it again with lumafix-mkdat", false,
+       false},
       {"a data file a byte short", good.substr(0, good.size() - 1),
        "#ok,1,0,1,1.5,.8,3,1",
-       "LUMAFIX.DAT is damaged: build it again with lumafix-mkdat", false},
+       "LUMAFIX.DAT is damaged: build it again with lumafix-mkdat", false,
+       false},
       {"a template whose directory names another lump", damaged,
        "#ok,1,0,1,1.5,.8,3,1",
-       "LUMAFIX.DAT is damaged: build it again with lumafix-mkdat", true},
+       "LUMAFIX.DAT is damaged: build it again with lumafix-mkdat", true,
+       true},
   };
   // A map pack of the patch archive's length, which a run that took the
   // length alone for the patch archive's mark would overwrite.
@@ -334,10 +339,12 @@ TEST(EndToEndTest, WhatCannotBeDoneIsRefusedFirst) {
     }
     EXPECT_EQ(result.output, std::string(c.refusal) + "\r\n") << c.what;
     EXPECT_EQ(result.exit_code, 1) << c.what;
-    // A damaged data file is refused before the command line is read.
+    // A damaged data file is refused before the command line is read, a
+    // game that lumafix does not know before the settings are saved.
     const Names left =
-        c.saves ? Names{"LUMAFIX.DAT", "lumafix.ini", "pak0.pak", "pak1.pak"}
-                : Names{"LUMAFIX.DAT", "pak0.pak", "pak1.pak"};
+        c.reads_command
+            ? Names{"LUMAFIX.DAT", "lumafix.ini", "pak0.pak", "pak1.pak"}
+            : Names{"LUMAFIX.DAT", "pak0.pak", "pak1.pak"};
     EXPECT_EQ(ListDirectory(dir.path()), left) << c.what;
     EXPECT_EQ(ReadFile("pak1.pak"), map_pack) << c.what;
     if (!c.saves) {
