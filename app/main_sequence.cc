@@ -207,7 +207,7 @@ int RunProgram(const std::vector<std::string>& arguments) {
   // among them, then the run-time error report, then memory running out,
   // which is shown as that report too.
   try {
-    exit_code = RunMainSequence(CommandLineText(arguments), step);
+    exit_code = RunMainSequence(TypedCommandLine(arguments), step);
   } catch (const BreakKey&) {
     // Ctrl-C at a question: "*Break*" is on the screen, nothing was saved.
     HitAnyKeyStep();

@@ -34,7 +34,7 @@ enum class Step : unsigned {
 };
 
 // Runs every step in order in the current directory with the command line
-// `command_text` (CommandLineText), keeping `step` at the step being run.
+// `command_text` (TypedCommandLine), keeping `step` at the step being run.
 // Returns kNormal, or kRefused after a refusal's message; a failing step
 // raises RunError, and Ctrl-C at a question BreakKey.
 ExitCode RunMainSequence(std::string_view command_text, Step& step);

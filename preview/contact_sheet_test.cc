@@ -595,7 +595,7 @@ TEST(ContactSheetTest, BadInputIsRefusedAndNothingWritten) {
        [] {},
        {"--sheet", "q9.ini"},
        1,
-       "Q9.INI not found"},
+       "q9.ini not found"},
       {"an output that cannot be written",
        [] {},
        {"--sheet", "-o", "nodir/out.png"},

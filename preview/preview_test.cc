@@ -1265,7 +1265,7 @@ TEST(PreviewTest, BadInputIsRefusedAndNothingWritten) {
        1,
        "these settings stop lumafix with \"Division by zero\": intensity 0 "
        "cannot be used: choose one above 0"},
-      {"a missing INI file", [] {}, {"q9.ini"}, 1, "Q9.INI not found"},
+      {"a missing INI file", [] {}, {"q9.ini"}, 1, "q9.ini not found"},
       {"too few settings",
        [] {},
        {"#x,1,0"},

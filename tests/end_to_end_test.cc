@@ -79,10 +79,10 @@ TEST(EndToEndTest, HelpAndVersion) {
   WriteFile("LUMAFIX.DAT", testing::SyntheticDataFile(Settings{}));
   WriteFile("PAK0.PAK", "0");
   const auto words = RunLumafix(dir.path(), {"--help", "me"});
-  EXPECT_EQ(words.output, "--HELP ME not found\r\n");
+  EXPECT_EQ(words.output, "--help me not found\r\n");
   EXPECT_EQ(words.exit_code, 1);
   EXPECT_EQ(RunLumafix(dir.path(), {"--Version"}).output,
-            "--VERSION not found\r\n");
+            "--Version not found\r\n");
   EXPECT_EQ(ListDirectory(dir.path()), (Names{"LUMAFIX.DAT", "PAK0.PAK"}));
 }
 
@@ -628,16 +628,23 @@ TEST(EndToEndTest, Quake2ManualEntryThroughPipedInput) {
             testing::SettingsBytes(saved));
 }
 
+// The INI file is named as the player typed it, whatever the case of the
+// names in the folder (which the names lumafix creates follow).
 TEST(EndToEndTest, MissingIniFileIsRefusedAndNothingSaved) {
-  TempDir dir;
   const std::string data = testing::SyntheticDataFile(Quake1Presets());
-  WriteFile("LUMAFIX.DAT", data);
-  WriteFile("PAK0.PAK", "0");
-  const auto result = RunLumafix(dir.path(), {"q2.ini"});
-  EXPECT_EQ(result.output, "Q2.INI not found\r\n");
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(ReadFile("LUMAFIX.DAT"), data);
-  EXPECT_EQ(ListDirectory(dir.path()), (Names{"LUMAFIX.DAT", "PAK0.PAK"}));
+  for (const char* archive : {"PAK0.PAK", "pak0.pak"}) {
+    for (const char* typed : {"q2.ini", "Q2.INI", "Q2.ini", "my Q2.ini"}) {
+      TempDir dir;
+      WriteFile("LUMAFIX.DAT", data);
+      WriteFile(archive, "0");
+      const auto result = RunLumafix(dir.path(), {typed});
+      EXPECT_EQ(result.output, std::string(typed) + " not found\r\n")
+          << archive << " " << typed;
+      EXPECT_EQ(result.exit_code, 1);
+      EXPECT_EQ(ReadFile("LUMAFIX.DAT"), data);
+      EXPECT_EQ(ListDirectory(dir.path()), (Names{"LUMAFIX.DAT", archive}));
+    }
+  }
 }
 
 TEST(EndToEndTest, NoFreeSlotIsARunTimeError) {
