@@ -81,12 +81,10 @@ ExitCode RunMainSequence(std::string_view command_text, Step& step) {
   std::optional<PatchPalette> patch;
   {
     File data = OpenBinaryReadOnly(here, kDataFileName);
-    if (const auto fault = WhyNoPatchPalette(data, settings)) {
-      RefuseLine(*fault);
-      if (const auto hint =
-              AnotherGameHint(here, CurrentDirectoryName(), settings)) {
-        ShowDiagnostic(*hint);
-      }
+    if (const auto refusal =
+            WhyNoPatchPalette(data, settings, here, CurrentDirectoryName())) {
+      if (refusal->way_out) ShowDiagnostic(*refusal->way_out);
+      RefuseLine(refusal->line);
       return ExitCode::kRefused;
     }
     patch = ComputePatchPalette(data, settings, [&](PaletteStage stage) {

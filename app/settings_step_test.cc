@@ -88,8 +88,7 @@ TEST(SettingsStepTest, AGameLumafixDoesNotKnowIsRefusedBeforeSaving) {
     if (*c.refusal == 0) {
       EXPECT_EQ(result, StepResult::kDone) << c.command;
       EXPECT_EQ(console.output(), "") << c.command;
-      EXPECT_EQ(SavedBlock(),
-                testing::SettingsBytes(state.settings))
+      EXPECT_EQ(SavedBlock(), testing::SettingsBytes(state.settings))
           << c.command;
       continue;
     }
@@ -133,8 +132,7 @@ TEST(SettingsStepTest, TheDialogueGivesOnlyAGameLumafixKnows) {
   Directory here = ReadGameDirectory();
   EXPECT_EQ(RunSettingsStep(here, "", state), StepResult::kDone);
   EXPECT_EQ(state.settings.game, 3);
-  EXPECT_EQ(SavedBlock(),
-            testing::SettingsBytes(state.settings));
+  EXPECT_EQ(SavedBlock(), testing::SettingsBytes(state.settings));
 }
 
 TEST(SettingsStepTest, MissingDataFileIsRefused) {

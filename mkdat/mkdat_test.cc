@@ -403,14 +403,10 @@ TEST(MkdatTest, LumafixRefusesADataFileWithoutTheChosenGame) {
     const char* line;
     const char* hint;
   } cases[] = {
-      {"2",
-       "LUMAFIX.DAT holds no Quake 2 data: build it from your game with "
-       "lumafix-mkdat\r\n",
+      {"2", "LUMAFIX.DAT holds no Quake 2 data\r\n",
        "lumafix: this folder holds Quake 1: choose game 1, or build Quake 2 "
        "data with lumafix-mkdat --quake2 <its BASEQ2 folder>\n"},
-      {"3",
-       "LUMAFIX.DAT holds no Hexen 2 data: build it from your game with "
-       "lumafix-mkdat\r\n",
+      {"3", "LUMAFIX.DAT holds no Hexen 2 data\r\n",
        "lumafix: this folder holds Quake 1: choose game 1, or build Hexen 2 "
        "data with lumafix-mkdat --hexen2 <its DATA1 folder>\n"},
   };

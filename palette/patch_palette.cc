@@ -2,6 +2,7 @@
 
 #include "datafile/data_file.h"
 #include "driver/run_error.h"
+#include "palette/game_editions.h"
 #include "palette/transform.h"
 #include "settings/setting_words.h"
 #include "settings/settings.h"
@@ -13,16 +14,23 @@ std::string NoGameDataLine(const Settings& settings) {
          " data: build it from your game with lumafix-mkdat";
 }
 
-std::optional<std::string> WhyNoPatchPalette(File& data,
-                                             const Settings& settings) {
-  if (const auto refusal = UnknownGameRefusal(settings.game)) return refusal;
+std::optional<PatchPaletteRefusal> WhyNoPatchPalette(
+    File& data, const Settings& settings, const Directory& directory,
+    std::string_view folder_name) {
+  if (const auto refusal = UnknownGameRefusal(settings.game)) {
+    return PatchPaletteRefusal{std::nullopt, *refusal};
+  }
   const GameProfile profile = SelectGameProfile(settings);
   if (IsShorterThanLayout(data) ||
       OwnArchiveTest::TemplateIsDamaged(data, profile)) {
-    return kDamagedDataFile;
+    return PatchPaletteRefusal{std::nullopt, kDamagedDataFile};
   }
   if (!DataFileHoldsGame(data, profile)) {
-    return NoGameDataLine(settings);
+    auto way_out = AnotherGameHint(data, directory, folder_name, settings);
+    return PatchPaletteRefusal{
+        way_out,
+        way_out ? "LUMAFIX.DAT holds no " + ProfileGameName(settings) + " data"
+                : NoGameDataLine(settings)};
   }
   return std::nullopt;
 }

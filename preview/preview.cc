@@ -282,10 +282,13 @@ void Preview(const Request& request, std::ostream& out, std::ostream& err) {
   }
   const Settings& settings = state.settings;
   // What lumafix refuses for these settings, the preview refuses too; where
-  // the folder tells its game, a second line says which to choose.
-  if (const auto why = WhyNoPatchPalette(data, settings)) {
-    const auto hint = AnotherGameHint(here, CurrentDirectoryName(), settings);
-    throw Refusal(*why + (hint ? "\nlumafix-preview: " + *hint : ""));
+  // the folder tells another game, the line that says which to choose
+  // comes first.
+  if (const auto why =
+          WhyNoPatchPalette(data, settings, here, CurrentDirectoryName())) {
+    throw Refusal(why->way_out
+                      ? *why->way_out + "\nlumafix-preview: " + why->line
+                      : why->line);
   }
   if (request.sheet) {
     Sheet(request, here, data, settings, output, out, err);

@@ -49,8 +49,11 @@ TEST(CommandLineTest, CommandLineText) {
   } cases[] = {
       {{}, "", Kind::kSaved, "", ""},
       {{"   "}, "", Kind::kSaved, "", ""},
-      {{"  #bright", "q1,1,0"}, "#bright q1,1,0", Kind::kInline,
-       "BRIGHT Q1,1,0", "LUMAFIX.INI"},
+      {{"  #bright", "q1,1,0"},
+       "#bright q1,1,0",
+       Kind::kInline,
+       "BRIGHT Q1,1,0",
+       "LUMAFIX.INI"},
       {{"[Q2],2"}, "[Q2],2", Kind::kInline, "[Q2],2", "LUMAFIX.INI"},
       {{"q2.ini "}, "q2.ini ", Kind::kIniFile, "Q2.INI ", "q2.ini "},
       {{"My.Ini"}, "My.Ini", Kind::kIniFile, "MY.INI", "My.Ini"},

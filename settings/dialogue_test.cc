@@ -178,13 +178,13 @@ TEST(DialogueTest, OddValuesAreStoredAsTyped) {
   RunDialogue(state);
   EXPECT_EQ(state.settings.allowsat, 7);
   EXPECT_EQ(state.settings.fullbright, 0);
-  EXPECT_EQ(console.output(),
-            Summary("", kQuake1Lines) + "n\r\n\r\n" + kBanner +
-                GameQuestions("1", {"1"}) + ValueQuestions("", "", "7", "y") +
-                Summary("", Lines(" 1 (Quake 1)", "1.5 ",
-                                  "7 (Allow  Saturation)",
-                                  "Y (Leave Fullbrights Alone)")) +
-                "y\r\n\r\n");
+  EXPECT_EQ(
+      console.output(),
+      Summary("", kQuake1Lines) + "n\r\n\r\n" + kBanner +
+          GameQuestions("1", {"1"}) + ValueQuestions("", "", "7", "y") +
+          Summary("", Lines(" 1 (Quake 1)", "1.5 ", "7 (Allow  Saturation)",
+                            "Y (Leave Fullbrights Alone)")) +
+          "y\r\n\r\n");
 }
 
 // The game question is asked again, without a word, until the answer gives
@@ -204,13 +204,13 @@ TEST(DialogueTest, TheGameQuestionTakesOnlyAGameLumafixKnows) {
       {1, {"2.5"}, 2},
       {1, {"1.5"}, 2},
       {1, {"3.49"}, 3},
-      {1, {"-0.5", "1"}, 1},   // rounds to the game number 0
+      {1, {"-0.5", "1"}, 1},  // rounds to the game number 0
       {1, {"4", "3"}, 3},
       {1, {"-1", "3"}, 3},
-      {1, {"3.5", "3"}, 3},    // rounds to 4
-      {1, {"0.3", "2"}, 2},    // as does .3: not the answer 0 that keeps
-      {1, {"0.5", "2"}, 2},    // and .5
-      {1, {"-0.7", "2"}, 2},   // rounds to -1
+      {1, {"3.5", "3"}, 3},   // rounds to 4
+      {1, {"0.3", "2"}, 2},   // as does .3: not the answer 0 that keeps
+      {1, {"0.5", "2"}, 2},   // and .5
+      {1, {"-0.7", "2"}, 2},  // rounds to -1
       {1, {"-2", "9", "2"}, 2},
       // A game saved by an older run that lumafix does not know is not
       // kept by 0 or Enter.

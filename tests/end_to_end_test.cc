@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "app/main_sequence.h"
 #include "datafile/data_file.h"
 #include "driver/system_paths.h"
 #include "palette/game_profile.h"
@@ -319,8 +320,7 @@ TEST(EndToEndTest, WhatCannotBeDoneIsRefusedFirst) {
        false},
       {"a template whose directory names another lump", damaged,
        "#ok,1,0,1,1.5,.8,3,1",
-       "LUMAFIX.DAT is damaged: build it again with lumafix-mkdat", true,
-       true},
+       "LUMAFIX.DAT is damaged: build it again with lumafix-mkdat", true, true},
   };
   // A map pack of the patch archive's length, which a run that took the
   // length alone for the patch archive's mark would overwrite.
@@ -398,24 +398,53 @@ TEST(EndToEndTest, ATemplateWithADamagedDirectoryIsRefused) {
 // archives where its name does not tell it, and the setting that stops the
 // transform, in the player's words beside the report.
 TEST(EndToEndTest, AdviceForTheWrongGameAndForSettingsThatStop) {
-  {
+  // The way out comes first; building the data from this folder's game is
+  // advised only where it gives the game the player needs.
+  struct WrongGame {
+    const char* what;
+    const char* pak0_lump;  // the console picture that tells the game
+    bool without_hexen2;    // the data file lacks Hexen 2 as well
+    const char* transcript;
+  } wrong_games[] = {
+      {"a Quake 2 folder", "pics/conback.pcx", false,
+       "LUMAFIX.DAT holds no Quake 2 data: build it from your game with "
+       "lumafix-mkdat\r\n"},
+      {"a folder that tells no game", "maps/e1m1.bsp", false,
+       "LUMAFIX.DAT holds no Quake 2 data: build it from your game with "
+       "lumafix-mkdat\r\n"},
+      {"a Hexen 2 folder", "gfx/menu/conback.lmp", false,
+       "[error] lumafix: this folder holds Hexen 2: choose game 3, or build "
+       "Quake 2 data with lumafix-mkdat --quake2 <its BASEQ2 folder>\n"
+       "LUMAFIX.DAT holds no Quake 2 data\r\n"},
+      {"a Hexen 2 folder without its data", "gfx/menu/conback.lmp", true,
+       "[error] lumafix: this folder holds Hexen 2: build its data here with "
+       "lumafix-mkdat and choose game 3, or build Quake 2 data with "
+       "lumafix-mkdat --quake2 <its BASEQ2 folder>\n"
+       "LUMAFIX.DAT holds no Quake 2 data\r\n"},
+  };
+  for (const WrongGame& c : wrong_games) {
     TempDir dir;
     std::string data = testing::SyntheticDataFile(Settings{});
     // Built without Quake 2: its template section is zeros.
     data.replace(static_cast<std::size_t>(kQuake2TemplatePos) - 1, 4,
                  std::string(4, '\0'));
+    if (c.without_hexen2) {
+      data.replace(static_cast<std::size_t>(kHexen2PalettePos) - 1,
+                   kPaletteSize, kPaletteSize, '\0');
+    }
     WriteFile("LUMAFIX.DAT", data);
-    WriteFile("PAK0.PAK", BuildPak({{"pics/conback.pcx", "pcx"}}));
-    const auto result = RunLumafix(dir.path(), {"#x,2,0,1,2,.8,1,1"});
-    EXPECT_EQ(result.output,
-              "LUMAFIX.DAT holds no Quake 2 data: build it from your game "
-              "with lumafix-mkdat\r\n");
-    EXPECT_EQ(WithoutCr(result.error), "");
-    WriteFile("PAK0.PAK", BuildPak({{"gfx/menu/conback.lmp", "lmp"}}));
-    EXPECT_EQ(WithoutCr(RunLumafix(dir.path(), {"#x,2,0,1,2,.8,1,1"}).error),
-              "lumafix: this folder holds Hexen 2: choose game 3, or build "
-              "Quake 2 data with lumafix-mkdat --quake2 <its BASEQ2 "
-              "folder>\n");
+    WriteFile("PAK0.PAK", BuildPak({{c.pak0_lump, "lump"}}));
+    // Standard output and standard error in the order they are written.
+    class BothStreams : public testing::ScriptedConsole {
+     public:
+      void Write(std::string_view text) override { transcript += text; }
+      void WriteDiagnostic(std::string_view line) override {
+        transcript.append("[error] ").append(line).append("\n");
+      }
+      std::string transcript;
+    } console;
+    EXPECT_EQ(RunProgram({"#x,2,0,1,2,.8,1,1"}), 1) << c.what;
+    EXPECT_EQ(console.transcript, c.transcript) << c.what;
   }
   // Entry 8's red is 85 here, so that an intensity of 3 takes the grey
   // ramp's base to white.
