@@ -35,6 +35,12 @@ class ConsoleDevice {
   // True when text running past column 80 must be moved to the next line by
   // the program (a terminal), false for a redirection.
   virtual bool IsTerminal() const = 0;
+  // True when the cursor has gone on to the start of the next row by
+  // itself, the last character written having filled a row, as the Windows
+  // console's does: a line end there would leave an empty row. A terminal
+  // keeps the cursor at the row's end until the next character, and a
+  // redirection has no rows.
+  virtual bool WrappedAtRowEnd() const { return false; }
   // True when both standard input and standard output are the console.
   virtual bool IsInteractive() const = 0;
   // Pauses briefly, discards keys already typed and waits for one key.
@@ -93,7 +99,8 @@ void ShowBanner();
 // Prints the text as one item: when it does not fit in what is left of the
 // 80 columns and the line already holds characters, the line is ended first.
 // Columns count characters (UTF-8, a byte that is not UTF-8 is one), and a
-// character is never split across the wrap.
+// character is never split across the wrap. A full row is followed by no
+// line end of the program's where the console has wrapped it by itself.
 void PrintText(std::string_view text);
 
 // Prints NumberText of the value and one blank, as one item.

@@ -180,6 +180,14 @@ class Win32ConsoleDevice : public ConsoleDevice {
 
   bool IsTerminal() const override { return out_console_; }
 
+  // The console goes on to the next row as soon as a character fills a
+  // row's last column: its cursor then stands in the first.
+  bool WrappedAtRowEnd() const override {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    return out_console_ && ::GetConsoleScreenBufferInfo(output_, &info) != 0 &&
+           info.dwCursorPosition.X == 0;
+  }
+
   bool IsInteractive() const override { return in_console_ && out_console_; }
 
   void WaitForKey() override {
