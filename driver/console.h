@@ -130,6 +130,15 @@ void ShowErrorReport(std::string_view message, unsigned segment,
 // a warning; a hint.
 void ShowDiagnostic(std::string_view text);
 
+// The companion programs' standard streams (companion.h), beside the
+// screen that lumafix's steps print on.
+enum class StandardStream { kOutput, kError };
+// Writes `text` to the stream: on a console as the characters it is, as
+// PrintText's are (UTF-8, and a byte that is not UTF-8 in the console's code
+// page), redirected as its bytes. On Windows each LF is written as CR LF,
+// the system's line end.
+void WriteToStandardStream(StandardStream stream, std::string_view text);
+
 // When standard input and output are both the console: CR LF,
 // "Hit any key to return to system", a pause, one key, CR LF.
 void HitAnyKeyStep();

@@ -285,4 +285,10 @@ std::unique_ptr<ConsoleDevice> MakeSystemConsoleDevice() {
   return std::make_unique<PosixConsoleDevice>();
 }
 
+void WriteToStandardStream(StandardStream stream, std::string_view text) {
+  // A terminal takes the UTF-8 as it is.
+  WriteAll(stream == StandardStream::kOutput ? STDOUT_FILENO : STDERR_FILENO,
+           text);
+}
+
 }  // namespace lumafix

@@ -336,4 +336,21 @@ std::unique_ptr<ConsoleDevice> MakeSystemConsoleDevice() {
   return std::make_unique<Win32ConsoleDevice>();
 }
 
+void WriteToStandardStream(StandardStream stream, std::string_view text) {
+  std::string lines;
+  for (const char c : text) {
+    if (c == '\n') lines += '\r';
+    lines += c;
+  }
+  const HANDLE handle = ::GetStdHandle(
+      stream == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  // Bytes written to a console would be shown in its code page (a "·" as
+  // "Â·" in code page 437): it is given the characters instead.
+  if (IsConsole(handle)) {
+    WriteConsoleText(handle, lines);
+  } else {
+    WriteAll(handle, lines);
+  }
+}
+
 }  // namespace lumafix
