@@ -394,21 +394,25 @@ TEST(ConsoleTest, TheCellsAfterTheCursorGetTheConsolesColoursBack) {
 }
 
 // Whether a program's console closes with it: decided from the count of
-// processes on the console, which wine always gives as 1.
+// processes on the console and whether its window is shown, on Windows and
+// under wine alike.
 TEST(ConsoleTest, AConsoleOfTheProgramsOwnIsHeldOpen) {
   struct Case {
     unsigned processes;
-    bool under_wine;
+    bool window_shown;
     bool closes;
   } cases[] = {
-      {1, false, true},                     // started from Explorer
-      {2, false, false},                    // started from a Command Prompt
-      {3, false, false}, {1, true, false},  // wine's console is the terminal
-      {0, false, false},                    // no console at all
+      {1, true, true},    // started from Explorer, or by "start /wait"
+      {2, true, false},   // started from a Command Prompt
+      {3, true, false},   // and from "wine cmd" or "wineconsole cmd"
+      {1, false, false},  // a hidden console, or a Unix terminal under wine
+      {0, false, false},  // no console at all
+      {0, true, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ConsoleClosesWithTheProgram(c.processes, c.under_wine), c.closes)
-        << c.processes << " " << c.under_wine;
+    EXPECT_EQ(ConsoleClosesWithTheProgram(c.processes, c.window_shown),
+              c.closes)
+        << c.processes << " " << c.window_shown;
   }
 }
 

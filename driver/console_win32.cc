@@ -129,14 +129,7 @@ class Win32ConsoleDevice : public ConsoleDevice {
     if (in_console_ && ::GetConsoleMode(input_, &saved_input_mode) != 0) {
       input_saved = 1;
     }
-    if (in_console_ && out_console_) {
-      // Started from Explorer: the console is this process's alone. Under
-      // wine the console is the terminal the program was started from,
-      // which stays open after it.
-      DWORD processes[2];
-      own_console_ = ConsoleClosesWithTheProgram(
-          ::GetConsoleProcessList(processes, 2), RunningUnderWine());
-    }
+    own_console_ = in_console_ && out_console_ && ConsoleIsTheProgramsOwn();
     ::SetConsoleCtrlHandler(OnControl, TRUE);
   }
 
