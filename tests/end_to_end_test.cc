@@ -694,6 +694,39 @@ TEST(EndToEndTest, NoFreeSlotIsARunTimeError) {
   EXPECT_EQ(ListDirectory(dir.path()), before);
 }
 
+// Ctrl-C at "Use these Values?" ends the run: the settings are not saved
+// and no game file changes, but the settings of an inline command line are
+// in LUMAFIX.INI already, written before the question.
+TEST(EndToEndTest, CtrlCAtTheQuestionSavesNothingButTheIniFileIsWritten) {
+  TempDir dir;
+  const std::string data = testing::SyntheticDataFile(Quake1Presets());
+  WriteFile("LUMAFIX.DAT", data);
+  WriteFile("PAK0.PAK", "0");
+  WriteFile("LUMAFIX.INI", "old,1,0,1,1.5,.95,3,1\r\n");
+  std::string output;
+  {
+    testing::ScriptedConsole console({""});
+    console.BreakAfter(0);
+    EXPECT_EQ(RunProgram({"[mine],3,0,1,2,.8,1,1"}), 0);
+    output = console.output();
+  }
+  EXPECT_EQ(output,
+            "<clear>Lumafix Version 1.2d\r\n\r\n"
+            "[MINE]\r\n\r\n"
+            "               Game = 3 (Hexen 2)\r\n"
+            "        gl_modulate = 1 \r\n"
+            "          Intensity = 2 \r\n"
+            "              Gamma = .8 \r\n"
+            "           Allowsat = 1 (Allow No Saturation)\r\n"
+            "         fullbright = N (Don't Leave Fullbrights Alone)\r\n"
+            "\r\n"
+            "Use these Values? (Y/N)? *Break*\r\n");
+  EXPECT_EQ(ReadFile("LUMAFIX.DAT"), data);
+  EXPECT_EQ(ReadFile("LUMAFIX.INI"), "[MINE],3,0,1,2,.8,1,1\r\n");
+  EXPECT_EQ(ListDirectory(dir.path()),
+            (Names{"LUMAFIX.DAT", "LUMAFIX.INI", "PAK0.PAK"}));
+}
+
 TEST(EndToEndTest, EndOfPipedInputInTheDialogueSavesNothing) {
   TempDir dir;
   const std::string data = testing::SyntheticDataFile(Quake1Presets());
