@@ -109,9 +109,10 @@ mkdir -p "$q2"
 "$build/lumafix-demo-game" "$q2" quake2
 (cd "$q2" && "$build/lumafix-mkdat" --quake2 . >/dev/null)
 { head -c 160676 /dev/zero | tr '\0' '\220'; printf inten; head -c 9319 /dev/zero; } > "$work/q2/REF_GL.DLL"
+# The demo's scripts are config.cfg and autoexec.cfg.
 q2_config() {
-  printf 'bind x "say hello there"\r\nseta name player\r\nset intensity 2\r\n' > "$q2/CONFIG.CFG"
-  printf 'exec my.cfg\r\n' > "$q2/AUTOEXEC.CFG"
+  printf 'bind x "say hello there"\r\nseta name player\r\nset intensity 2\r\n' > "$q2/config.cfg"
+  printf 'exec my.cfg\r\n' > "$q2/autoexec.cfg"
 }
 q2_config
 q2_args='#bench,2,1.5,2,2,.8,1,1'
