@@ -95,5 +95,40 @@ for text in LUMAFIX.TXT COPYRIGHT.TXT; do
     { echo "the zip's $text is not packaging/$text" >&2; exit 1; }
 done
 bash tests/check-texts.sh
+
+# The guide's examples, each typed as it stands at a Command Prompt: in the
+# game's folder, where the programs were copied, or elsewhere with the
+# program's path, as the guide's mkdat example has it. Each must start its
+# program and run through (exit 0): not "not recognized" (9009), a usage
+# error (2) or a refusal (1), such as an INI file named with words after it.
+# A question is answered with y.
+examples="$unpacked/examples"
+mkdir -p "$examples/elsewhere"
+printf 'MINE,1,0,1,1.3,.9,2,1\r\n' > "$unpacked/game/id1/MYQUAKE.INI"
+q2="$WINEPREFIX/drive_c/Games/Quake2/baseq2"
+rm -rf "$q2"
+"$wine64" "$build/lumafix-demo-game.exe" "$q2" quake2 >/dev/null
+cp "$programs/lumafix-mkdat.exe" "$q2/"
+n=0
+while IFS= read -r example; do
+  n=$((n + 1))
+  example=${example#  }
+  where="$unpacked/game/id1"
+  [[ $example != [A-Z]:* ]] || where="$examples/elsewhere"
+  printf '@%s\r\n' "$example" > "$where/example$n.bat"
+  code=0
+  (cd "$where" && printf 'y\r\n' | "$wine64" cmd /c "example$n.bat" >/dev/null 2>&1) || code=$?
+  echo "LUMAFIX.TXT example, exit $code: $example"
+  [ "$code" = 0 ] ||
+    { echo "the guide's example does not run as written: $example" >&2; exit 1; }
+done < <(tr -d '\r' < "$programs/LUMAFIX.TXT" | awk '
+  # A block of lines indented by two, after an empty line or a heading, is
+  # an example.
+  { block = /^  [^ ]/ && (previous == "" || previous ~ /^-+$/ || block) }
+  block && /^  ([A-Z]:\\[^ ]*\\)?lumafix(-mkdat|-preview)?( |$)/
+  { previous = $0 }')
+[ "$n" -gt 8 ] || { echo "only $n examples found in LUMAFIX.TXT" >&2; exit 1; }
+[ -s "$examples/elsewhere/LUMAFIX.DAT" ] ||
+  { echo "the guide's mkdat example wrote no LUMAFIX.DAT where it ran" >&2; exit 1; }
 echo "$(basename "$zip"): $contents"
 
