@@ -11,7 +11,7 @@ constexpr const char* kUsage[] = {
     "#CAPTION,G,R,M,I,GA,S,F]",
     "Makes Quake 1, Quake 2 or Hexen 2 brighter: run it in the game's data",
     "directory (ID1, BASEQ2 or DATA1), beside LUMAFIX.DAT from lumafix-mkdat.",
-    "The files it creates are named in lower case where the game's archives are",
+    "Files it creates are named in lower case where the game's archives are",
     "(pak0.pak), else in upper case, and its report names them so.",
     "  (nothing)          the settings dialogue, starting from the last "
     "settings",

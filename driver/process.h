@@ -21,8 +21,7 @@ void PrepareProcess();
 // whose window is hidden or that has none to show: a program started from
 // a Unix terminal under wine is the one process on a console whose window
 // is not shown, and the terminal stays after it.
-bool ConsoleClosesWithTheProgram(unsigned console_processes,
-                                 bool window_shown);
+bool ConsoleClosesWithTheProgram(unsigned console_processes, bool window_shown);
 
 // ConsoleClosesWithTheProgram for this program's console; false where
 // consoles are terminals that outlive their programs.

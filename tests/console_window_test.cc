@@ -4,9 +4,8 @@
 // attaches itself to the window's console to read its text and to type.
 // Under wine a console window needs a display (tests/run-windows.sh starts
 // one); without it these tests are skipped.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <string>
@@ -246,10 +245,10 @@ TEST_F(ConsoleWindowTest, AFullRowIsFollowedByNoEmptyRow) {
   std::vector<std::string> rows = window.Rows();
   ASSERT_GE(rows.size(), 6u);
   rows.resize(6);
-  EXPECT_EQ(rows, (std::vector<std::string>{
-                      "Lumafix Version 1.2d", "",
-                      "[" + std::string(78, 'A') + zhe, zhe + zhe + "]", "",
-                      "               Game = 1 (Quake 1)"}));
+  EXPECT_EQ(rows,
+            (std::vector<std::string>{
+                "Lumafix Version 1.2d", "", "[" + std::string(78, 'A') + zhe,
+                zhe + zhe + "]", "", "               Game = 1 (Quake 1)"}));
   window.Type(L"y\r");
   EXPECT_TRUE(window.WaitFor("PAK2.PAK created."));
   EXPECT_EQ(window.PressKeysUntilItEnds(), 0);
