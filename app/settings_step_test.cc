@@ -114,17 +114,15 @@ TEST(SettingsStepTest, TheDialogueGivesOnlyAGameLumafixKnows) {
     SettingsState state;
     Directory here = ReadGameDirectory();
     EXPECT_EQ(RunSettingsStep(here, "", state), StepResult::kRefused);
-    const std::string& out = console.output();
-    EXPECT_EQ(out.substr(out.find("Game =")),
-              "Game = 4 (a game lumafix does not know)\r\n"
-              "        gl_modulate = 1 \r\n"
-              "          Intensity = 1.5 \r\n"
-              "              Gamma = .95 \r\n"
-              "           Allowsat = 3 (Allow Some Saturation)\r\n"
-              "         fullbright = N (Don't Leave Fullbrights Alone)\r\n"
-              "\r\n"
-              "Use these Values? (Y/N)? y\r\n\r\n"
-              "Game 4 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)\r\n");
+    // The Quake 1 presets' summary, but for the game line.
+    std::string summary = testing::kQuake1PresetsSummary;
+    const std::string quake1 = "Game = 1 (Quake 1)";
+    summary.replace(summary.find(quake1), quake1.size(),
+                    "Game = 4 (a game lumafix does not know)");
+    EXPECT_EQ(console.output(),
+              "<clear>" + summary +
+                  "y\r\n\r\n"
+                  "Game 4 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)\r\n");
     EXPECT_EQ(ReadFile("LUMAFIX.DAT"), data);
   }
   ScriptedConsole console({"n", "4", "-1", "", "3.5", "3", "y", "y"});
