@@ -23,6 +23,12 @@ using testing::TempDir;
 // should by then has failed, it is not slow.
 constexpr DWORD kPatienceMs = 60000;
 constexpr DWORD kPollMs = 100;
+// The test's own process is on the console while it reads or types there,
+// and a program that counted the console's processes just then would take
+// the console for a shared one: the test keeps away for this long after the
+// start, by which a program has long decided (its start-up and its
+// --version take a small part of it).
+constexpr DWORD kSettleMs = 3000;
 
 bool UnderWineWithoutADisplay() {
   const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
@@ -45,6 +51,7 @@ class ConsoleWindow {
     started_ = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr,
                                 FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr,
                                 &startup, &process_) != 0;
+    start_ = ::GetTickCount64();
   }
   ~ConsoleWindow() {
     if (!started_) return;
@@ -134,6 +141,16 @@ class ConsoleWindow {
     return -1;
   }
 
+  // What the window shows and how the program ended, for a failure's
+  // message.
+  std::string Seen() {
+    std::string seen = "the window shows:\n";
+    for (const std::string& row : Rows()) seen += row + "\n";
+    if (Ended(0))
+      seen += "and the program ended with " + std::to_string(ExitCode());
+    return seen;
+  }
+
   int ExitCode() {
     DWORD code = 0;
     ::GetExitCodeProcess(process_.hProcess, &code);
@@ -151,6 +168,9 @@ class ConsoleWindow {
   // standard handles kept.
   template <typename Work>
   void OnTheConsole(Work work) {
+    const ULONGLONG settled = start_ + kSettleMs;
+    const ULONGLONG now = ::GetTickCount64();
+    if (now < settled && Ended(static_cast<DWORD>(settled - now))) return;
     const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
     const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
     const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
@@ -166,6 +186,7 @@ class ConsoleWindow {
 
   PROCESS_INFORMATION process_{};
   bool started_ = false;
+  ULONGLONG start_ = 0;
 };
 
 class ConsoleWindowTest : public ::testing::Test {
@@ -194,7 +215,7 @@ TEST_F(ConsoleWindowTest, EachProgramWaitsForAKeyInAWindowOfItsOwn) {
     ConsoleWindow window(c.program, c.arguments, /*shown=*/true);
     ASSERT_TRUE(window.started()) << c.program;
     EXPECT_TRUE(window.WaitFor("Press any key to close this window"))
-        << c.program << " " << c.arguments[0];
+        << c.program << " " << c.arguments[0] << " " << window.Seen();
     EXPECT_FALSE(window.Ended(0)) << c.program;
     EXPECT_EQ(window.PressKeysUntilItEnds(), c.exit_code) << c.program;
   }
@@ -221,7 +242,8 @@ TEST_F(ConsoleWindowTest, ACompanionsLinesAreShownAsTheirCharacters) {
   ConsoleWindow window(testing::PreviewBinary(), {"-o", "shot.png"},
                        /*shown=*/true);
   ASSERT_TRUE(window.started());
-  ASSERT_TRUE(window.WaitFor("Press any key to close this window"));
+  ASSERT_TRUE(window.WaitFor("Press any key to close this window"))
+      << window.Seen();
   const std::vector<std::string> rows = window.Rows();
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0],
@@ -241,7 +263,7 @@ TEST_F(ConsoleWindowTest, AFullRowIsFollowedByNoEmptyRow) {
   ConsoleWindow window(testing::LumafixBinary(),
                        {caption + ",1,0,1,1.5,.95,3,1"}, /*shown=*/true);
   ASSERT_TRUE(window.started());
-  ASSERT_TRUE(window.WaitFor("Use these Values? (Y/N)?"));
+  ASSERT_TRUE(window.WaitFor("Use these Values? (Y/N)?")) << window.Seen();
   std::vector<std::string> rows = window.Rows();
   ASSERT_GE(rows.size(), 6u);
   rows.resize(6);
@@ -250,7 +272,7 @@ TEST_F(ConsoleWindowTest, AFullRowIsFollowedByNoEmptyRow) {
                 "Lumafix Version 1.2d", "", "[" + std::string(78, 'A') + zhe,
                 zhe + zhe + "]", "", "               Game = 1 (Quake 1)"}));
   window.Type(L"y\r");
-  EXPECT_TRUE(window.WaitFor("PAK2.PAK created."));
+  EXPECT_TRUE(window.WaitFor("PAK2.PAK created.")) << window.Seen();
   EXPECT_EQ(window.PressKeysUntilItEnds(), 0);
 }
 
