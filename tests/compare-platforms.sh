@@ -18,12 +18,12 @@ trap 'rm -rf "$work"' EXIT
 # Each scenario is made once in $work/<name>/base and copied for each side.
 make_quake1() {
   mkdir -p "$1/id1"
-  "$linux/lumafix-demo-game" "$1/id1"
+  "$linux/lumafix-demo-game" "$1/id1" >/dev/null
   (cd "$1/id1" && "$linux/lumafix-mkdat" >/dev/null)
 }
 make_quake2() {
   mkdir -p "$1/baseq2"
-  "$linux/lumafix-demo-game" "$1/baseq2" quake2
+  "$linux/lumafix-demo-game" "$1/baseq2" quake2 >/dev/null
   (cd "$1/baseq2" && "$linux/lumafix-mkdat" --quake2 . >/dev/null)
   { head -c 160676 /dev/zero | tr '\0' '\220'; printf inten; head -c 9319 /dev/zero; } > "$1/REF_GL.DLL"
   # In place of the demo's own scripts, which are in lower case.
