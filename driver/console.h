@@ -37,9 +37,10 @@ class ConsoleDevice {
   virtual bool IsTerminal() const = 0;
   // True when the cursor has gone on to the start of the next row by
   // itself, the last character written having filled a row, as the Windows
-  // console's does: a line end there would leave an empty row. A terminal
-  // keeps the cursor at the row's end until the next character, and a
-  // redirection has no rows.
+  // console's does (and the line editor's, after an answer that fills its
+  // row): a line end there would leave an empty row. A terminal keeps the
+  // cursor at the row's end until the next character, and a redirection has
+  // no rows.
   virtual bool WrappedAtRowEnd() const { return false; }
   // True when both standard input and standard output are the console.
   virtual bool IsInteractive() const = 0;

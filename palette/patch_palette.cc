@@ -9,9 +9,17 @@
 
 namespace lumafix {
 
+namespace {
+
+// "LUMAFIX.DAT holds no Quake 1 data".
+std::string NoGameData(const Settings& settings) {
+  return "LUMAFIX.DAT holds no " + ProfileGameName(settings) + " data";
+}
+
+}  // namespace
+
 std::string NoGameDataLine(const Settings& settings) {
-  return "LUMAFIX.DAT holds no " + ProfileGameName(settings) +
-         " data: build it from your game with lumafix-mkdat";
+  return NoGameData(settings) + ": build it from your game with lumafix-mkdat";
 }
 
 std::optional<PatchPaletteRefusal> WhyNoPatchPalette(
@@ -28,9 +36,7 @@ std::optional<PatchPaletteRefusal> WhyNoPatchPalette(
   if (!DataFileHoldsGame(data, profile)) {
     auto way_out = AnotherGameHint(data, directory, folder_name, settings);
     return PatchPaletteRefusal{
-        way_out,
-        way_out ? "LUMAFIX.DAT holds no " + ProfileGameName(settings) + " data"
-                : NoGameDataLine(settings)};
+        way_out, way_out ? NoGameData(settings) : NoGameDataLine(settings)};
   }
   return std::nullopt;
 }
