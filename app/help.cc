@@ -13,6 +13,8 @@ constexpr const char* kUsage[] = {
     "       lumafix --undo",
     "Makes Quake 1, Quake 2 or Hexen 2 brighter: run it in the game's data",
     "directory (ID1, BASEQ2 or DATA1), beside LUMAFIX.DAT from lumafix-mkdat.",
+    "Files it creates are named in lower case where the game's archives are",
+    "(pak0.pak), else in upper case, and its report names them so.",
     "  (nothing)          the settings dialogue, starting from the last "
     "settings",
     "  INI-FILE           a caption and the seven settings from this file, "

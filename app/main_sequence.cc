@@ -110,12 +110,10 @@ ExitCode RunMainSequence(std::string_view command_text,
   std::optional<PatchPalette> patch;
   {
     File data = OpenBinaryReadOnly(here, kDataFileName);
-    if (const auto fault = WhyNoPatchPalette(data, settings)) {
-      RefuseLine(*fault);
-      if (const auto hint =
-              AnotherGameHint(here, CurrentDirectoryName(), settings)) {
-        ShowDiagnostic(*hint);
-      }
+    if (const auto refusal =
+            WhyNoPatchPalette(data, settings, here, CurrentDirectoryName())) {
+      if (refusal->way_out) ShowDiagnostic(*refusal->way_out);
+      RefuseLine(refusal->line);
       return ExitCode::kRefused;
     }
     patch = ComputePatchPalette(data, settings, [&](PaletteStage stage) {
@@ -127,9 +125,7 @@ ExitCode RunMainSequence(std::string_view command_text,
   const GameProfile& profile = patch->profile;
   for (const auto& refusal :
        {ArchiveRefusal(here),
-        game.quake2_rules ? ScriptRefusal(here) : std::nullopt,
-        game.quake2_rules ? WhyNotForEngine(engine, settings)
-                          : std::nullopt}) {
+        game.quake2_rules ? ScriptRefusal(here) : std::nullopt}) {
     if (refusal) {
       RefuseLine(*refusal);
       return ExitCode::kRefused;
@@ -262,7 +258,7 @@ int RunProgram(const std::vector<std::string>& arguments) {
   // which is shown as that report too.
   try {
     exit_code = options.undo ? RunUndoSequence(options.engine, step)
-                             : RunMainSequence(CommandLineText(options.rest),
+                             : RunMainSequence(TypedCommandLine(options.rest),
                                                options.engine, step);
   } catch (const BreakKey&) {
     // Ctrl-C at a question: "*Break*" is on the screen, nothing was saved.

@@ -55,7 +55,7 @@ EngineChoice ChooseEngineHere(std::optional<Quake2Engine> option,
                               const Directory& here);
 
 // Runs every step in order in the current directory with the command line
-// `command_text` (CommandLineText), for the Quake 2 engine `engine` names
+// `command_text` (TypedCommandLine), for the Quake 2 engine `engine` names
 // (or the folder tells), keeping `step` at the step being run. Returns
 // kNormal, or kRefused after a refusal's message; a failing step raises
 // RunError, and Ctrl-C at a question BreakKey.

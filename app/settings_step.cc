@@ -6,6 +6,9 @@
 #include "driver/files.h"
 #include "settings/command_line.h"
 #include "settings/dialogue.h"
+#include "settings/game.h"
+#include "settings/quake2_engine.h"
+#include "settings/setting_words.h"
 #include "settings/settings.h"
 
 namespace lumafix {
@@ -34,6 +37,21 @@ StepResult RunSettingsStep(Directory& directory, std::string_view command_text,
     return StepResult::kRefused;
   }
   if (!state.batch_mode) RunDialogue(state);
+  // A typo in the game number, or a gamma the chosen Quake 2 engine cannot
+  // take, would overwrite the player's good settings with ones that no run
+  // can use.
+  const Settings& settings = state.settings;
+  for (const auto& refusal :
+       {UnknownGameRefusal(settings.game),
+        FactsOf(settings.game).quake2_rules
+            ? WhyNotForEngine(FactsOf(state.engine), settings)
+            : std::nullopt}) {
+    if (refusal) {
+      PrintText(*refusal);
+      EndLine();
+      return StepResult::kRefused;
+    }
+  }
 
   SaveSettingsBlock(directory, data, state.settings, saved);
   CloseFile(data);

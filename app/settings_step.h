@@ -14,10 +14,11 @@ class Directory;
 struct SettingsState;
 
 // Loads the settings block of the directory's LUMAFIX.DAT into `state`,
-// applies `command_text` (CommandLineText), runs the dialogue unless in
+// applies `command_text` (TypedCommandLine), runs the dialogue unless in
 // batch mode and saves the block. kRefused after "Cannot find LUmafix.dat"
-// (the data file missing) or "<NAME> not found" (the INI file missing);
-// nothing is saved then.
+// (the data file missing), "<NAME> not found" (the INI file missing) or
+// "Game 11 is not ..." (a game number other than 1, 2 and 3); nothing is
+// saved then.
 StepResult RunSettingsStep(Directory& directory, std::string_view command_text,
                            SettingsState& state);
 

@@ -9,7 +9,6 @@
 #include "gameconfig/script_rewrite.h"
 #include "gameconfig/script_undo.h"
 #include "palette/archive_slot.h"
-#include "palette/game_editions.h"
 #include "palette/game_profile.h"
 #include "palette/own_archive.h"
 #include "palette/patch_palette.h"
@@ -21,18 +20,23 @@ namespace lumafix {
 
 namespace {
 
-// The settings the last run saved, which name the game it changed; the
-// refusal's line when they cannot be had.
-std::optional<std::string> ReadSavedSettings(const Directory& here,
-                                             Settings& settings,
-                                             std::optional<OwnArchiveTest>& own) {
+// The settings the last run saved, which name the game it changed, and the
+// test for its patch archives; the refusal when they cannot be had.
+std::optional<PatchPaletteRefusal> ReadSavedSettings(
+    const Directory& here, Settings& settings,
+    std::optional<OwnArchiveTest>& own) {
   if (FindFile(here, kDataFileName) != kDataFileName) {
-    return std::string("Cannot find LUmafix.dat");
+    return PatchPaletteRefusal{std::nullopt, "Cannot find LUmafix.dat"};
   }
   File data = OpenBinaryReadOnly(here, kDataFileName);
-  if (IsShorterThanLayout(data)) return std::string(kDamagedDataFile);
+  if (IsShorterThanLayout(data)) {
+    return PatchPaletteRefusal{std::nullopt, kDamagedDataFile};
+  }
   settings = DecodeSettingsBlock(ReadSettingsBlock(data));
-  if (auto why = WhyNoPatchPalette(data, settings)) return why;
+  if (auto why =
+          WhyNoPatchPalette(data, settings, here, CurrentDirectoryName())) {
+    return why;
+  }
   own.emplace(OwnArchiveTest::ForTemplateIn(data, SelectGameProfile(settings)));
   CloseFile(data);
   return std::nullopt;
@@ -61,11 +65,8 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
   Settings settings;
   std::optional<OwnArchiveTest> own;
   if (const auto refusal = ReadSavedSettings(here, settings, own)) {
-    RefuseLine(*refusal);
-    if (const auto hint =
-            AnotherGameHint(here, CurrentDirectoryName(), settings)) {
-      ShowDiagnostic(*hint);
-    }
+    if (refusal->way_out) ShowDiagnostic(*refusal->way_out);
+    RefuseLine(refusal->line);
     return ExitCode::kRefused;
   }
   const GameFacts& game = FactsOf(settings.game);

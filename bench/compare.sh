@@ -83,7 +83,7 @@ echo "cores: $(nproc), $runs paired runs each"
 # Quake 1: the demo game, and a copy of it among 2,000 screenshots and demos.
 q1="$work/q1/id1"
 mkdir -p "$q1"
-"$build/lumafix-demo-game" "$q1"
+"$build/lumafix-demo-game" "$q1" >/dev/null
 (cd "$q1" && "$build/lumafix-mkdat" >/dev/null)
 crowded="$work/crowded/id1"
 mkdir -p "$crowded"
@@ -108,12 +108,13 @@ paired "2. Quake 1 fresh run among 2,000 screenshots and demos, against the same
 # Quake 2: its library and scripts too.
 q2="$work/q2/baseq2"
 mkdir -p "$q2"
-"$build/lumafix-demo-game" "$q2" quake2
+"$build/lumafix-demo-game" "$q2" quake2 >/dev/null
 (cd "$q2" && "$build/lumafix-mkdat" --quake2 . >/dev/null)
 { head -c 160676 /dev/zero | tr '\0' '\220'; printf inten; head -c 9319 /dev/zero; } > "$work/q2/REF_GL.DLL"
+# The demo's scripts are config.cfg and autoexec.cfg.
 q2_config() {
-  printf 'bind x "say hello there"\r\nseta name player\r\nset intensity 2\r\n' > "$q2/CONFIG.CFG"
-  printf 'exec my.cfg\r\n' > "$q2/AUTOEXEC.CFG"
+  printf 'bind x "say hello there"\r\nseta name player\r\nset intensity 2\r\n' > "$q2/config.cfg"
+  printf 'exec my.cfg\r\n' > "$q2/autoexec.cfg"
 }
 q2_config
 q2_args='#bench,2,1.5,2,2,.8,1,1'

@@ -31,24 +31,20 @@ else()
   install(TARGETS ${LUMAFIX_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES README.md packaging/LUMAFIX.TXT packaging/copyright
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  # Manual pages go in compressed, as Debian's do.
+  # Manual pages go in compressed, as Debian's do, naming the documents'
+  # folder under the prefix they are installed to.
   find_program(LUMAFIX_GZIP gzip)
   set(pages)
   foreach(program ${LUMAFIX_PROGRAMS})
-    set(page ${CMAKE_CURRENT_SOURCE_DIR}/packaging/man/${program}.1)
-    if(LUMAFIX_GZIP)
-      set(compressed ${CMAKE_CURRENT_BINARY_DIR}/man/${program}.1.gz)
-      add_custom_command(OUTPUT ${compressed}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
-        COMMAND ${LUMAFIX_GZIP} -9 -n -c ${page} > ${compressed}
-        DEPENDS ${page} VERBATIM)
-      list(APPEND pages ${compressed})
-    else()
-      list(APPEND pages ${page})
-    endif()
+    list(APPEND pages ${CMAKE_CURRENT_SOURCE_DIR}/packaging/man/${program}.1)
   endforeach()
-  add_custom_target(manual_pages ALL DEPENDS ${pages})
-  install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(CODE "
+    set(LUMAFIX_PAGE_SOURCES \"${pages}\")
+    set(LUMAFIX_PAGE_WORK \"${CMAKE_CURRENT_BINARY_DIR}/man\")
+    set(LUMAFIX_DOCDIR \"${CMAKE_INSTALL_DOCDIR}\")
+    set(LUMAFIX_MANDIR \"${CMAKE_INSTALL_MANDIR}\")
+    set(LUMAFIX_GZIP \"${LUMAFIX_GZIP}\")
+    include(\"${CMAKE_CURRENT_SOURCE_DIR}/cmake/InstallManualPages.cmake\")")
   # A Debian changelog, which every package carries.
   set(changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
   if(LUMAFIX_GZIP)

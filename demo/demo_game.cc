@@ -190,15 +190,27 @@ std::vector<std::pair<std::string, std::string>> DemoWals() {
   return lumps;
 }
 
-}  // namespace
-
-bool WriteDemoGame(const std::string& dir, DemoGame game) {
+// The game's files, by name, in the order they are written.
+std::vector<std::pair<std::string, std::string>> DemoGameContents(
+    DemoGame game) {
   if (game == DemoGame::kQuake2) {
     std::vector<std::pair<std::string, std::string>> lumps = {
         {"pics/colormap.pcx", DemoColormap()},
         {"pics/conback.pcx", DemoConbackPcx()}};
     for (auto& wal : DemoWals()) lumps.push_back(std::move(wal));
-    return Write(dir + "/pak0.pak", BuildPak(lumps));
+    // The scripts as a player's might be, with CR LF line ends: lumafix
+    // drops the lines that set the brightness and adds its own to
+    // config.cfg, and keeps the rest.
+    return {{"pak0.pak", BuildPak(lumps)},
+            {"config.cfg",
+             "// made by lumafix-demo-game\r\n"
+             "bind a +attack\r\n"
+             "set vid_gamma 1\r\n"
+             "set gl_modulate 1\r\n"
+             "name player\r\n"},
+            {"autoexec.cfg",
+             "exec my.cfg\r\n"
+             "set intensity 2\r\n"}};
   }
   std::vector<std::pair<std::string, std::string>> lumps = {
       {"gfx/palette.lmp", DemoPalette()}};
@@ -214,10 +226,27 @@ bool WriteDemoGame(const std::string& dir, DemoGame game) {
   }
   // A second archive, as the registered games have (Hexen 2's demo has
   // none).
-  return Write(dir + "/pak0.pak", BuildPak(lumps)) &&
-         Write(dir + "/pak1.pak",
-               BuildPak({{"maps/readme.txt",
-                          "A demo archive made by lumafix-demo-game.\n"}}));
+  return {{"pak0.pak", BuildPak(lumps)},
+          {"pak1.pak",
+           BuildPak({{"maps/readme.txt",
+                      "A demo archive made by lumafix-demo-game.\n"}})}};
+}
+
+}  // namespace
+
+std::vector<std::string> DemoGameFiles(DemoGame game) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : DemoGameContents(game)) {
+    names.push_back(name);
+  }
+  return names;
+}
+
+bool WriteDemoGame(const std::string& dir, DemoGame game) {
+  for (const auto& [name, bytes] : DemoGameContents(game)) {
+    if (!Write(dir + "/" + name, bytes)) return false;
+  }
+  return true;
 }
 
 }  // namespace lumafix::demo

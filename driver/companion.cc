@@ -1,11 +1,58 @@
 #include "driver/companion.h"
 
 #include <ostream>
+#include <streambuf>
 
+#include "driver/console.h"
 #include "driver/run_error.h"
 #include "driver/warning.h"
 
 namespace lumafix {
+
+namespace {
+
+// A stream's text, held until the stream is flushed (after each operation)
+// and then written in one piece.
+class StandardStreamBuffer : public std::streambuf {
+ public:
+  explicit StandardStreamBuffer(StandardStream stream) : stream_(stream) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      held_ += traits_type::to_char_type(c);
+    }
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    held_.append(text, static_cast<std::size_t>(count));
+    return count;
+  }
+  int sync() override {
+    if (!held_.empty()) WriteToStandardStream(stream_, held_);
+    held_.clear();
+    return 0;
+  }
+
+ private:
+  const StandardStream stream_;
+  std::string held_;
+};
+
+std::ostream& StreamOf(StandardStream stream) {
+  static StandardStreamBuffer output_buffer(StandardStream::kOutput);
+  static StandardStreamBuffer error_buffer(StandardStream::kError);
+  static std::ostream output(&output_buffer);
+  static std::ostream error(&error_buffer);
+  std::ostream& chosen = stream == StandardStream::kOutput ? output : error;
+  chosen.setf(std::ios::unitbuf);
+  return chosen;
+}
+
+}  // namespace
+
+std::ostream& CompanionOutput() { return StreamOf(StandardStream::kOutput); }
+std::ostream& CompanionError() { return StreamOf(StandardStream::kError); }
 
 int RunCompanion(
     const char* name, const char* usage,

@@ -41,6 +41,13 @@ int RunCompanion(
     const std::function<void(const std::vector<std::string>&)>& work,
     const std::function<void()>& wait_for_key = HoldOwnConsoleOpen);
 
+// The companions' standard output and standard error, for their `main`:
+// each operation's text goes out at once (WriteToStandardStream), so that
+// the two streams keep the order they were written in, and a console shows
+// the characters of the UTF-8 text, not its bytes.
+std::ostream& CompanionOutput();
+std::ostream& CompanionError();
+
 // RunCompanion without the wait at the end.
 int RunCompanionWork(
     const char* name, const char* usage,

@@ -17,7 +17,8 @@ constexpr std::size_t kScreenWidth = 80;
 constexpr std::size_t kMaxAnswer = 255;
 
 ConsoleDevice* device = nullptr;
-// Characters already on the current screen line, 0..80.
+// Characters already on the current screen line, 0..80; 80 is a full row
+// whose line end is still to come.
 std::size_t column = 0;
 
 ConsoleDevice& Device() { return CurrentConsoleDevice(); }
@@ -29,7 +30,9 @@ ConsoleDevice& Device() { return CurrentConsoleDevice(); }
 void Emit(std::string_view text) {
   while (!text.empty()) {
     if (column == kScreenWidth) {
-      if (Device().IsTerminal()) Device().Write("\r\n");
+      if (Device().IsTerminal() && !Device().WrappedAtRowEnd()) {
+        Device().Write("\r\n");
+      }
       column = 0;
     }
     const std::string_view piece =
@@ -55,8 +58,10 @@ std::string ReadAnswer() {
   if (typed.status == TypedLine::Status::kEndOfInput) {
     FailWith(ErrorCode::kInputPastEndOfFile);
   }
-  // The device has echoed the typed characters; keep the column in step.
-  column = (column + CharacterCount(typed.text)) % kScreenWidth;
+  // The device has echoed the typed characters; keep the column in step,
+  // a row the echo filled being a full row.
+  const std::size_t end = column + CharacterCount(typed.text);
+  column = end == 0 ? 0 : (end - 1) % kScreenWidth + 1;
   if (typed.status == TypedLine::Status::kBreak) {
     Emit("*Break*");
     EndLine();
@@ -143,7 +148,10 @@ void PrintText(std::string_view text) {
 void PrintNumber(double value) { PrintText(NumberText(value) + " "); }
 
 void EndLine() {
-  Device().Write("\r\n");
+  // After a full row the Windows console is on the next row already.
+  if (column != kScreenWidth || !Device().WrappedAtRowEnd()) {
+    Device().Write("\r\n");
+  }
   column = 0;
 }
 

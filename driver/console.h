@@ -35,6 +35,13 @@ class ConsoleDevice {
   // True when text running past column 80 must be moved to the next line by
   // the program (a terminal), false for a redirection.
   virtual bool IsTerminal() const = 0;
+  // True when the cursor has gone on to the start of the next row by
+  // itself, the last character written having filled a row, as the Windows
+  // console's does (and the line editor's, after an answer that fills its
+  // row): a line end there would leave an empty row. A terminal keeps the
+  // cursor at the row's end until the next character, and a redirection has
+  // no rows.
+  virtual bool WrappedAtRowEnd() const { return false; }
   // True when both standard input and standard output are the console.
   virtual bool IsInteractive() const = 0;
   // Pauses briefly, discards keys already typed and waits for one key.
@@ -93,7 +100,8 @@ void ShowBanner();
 // Prints the text as one item: when it does not fit in what is left of the
 // 80 columns and the line already holds characters, the line is ended first.
 // Columns count characters (UTF-8, a byte that is not UTF-8 is one), and a
-// character is never split across the wrap.
+// character is never split across the wrap. A full row is followed by no
+// line end of the program's where the console has wrapped it by itself.
 void PrintText(std::string_view text);
 
 // Prints NumberText of the value and one blank, as one item.
@@ -122,6 +130,15 @@ void ShowErrorReport(std::string_view message, unsigned segment,
 // run-time error that concerns a file, which one and the system's reason;
 // a warning; a hint.
 void ShowDiagnostic(std::string_view text);
+
+// The companion programs' standard streams (companion.h), beside the
+// screen that lumafix's steps print on.
+enum class StandardStream { kOutput, kError };
+// Writes `text` to the stream: on a console as the characters it is, as
+// PrintText's are (UTF-8, and a byte that is not UTF-8 in the console's code
+// page), redirected as its bytes. On Windows each LF is written as CR LF,
+// the system's line end.
+void WriteToStandardStream(StandardStream stream, std::string_view text);
 
 // When standard input and output are both the console: CR LF,
 // "Hit any key to return to system", a pause, one key, CR LF.

@@ -90,7 +90,10 @@ class PosixConsoleDevice : public ConsoleDevice {
     }
   }
 
-  void Write(std::string_view text) override { WriteAll(STDOUT_FILENO, text); }
+  void Write(std::string_view text) override {
+    at_row_start_ = false;
+    WriteAll(STDOUT_FILENO, text);
+  }
 
   void SetColour(int foreground, int background) override {
     if (!escapes_) return;
@@ -100,6 +103,7 @@ class PosixConsoleDevice : public ConsoleDevice {
 
   void Clear() override {
     if (escapes_) Write("\x1b[2J\x1b[H");
+    at_row_start_ = false;
   }
 
   TypedLine ReadLine(std::size_t max_bytes, std::size_t start_column) override {
@@ -108,6 +112,10 @@ class PosixConsoleDevice : public ConsoleDevice {
   }
 
   bool IsTerminal() const override { return out_terminal_; }
+
+  // The terminal itself keeps the cursor at a full row's end; only the line
+  // editor, ending on a row it filled, puts it at the next row's start.
+  bool WrappedAtRowEnd() const override { return at_row_start_; }
 
   bool IsInteractive() const override { return in_terminal_ && out_terminal_; }
 
@@ -249,7 +257,14 @@ class PosixConsoleDevice : public ConsoleDevice {
     }
     screen.start_column =
         screen.width == 0 ? start_column : start_column % screen.width;
-    return EditLine([&] { return NextKey(); }, screen, max_bytes);
+    TypedLine line = EditLine([&] { return NextKey(); }, screen, max_bytes);
+    // The editor leaves the cursor after the line, which is the next row's
+    // start where the line ends a row.
+    const std::size_t end = screen.start_column + CharacterCount(line.text);
+    at_row_start_ = screen.move && screen.width != 0 && end > 0 &&
+                    end % screen.width == 0 &&
+                    line.status != TypedLine::Status::kEndOfInput;
+    return line;
   }
 
   const bool in_terminal_;
@@ -260,12 +275,20 @@ class PosixConsoleDevice : public ConsoleDevice {
   std::size_t piped_next_ = 0;
   // Bytes read from the terminal that belong to the keys after this one.
   std::string unread_;
+  // The cursor stands at a row's start, the row before it full.
+  bool at_row_start_ = false;
 };
 
 }  // namespace
 
 std::unique_ptr<ConsoleDevice> MakeSystemConsoleDevice() {
   return std::make_unique<PosixConsoleDevice>();
+}
+
+void WriteToStandardStream(StandardStream stream, std::string_view text) {
+  // A terminal takes the UTF-8 as it is.
+  WriteAll(stream == StandardStream::kOutput ? STDOUT_FILENO : STDERR_FILENO,
+           text);
 }
 
 }  // namespace lumafix

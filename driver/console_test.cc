@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "driver/line_input.h"
 #include "driver/process.h"
 #include "driver/run_error.h"
@@ -219,6 +221,7 @@ class KeyedTerminal : public ConsoleDevice {
         screen, max_bytes);
   }
   bool IsTerminal() const override { return true; }
+  bool WrappedAtRowEnd() const override { return terminal_.column() == 0; }
   bool IsInteractive() const override { return false; }
   void WaitForKey() override {}
   void Finish() override {}
@@ -260,6 +263,70 @@ TEST(ConsoleTest, BreakStaysOnTheRowOfALongAnswer) {
       // The line is ended after "*Break*".
       EXPECT_EQ(console.terminal().row(), c.rows.size());
       EXPECT_EQ(console.terminal().column(), 0u);
+    }
+  }
+}
+
+// A full row, of the program's text or of a typed answer, is followed by
+// the next line's text and by no empty row, whether the console goes on to
+// the next row at once (the Windows console) or at the next character (a
+// terminal). An empty line after it is one empty row.
+TEST(ConsoleTest, AFullRowGetsNoEmptyRowAfterIt) {
+  const std::string caption =
+      "[" + std::string(78, 'a') + Repeat(kZhe, 3) + "]";
+  const std::string full = "[" + std::string(78, 'a') + kZhe;
+  const std::string prompt = "Intensity 1 ? ";  // 14 columns
+  struct Case {
+    const char* what;
+    std::function<void()> print;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"a caption of 83 characters",
+       [&] {
+         PrintText(caption);
+         EndLine();
+         PrintText("next");
+       },
+       {full, Repeat(kZhe, 2) + "]", "next"}},
+      {"a row of 80 and a line end",
+       [&] {
+         PrintText(full);
+         EndLine();
+         PrintText("next");
+       },
+       {full, "next"}},
+      {"a row of 80 and an empty line",
+       [&] {
+         PrintText(full);
+         EndLine();
+         EndLine();
+         PrintText("next");
+       },
+       {full, "", "next"}},
+      {"a row of 80 run on",
+       [&] {
+         PrintText(std::string(40, 'b'));
+         PrintText(std::string(40, 'c'));
+         PrintText("next");
+       },
+       {std::string(40, 'b') + std::string(40, 'c'), "next"}},
+      {"an answer that fills its row",
+       [&] {
+         PrintText("Intensity");
+         PrintNumber(1);
+         AskNumber();
+         PrintText("next");
+       },
+       {prompt + std::string(66, '7'), "next"}},
+  };
+  for (const bool wraps_late : {true, false}) {
+    for (const Case& c : cases) {
+      std::vector<Key> keys(66, Key(Key::Kind::kCharacter, "7"));
+      keys.emplace_back(Key::Kind::kEnter);
+      KeyedTerminal console(keys, wraps_late);
+      c.print();
+      EXPECT_EQ(console.terminal().Rows(), c.rows)
+          << c.what << " " << wraps_late;
     }
   }
 }
@@ -327,21 +394,25 @@ TEST(ConsoleTest, TheCellsAfterTheCursorGetTheConsolesColoursBack) {
 }
 
 // Whether a program's console closes with it: decided from the count of
-// processes on the console, which wine always gives as 1.
+// processes on the console and whether its window is shown, on Windows and
+// under wine alike.
 TEST(ConsoleTest, AConsoleOfTheProgramsOwnIsHeldOpen) {
   struct Case {
     unsigned processes;
-    bool under_wine;
+    bool window_shown;
     bool closes;
   } cases[] = {
-      {1, false, true},                     // started from Explorer
-      {2, false, false},                    // started from a Command Prompt
-      {3, false, false}, {1, true, false},  // wine's console is the terminal
-      {0, false, false},                    // no console at all
+      {1, true, true},    // started from Explorer, or by "start /wait"
+      {2, true, false},   // started from a Command Prompt
+      {3, true, false},   // and from "wine cmd" or "wineconsole cmd"
+      {1, false, false},  // a hidden console, or a Unix terminal under wine
+      {0, false, false},  // no console at all
+      {0, true, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ConsoleClosesWithTheProgram(c.processes, c.under_wine), c.closes)
-        << c.processes << " " << c.under_wine;
+    EXPECT_EQ(ConsoleClosesWithTheProgram(c.processes, c.window_shown),
+              c.closes)
+        << c.processes << " " << c.window_shown;
   }
 }
 

@@ -129,14 +129,7 @@ class Win32ConsoleDevice : public ConsoleDevice {
     if (in_console_ && ::GetConsoleMode(input_, &saved_input_mode) != 0) {
       input_saved = 1;
     }
-    if (in_console_ && out_console_) {
-      // Started from Explorer: the console is this process's alone. Under
-      // wine the console is the terminal the program was started from,
-      // which stays open after it.
-      DWORD processes[2];
-      own_console_ = ConsoleClosesWithTheProgram(
-          ::GetConsoleProcessList(processes, 2), RunningUnderWine());
-    }
+    own_console_ = in_console_ && out_console_ && ConsoleIsTheProgramsOwn();
     ::SetConsoleCtrlHandler(OnControl, TRUE);
   }
 
@@ -179,6 +172,14 @@ class Win32ConsoleDevice : public ConsoleDevice {
   }
 
   bool IsTerminal() const override { return out_console_; }
+
+  // The console goes on to the next row as soon as a character fills a
+  // row's last column: its cursor then stands in the first.
+  bool WrappedAtRowEnd() const override {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    return out_console_ && ::GetConsoleScreenBufferInfo(output_, &info) != 0 &&
+           info.dwCursorPosition.X == 0;
+  }
 
   bool IsInteractive() const override { return in_console_ && out_console_; }
 
@@ -326,6 +327,23 @@ class Win32ConsoleDevice : public ConsoleDevice {
 
 std::unique_ptr<ConsoleDevice> MakeSystemConsoleDevice() {
   return std::make_unique<Win32ConsoleDevice>();
+}
+
+void WriteToStandardStream(StandardStream stream, std::string_view text) {
+  std::string lines;
+  for (const char c : text) {
+    if (c == '\n') lines += '\r';
+    lines += c;
+  }
+  const HANDLE handle = ::GetStdHandle(
+      stream == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  // Bytes written to a console would be shown in its code page (a "·" as
+  // "Â·" in code page 437): it is given the characters instead.
+  if (IsConsole(handle)) {
+    WriteConsoleText(handle, lines);
+  } else {
+    WriteAll(handle, lines);
+  }
 }
 
 }  // namespace lumafix

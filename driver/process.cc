@@ -3,8 +3,9 @@
 
 namespace lumafix {
 
-bool ConsoleClosesWithTheProgram(unsigned console_processes, bool under_wine) {
-  return console_processes == 1 && !under_wine;
+bool ConsoleClosesWithTheProgram(unsigned console_processes,
+                                 bool window_shown) {
+  return console_processes == 1 && window_shown;
 }
 
 }  // namespace lumafix

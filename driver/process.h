@@ -14,13 +14,18 @@ namespace lumafix {
 void PrepareProcess();
 
 // Whether the console closes with the program, so that what it shows must
-// be kept until the player has read it: a console of the program's own
-// (one process attached, as when a program is started from Explorer), but
-// not under wine, whose console is the terminal it was started from.
-bool ConsoleClosesWithTheProgram(unsigned console_processes, bool under_wine);
+// be kept until the player has read it: a console of the program's own,
+// the one process attached to it, in a window that is shown (a program
+// double-clicked in Explorer, or started by "start /wait"). Not a console
+// shared with the command interpreter the program was typed in, nor one
+// whose window is hidden or that has none to show: a program started from
+// a Unix terminal under wine is the one process on a console whose window
+// is not shown, and the terminal stays after it.
+bool ConsoleClosesWithTheProgram(unsigned console_processes, bool window_shown);
 
-// True for the Windows build running under wine; false elsewhere.
-bool RunningUnderWine();
+// ConsoleClosesWithTheProgram for this program's console; false where
+// consoles are terminals that outlive their programs.
+bool ConsoleIsTheProgramsOwn();
 
 // At a companion program's end: when its console closes with it, "Press
 // any key to close this window" and a key. Nothing elsewhere.

@@ -21,7 +21,7 @@ void PrepareProcess() {
   ::signal(SIGPIPE, SIG_IGN);
 }
 
-bool RunningUnderWine() { return false; }
+bool ConsoleIsTheProgramsOwn() { return false; }
 
 void HoldOwnConsoleOpen() {
   // A terminal here outlives the programs started in it.

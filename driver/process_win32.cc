@@ -22,10 +22,12 @@ void PrepareProcess() {
   }
 }
 
-bool RunningUnderWine() {
-  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-  return ntdll != nullptr &&
-         ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+bool ConsoleIsTheProgramsOwn() {
+  DWORD processes[2];
+  const HWND window = ::GetConsoleWindow();
+  return ConsoleClosesWithTheProgram(
+      ::GetConsoleProcessList(processes, 2),
+      window != nullptr && ::IsWindowVisible(window) != 0);
 }
 
 void HoldOwnConsoleOpen() {
@@ -36,11 +38,7 @@ void HoldOwnConsoleOpen() {
       ::GetConsoleMode(output, &mode) == 0) {
     return;
   }
-  DWORD processes[2];
-  if (!ConsoleClosesWithTheProgram(::GetConsoleProcessList(processes, 2),
-                                   RunningUnderWine())) {
-    return;
-  }
+  if (!ConsoleIsTheProgramsOwn()) return;
   static const wchar_t kPrompt[] = L"\r\nPress any key to close this window";
   DWORD written = 0;
   ::WriteConsoleW(output, kPrompt, static_cast<DWORD>(std::size(kPrompt) - 1),

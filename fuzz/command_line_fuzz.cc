@@ -23,10 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     for (char& c : text) {
       if (c == '\0' || c == '\n' || c == '\r') c = ' ';
     }
-    command_text = CommandLineText({text});
+    command_text = TypedCommandLine({text});
   } else {
     fuzz::WriteInput("FUZZ.INI", data, size);
-    command_text = CommandLineText({"fuzz.ini"});
+    command_text = TypedCommandLine({"fuzz.ini"});
   }
   SettingsState state;
   try {

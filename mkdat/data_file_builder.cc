@@ -84,13 +84,14 @@ std::string BuildDataFile(std::string data, const GameLumps& lumps) {
                  SmallTemplate(lumps.hexen2_palette.value_or(keep)));
   }
   if (is_new) {
-    // A new file starts from the presets of the games other than Quake 2,
-    // the renderer library left alone and gl_modulate unchanged.
+    // A new file starts from the "Default Ideal Settings" of its first
+    // game, as the dialogue would give them; the presets of Quake 1 and
+    // Hexen 2 leave the renderer library alone and gl_modulate unchanged.
     Settings settings;
     settings.game = lumps.first_game;
     settings.ref_gl_intensity = 0;
     settings.gl_modulate = 1;
-    ApplyPresetValues(settings, Game::kQuake1);
+    ApplyPresetValues(settings, GameOf(lumps.first_game));
     const auto block = EncodeSettingsBlock(settings);
     data.replace(Offset(kSettingsBlockPos), block.size(),
                  std::string(block.begin(), block.end()));

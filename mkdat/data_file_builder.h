@@ -37,9 +37,11 @@ std::string Quake2Template(const std::string& colormap);
 std::string SmallTemplate(const std::string& palette);
 
 // The data file: `existing` (empty for a new file) with the sections of the
-// given games replaced. A new file gets the settings game = first_game,
-// ref_gl_intensity 0, gl_modulate 1 and the other values of the presets of
-// Quake 1 and Hexen 2.
+// given games replaced. A new file gets the settings game = first_game and
+// that game's presets (ApplyPresetValues): for Quake 2 ref_gl_intensity 1,
+// gl_modulate 2, intensity 2, gamma .8, allowsat 1; for Quake 1 and Hexen 2
+// ref_gl_intensity 0, gl_modulate 1, intensity 1.5, gamma .95, allowsat 3;
+// fullbright 1 for all three.
 std::string BuildDataFile(std::string existing, const GameLumps& lumps);
 
 }  // namespace lumafix::mkdat

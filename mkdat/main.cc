@@ -1,5 +1,4 @@
-#include <iostream>
-
+#include "driver/companion.h"
 #include "driver/process.h"
 #include "mkdat/mkdat.h"
 
@@ -9,6 +8,7 @@ int wmain(int argc, wchar_t** argv) {
 int main(int argc, char** argv) {
 #endif
   lumafix::PrepareProcess();
-  return lumafix::mkdat::RunMkdat(lumafix::ArgumentsOf(argc, argv), std::cout,
-                                  std::cerr);
+  return lumafix::mkdat::RunMkdat(lumafix::ArgumentsOf(argc, argv),
+                                  lumafix::CompanionOutput(),
+                                  lumafix::CompanionError());
 }

@@ -193,17 +193,46 @@ TEST(MkdatTest, WritesEveryPositionOfTheLayout) {
                 SyntheticPalette(13) +
                 PakEntryBytes({"gfx/palette.lmp", 12, 768}));
   EXPECT_EQ(At(data, 98617, 78), std::string(78, '\0'));
-  // A new file's settings: the first game given.
-  SettingsBlock block{};
-  std::copy(data.begin() + 98694, data.end(), block.begin());
-  Settings settings = DecodeSettingsBlock(block);
-  EXPECT_EQ(settings.game, 2);
-  EXPECT_EQ(settings.ref_gl_intensity, 0);
-  EXPECT_EQ(settings.gl_modulate, 1);
-  EXPECT_EQ(settings.intensity, 1.5);
-  EXPECT_EQ(settings.gamma, 0.95);
-  EXPECT_EQ(settings.allowsat, 3);
-  EXPECT_EQ(settings.fullbright, 1);
+  // A new file's settings: the first game given, with its presets.
+  EXPECT_EQ(At(data, kSettingsBlockPos, kSettingsBlockSize),
+            lumafix::testing::SettingsBytes({2, 1, 2, 2, 0.8, 1, 1}));
+}
+
+// A new data file starts with the "Default Ideal Settings" of the game it
+// is built from (of the first one named, when there are several), as the
+// dialogue gives them.
+TEST(MkdatTest, ANewFileStartsWithItsGamesPresets) {
+  struct Case {
+    std::vector<std::string> sources;
+    Settings settings;
+  } cases[] = {
+      {{"--quake", "quake/id1"}, {1, 0, 1, 1.5, 0.95, 3, 1}},
+      {{"--quake2", "quake2/baseq2"}, {2, 1, 2, 2, 0.8, 1, 1}},
+      {{"--hexen2", "hexen2/data1"}, {3, 0, 1, 1.5, 0.95, 3, 1}},
+      {{"--hexen2", "hexen2/data1", "--quake2", "quake2/baseq2"},
+       {3, 0, 1, 1.5, 0.95, 3, 1}},
+      {{"--quake2", "quake2/baseq2", "--hexen2", "hexen2/data1"},
+       {2, 1, 2, 2, 0.8, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    MakeGames();
+    std::vector<std::string> arguments = c.sources;
+    arguments.insert(arguments.end(), {"-o", "new.dat"});
+    const MkdatRun run = Mkdat(arguments);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(At(ReadFile("new.dat"), kSettingsBlockPos, kSettingsBlockSize),
+              lumafix::testing::SettingsBytes(c.settings))
+        << c.sources.front();
+    // The presets the dialogue gives for the game are the same.
+    SettingsState state;
+    state.settings.game = c.settings.game;
+    state.settings.gl_modulate = 1;
+    ApplyIdealPresets(state);
+    EXPECT_EQ(lumafix::testing::SettingsBytes(state.settings),
+              lumafix::testing::SettingsBytes(c.settings))
+        << c.sources.front();
+  }
 }
 
 TEST(MkdatTest, UpdatesInPlaceKeepingOtherGamesAndSettings) {
@@ -403,14 +432,10 @@ TEST(MkdatTest, LumafixRefusesADataFileWithoutTheChosenGame) {
     const char* line;
     const char* hint;
   } cases[] = {
-      {"2",
-       "LUMAFIX.DAT holds no Quake 2 data: build it from your game with "
-       "lumafix-mkdat\r\n",
+      {"2", "LUMAFIX.DAT holds no Quake 2 data\r\n",
        "lumafix: this folder holds Quake 1: choose game 1, or build Quake 2 "
        "data with lumafix-mkdat --quake2 <its BASEQ2 folder>\n"},
-      {"3",
-       "LUMAFIX.DAT holds no Hexen 2 data: build it from your game with "
-       "lumafix-mkdat\r\n",
+      {"3", "LUMAFIX.DAT holds no Hexen 2 data\r\n",
        "lumafix: this folder holds Quake 1: choose game 1, or build Hexen 2 "
        "data with lumafix-mkdat --hexen2 <its DATA1 folder>\n"},
   };

@@ -14,12 +14,17 @@ namespace lumafix {
 
 namespace {
 
+// The profile of `game`'s data in LUMAFIX.DAT.
+GameProfile ProfileOf(Game game) {
+  Settings settings;
+  settings.game = GameNumber(game);
+  return SelectGameProfile(settings);
+}
+
 // The test for the patch archives lumafix makes for `game` from a data
 // file lumafix-mkdat writes.
 OwnArchiveTest OwnArchivesOf(Game game) {
-  Settings settings;
-  settings.game = GameNumber(game);
-  return OwnArchiveTest(SelectGameProfile(settings));
+  return OwnArchiveTest(ProfileOf(game));
 }
 
 }  // namespace
@@ -65,15 +70,20 @@ std::optional<Game> GameOfFolder(const Directory& directory,
   return std::nullopt;
 }
 
-std::optional<std::string> AnotherGameHint(const Directory& directory,
+std::optional<std::string> AnotherGameHint(File& data,
+                                           const Directory& directory,
                                            std::string_view folder_name,
                                            const Settings& settings) {
   const std::optional<Game> held = GameOfFolder(directory, folder_name);
   const Game chosen = GameOf(settings.game);
   if (!held || *held == chosen || chosen == Game::kOther) return std::nullopt;
   const GameFacts& wanted = FactsOf(chosen);
-  return std::string("this folder holds ") + FactsOf(*held).name +
-         ": choose game " + std::to_string(static_cast<int>(*held)) +
+  const std::string choose =
+      "choose game " + std::to_string(static_cast<int>(*held));
+  return std::string("this folder holds ") + FactsOf(*held).name + ": " +
+         (DataFileHoldsGame(data, ProfileOf(*held))
+              ? choose
+              : "build its data here with lumafix-mkdat and " + choose) +
          ", or build " + wanted.name + " data with lumafix-mkdat " +
          wanted.mkdat_option + " <its " + wanted.data_directory + " folder>";
 }

@@ -13,6 +13,7 @@
 namespace lumafix {
 
 class Directory;
+class File;
 struct Settings;
 
 // True when the directory's numbered archives (lumafix's own patch archives
@@ -29,12 +30,15 @@ bool LooksLikeHexen2Demo(const Directory& directory);
 std::optional<Game> GameOfFolder(const Directory& directory,
                                  std::string_view folder_name);
 
-// The advice for a run whose data file holds no data for the settings'
-// game in a folder that holds another game ("this folder holds Quake 2:
-// choose game 2, or build Quake 1 data with lumafix-mkdat --quake <its ID1
-// folder>"); nothing when the folder tells no other game, or the settings
-// name no game the tool knows.
-std::optional<std::string> AnotherGameHint(const Directory& directory,
+// The way out for a run whose open data file holds no data for the
+// settings' game, in a folder that holds another game: "this folder holds
+// Quake 2: choose game 2, or build Quake 1 data with lumafix-mkdat --quake
+// <its ID1 folder>", and where the data file lacks the folder's game too,
+// "this folder holds Quake 2: build its data here with lumafix-mkdat and
+// choose game 2, or ...". Nothing when the folder tells no other game, or
+// the settings name no game the tool knows.
+std::optional<std::string> AnotherGameHint(File& data,
+                                           const Directory& directory,
                                            std::string_view folder_name,
                                            const Settings& settings);
 

@@ -1,32 +1,42 @@
 #include "palette/patch_palette.h"
 
 #include "datafile/data_file.h"
-#include "driver/number.h"
 #include "driver/run_error.h"
+#include "palette/game_editions.h"
 #include "palette/transform.h"
-#include "settings/game.h"
+#include "settings/setting_words.h"
 #include "settings/settings.h"
 
 namespace lumafix {
 
-std::string NoGameDataLine(const Settings& settings) {
-  return "LUMAFIX.DAT holds no " + ProfileGameName(settings) +
-         " data: build it from your game with lumafix-mkdat";
+namespace {
+
+// "LUMAFIX.DAT holds no Quake 1 data".
+std::string NoGameData(const Settings& settings) {
+  return "LUMAFIX.DAT holds no " + ProfileGameName(settings) + " data";
 }
 
-std::optional<std::string> WhyNoPatchPalette(File& data,
-                                             const Settings& settings) {
-  if (GameOf(settings.game) == Game::kOther) {
-    return "Game" + NumberText(settings.game) +
-           " is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)";
+}  // namespace
+
+std::string NoGameDataLine(const Settings& settings) {
+  return NoGameData(settings) + ": build it from your game with lumafix-mkdat";
+}
+
+std::optional<PatchPaletteRefusal> WhyNoPatchPalette(
+    File& data, const Settings& settings, const Directory& directory,
+    std::string_view folder_name) {
+  if (const auto refusal = UnknownGameRefusal(settings.game)) {
+    return PatchPaletteRefusal{std::nullopt, *refusal};
   }
   const GameProfile profile = SelectGameProfile(settings);
   if (IsShorterThanLayout(data) ||
       OwnArchiveTest::TemplateIsDamaged(data, profile)) {
-    return kDamagedDataFile;
+    return PatchPaletteRefusal{std::nullopt, kDamagedDataFile};
   }
   if (!DataFileHoldsGame(data, profile)) {
-    return NoGameDataLine(settings);
+    auto way_out = AnotherGameHint(data, directory, folder_name, settings);
+    return PatchPaletteRefusal{
+        way_out, way_out ? NoGameData(settings) : NoGameDataLine(settings)};
   }
   return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "palette/game_profile.h"
 #include "palette/own_archive.h"
@@ -13,6 +14,7 @@
 
 namespace lumafix {
 
+class Directory;
 class File;
 class RunError;
 struct Settings;
@@ -32,10 +34,18 @@ struct PatchPalette {
 // layout, or whose template for the game has a directory that is not a
 // patch archive's ("LUMAFIX.DAT is damaged: build it again with
 // lumafix-mkdat"); a data file without the game ("LUMAFIX.DAT holds no
-// Quake 1 data: build it from your game with lumafix-mkdat"). Nothing when
-// it can.
-std::optional<std::string> WhyNoPatchPalette(File& data,
-                                             const Settings& settings);
+// Quake 1 data: build it from your game with lumafix-mkdat"). Where the
+// folder `directory` (named `folder_name`) holds another game, `way_out`
+// says which game to choose (AnotherGameHint), and the line leaves out the
+// advice to build the data from this folder's game, which would give the
+// wrong game's. Nothing when it can.
+struct PatchPaletteRefusal {
+  std::optional<std::string> way_out;  // shown before the line
+  std::string line;
+};
+std::optional<PatchPaletteRefusal> WhyNoPatchPalette(
+    File& data, const Settings& settings, const Directory& directory,
+    std::string_view folder_name);
 
 // The line that refuses a data file without the settings' game ("LUMAFIX.DAT
 // holds no Quake 1 data: build it from your game with lumafix-mkdat").

@@ -587,15 +587,14 @@ TEST(ContactSheetTest, BadInputIsRefusedAndNothingWritten) {
        [] {},
        {"--sheet", "#x,2,0,1,1,1,1,1"},
        1,
-       "LUMAFIX.DAT holds no Quake 2 data: build it from your game with "
-       "lumafix-mkdat\nlumafix-preview: this folder holds Quake 1: choose "
-       "game 1, or build Quake 2 data with lumafix-mkdat --quake2 <its "
-       "BASEQ2 folder>"},
+       "this folder holds Quake 1: choose game 1, or build Quake 2 data with "
+       "lumafix-mkdat --quake2 <its BASEQ2 folder>\nlumafix-preview: "
+       "LUMAFIX.DAT holds no Quake 2 data"},
       {"a missing INI file",
        [] {},
        {"--sheet", "q9.ini"},
        1,
-       "Q9.INI not found"},
+       "q9.ini not found"},
       {"an output that cannot be written",
        [] {},
        {"--sheet", "-o", "nodir/out.png"},

@@ -1,5 +1,4 @@
-#include <iostream>
-
+#include "driver/companion.h"
 #include "driver/process.h"
 #include "preview/preview.h"
 
@@ -10,5 +9,6 @@ int main(int argc, char** argv) {
 #endif
   lumafix::PrepareProcess();
   return lumafix::preview::RunPreview(lumafix::ArgumentsOf(argc, argv),
-                                      std::cout, std::cerr);
+                                      lumafix::CompanionOutput(),
+                                      lumafix::CompanionError());
 }

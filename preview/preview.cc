@@ -103,7 +103,7 @@ Request ParseArguments(const std::vector<std::string>& arguments) {
 void ReadSettings(const Directory& here, const SettingsSource& source,
                   SettingsState& state) {
   const bool inline_form = source.kind == SettingsSource::Kind::kInline;
-  const std::string where = inline_form ? "the settings" : source.text;
+  const std::string where = inline_form ? "the settings" : source.typed_name;
   try {
     if (inline_form) {
       File text = OpenTextInputFromText(source.text + "\r\n");
@@ -111,7 +111,7 @@ void ReadSettings(const Directory& here, const SettingsSource& source,
       return;
     }
     if (FindFile(here, source.text) != source.text) {
-      throw Refusal(source.text + " not found");
+      throw Refusal(source.typed_name + " not found");
     }
     File ini = OpenTextInput(here, source.text);
     ReadIniSettings(ini, state);
@@ -276,16 +276,19 @@ void Preview(const Request& request, std::ostream& out, std::ostream& err) {
   SettingsState state;
   state.settings = DecodeSettingsBlock(ReadSettingsBlock(data));
   const SettingsSource source =
-      ParseCommandText(CommandLineText(request.settings));
+      ParseCommandText(TypedCommandLine(request.settings));
   if (source.kind != SettingsSource::Kind::kSaved) {
     ReadSettings(here, source, state);
   }
   const Settings& settings = state.settings;
   // What lumafix refuses for these settings, the preview refuses too; where
-  // the folder tells its game, a second line says which to choose.
-  if (const auto why = WhyNoPatchPalette(data, settings)) {
-    const auto hint = AnotherGameHint(here, CurrentDirectoryName(), settings);
-    throw Refusal(*why + (hint ? "\nlumafix-preview: " + *hint : ""));
+  // the folder tells another game, the line that says which to choose
+  // comes first.
+  if (const auto why =
+          WhyNoPatchPalette(data, settings, here, CurrentDirectoryName())) {
+    throw Refusal(why->way_out
+                      ? *why->way_out + "\nlumafix-preview: " + why->line
+                      : why->line);
   }
   if (request.sheet) {
     Sheet(request, here, data, settings, output, out, err);

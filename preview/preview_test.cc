@@ -1242,10 +1242,9 @@ TEST(PreviewTest, BadInputIsRefusedAndNothingWritten) {
        },
        {"#x,2,0,1,1,1,1,1"},
        1,
-       "LUMAFIX.DAT holds no Quake 2 data: build it from your game with "
-       "lumafix-mkdat\nlumafix-preview: this folder holds Quake 1: choose "
-       "game 1, or build Quake 2 data with lumafix-mkdat --quake2 <its "
-       "BASEQ2 folder>"},
+       "this folder holds Quake 1: choose game 1, or build Quake 2 data with "
+       "lumafix-mkdat --quake2 <its BASEQ2 folder>\nlumafix-preview: "
+       "LUMAFIX.DAT holds no Quake 2 data"},
       {"a game lumafix does not know",
        [] {},
        {"#x,11,0,1,1.5,.95,3,1"},
@@ -1265,7 +1264,7 @@ TEST(PreviewTest, BadInputIsRefusedAndNothingWritten) {
        1,
        "these settings stop lumafix with \"Division by zero\": intensity 0 "
        "cannot be used: choose one above 0"},
-      {"a missing INI file", [] {}, {"q9.ini"}, 1, "Q9.INI not found"},
+      {"a missing INI file", [] {}, {"q9.ini"}, 1, "q9.ini not found"},
       {"too few settings",
        [] {},
        {"#x,1,0"},

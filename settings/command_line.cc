@@ -25,27 +25,32 @@ void ReadIniSettings(File& ini, SettingsState& state) {
   }
 }
 
-std::string CommandLineText(const std::vector<std::string>& arguments) {
+std::string TypedCommandLine(const std::vector<std::string>& arguments) {
   std::string joined;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     if (i > 0) joined += ' ';
     joined += arguments[i];
   }
   const std::size_t start = joined.find_first_not_of(' ');
-  return start == std::string::npos ? "" : UpperAscii(joined.substr(start));
+  return start == std::string::npos ? "" : joined.substr(start);
 }
 
-SettingsSource ParseCommandText(std::string_view command_text) {
+SettingsSource ParseCommandText(std::string_view command_line) {
   SettingsSource source;
-  if (command_text.empty()) return source;
+  if (command_line.empty()) return source;
+  const std::string command_text = UpperAscii(command_line);
   source.kind = SettingsSource::Kind::kIniFile;
   source.text = command_text;
+  source.typed_name = command_line;
   if (command_text.front() == '#') {
     source.kind = SettingsSource::Kind::kInline;
     source.batch_mode = true;
     source.text = command_text.substr(1);
   } else if (command_text.front() == '[') {
     source.kind = SettingsSource::Kind::kInline;
+  }
+  if (source.kind == SettingsSource::Kind::kInline) {
+    source.typed_name = kIniFileName;
   }
   return source;
 }
@@ -87,9 +92,9 @@ std::optional<std::string> WriteIniFile(Directory& directory,
 }  // namespace
 
 StepResult ReadCommandLineSettings(Directory& directory,
-                                   std::string_view command_text,
+                                   std::string_view command_line,
                                    SettingsState& state) {
-  const SettingsSource source = ParseCommandText(command_text);
+  const SettingsSource source = ParseCommandText(command_line);
   if (source.kind == SettingsSource::Kind::kSaved) return StepResult::kDone;
   state.caption = source.text;
   state.batch_mode = source.batch_mode;
@@ -104,7 +109,7 @@ StepResult ReadCommandLineSettings(Directory& directory,
   }
 
   if (FindFile(directory, ini_name) != ini_name) {
-    PrintText(ini_name + " not found");
+    PrintText(source.typed_name + " not found");
     EndLine();
     return StepResult::kRefused;
   }

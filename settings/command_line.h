@@ -24,36 +24,40 @@ struct SettingsState;
 // file; fewer than eight items raise "Input past end of file".
 void ReadIniSettings(File& ini, SettingsState& state);
 
-// The command line as the program reads it: the arguments after the
-// program's name joined by single blanks, without leading blanks, a to z in
-// upper case.
-std::string CommandLineText(const std::vector<std::string>& arguments);
+// The command line as the player typed it: the arguments after the
+// program's name joined by single blanks, without leading blanks.
+std::string TypedCommandLine(const std::vector<std::string>& arguments);
 
-// Where a command text (CommandLineText) says the settings come from.
+// Where a command line (TypedCommandLine) says the settings come from.
 struct SettingsSource {
   enum class Kind {
-    kSaved,    // an empty command text: the settings saved in LUMAFIX.DAT
+    kSaved,    // an empty command line: the settings saved in LUMAFIX.DAT
     kIniFile,  // `text` is the INI file's name
     kInline,   // `text` is the INI file's one line: the caption and values
   };
   Kind kind = Kind::kSaved;
+  // The command text: the command line with a to z in upper case, the "#"
+  // of batch mode left out.
   std::string text;
-  // A command text beginning with "#": no dialogue.
+  // The INI file's name as the player typed it (LUMAFIX.INI for the inline
+  // forms), for the messages that name it.
+  std::string typed_name;
+  // A command line beginning with "#": no dialogue.
   bool batch_mode = false;
 };
 
 // "#..." is inline in batch mode (the "#" is not part of the line), "[..."
 // inline with the "[" kept in the caption, anything else an INI file name.
-SettingsSource ParseCommandText(std::string_view command_text);
+SettingsSource ParseCommandText(std::string_view command_line);
 
-// Applies `command_text` (CommandLineText) to `state`; an empty one changes
+// Applies `command_line` (TypedCommandLine) to `state`; an empty one changes
 // nothing. An inline form is written to LUMAFIX.INI in `directory` and read
 // back; a link at LUMAFIX.INI gives "lumafix.ini is a link: lumafix replaces
 // only plain files" and kRefused. An INI file that the directory search does
-// not find gives "<NAME> not found" and kRefused; fewer than eight items
-// raise "Input past end of file".
+// not find gives "<name> not found", the name as typed, and kRefused; fewer
+// than eight items raise "Input past end of file".
 StepResult ReadCommandLineSettings(Directory& directory,
-                                   std::string_view command_text,
+                                   std::string_view command_line,
                                    SettingsState& state);
 
 }  // namespace lumafix

@@ -30,25 +30,42 @@ Outcome RunWith(const std::vector<std::string>& arguments) {
   ScriptedConsole console;
   Directory here = Directory::Read();
   outcome.refused =
-      ReadCommandLineSettings(here, CommandLineText(arguments),
+      ReadCommandLineSettings(here, TypedCommandLine(arguments),
                               outcome.state) == StepResult::kRefused;
   outcome.output = console.output();
   return outcome;
 }
 
+// The command line as typed, and the command text the program reads from
+// it: a to z in upper case, the "#" left out; the INI file's name as typed.
 TEST(CommandLineTest, CommandLineText) {
+  using Kind = SettingsSource::Kind;
   struct Case {
     std::vector<std::string> arguments;
+    const char* typed;
+    Kind kind;
     const char* text;
+    const char* typed_name;
   } cases[] = {
-      {{}, ""},
-      {{"   "}, ""},
-      {{"  #bright", "q1,1,0"}, "#BRIGHT Q1,1,0"},
-      {{"q2.ini "}, "Q2.INI "},
-      {{"\tab\xe9"}, "\tAB\xe9"},
+      {{}, "", Kind::kSaved, "", ""},
+      {{"   "}, "", Kind::kSaved, "", ""},
+      {{"  #bright", "q1,1,0"},
+       "#bright q1,1,0",
+       Kind::kInline,
+       "BRIGHT Q1,1,0",
+       "LUMAFIX.INI"},
+      {{"[Q2],2"}, "[Q2],2", Kind::kInline, "[Q2],2", "LUMAFIX.INI"},
+      {{"q2.ini "}, "q2.ini ", Kind::kIniFile, "Q2.INI ", "q2.ini "},
+      {{"My.Ini"}, "My.Ini", Kind::kIniFile, "MY.INI", "My.Ini"},
+      {{"\tab\xe9"}, "\tab\xe9", Kind::kIniFile, "\tAB\xe9", "\tab\xe9"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CommandLineText(c.arguments), c.text) << c.text;
+    const std::string typed = TypedCommandLine(c.arguments);
+    EXPECT_EQ(typed, c.typed) << c.typed;
+    const SettingsSource source = ParseCommandText(typed);
+    EXPECT_EQ(source.kind, c.kind) << c.typed;
+    EXPECT_EQ(source.text, c.text) << c.typed;
+    EXPECT_EQ(source.typed_name, c.typed_name) << c.typed;
   }
 }
 
@@ -128,10 +145,11 @@ TEST(CommandLineTest, MissingIniFiles) {
     std::vector<std::string> arguments;
     const char* output;
   } cases[] = {
-      {{"q2.ini"}, "Q2.INI not found\r\n"},
-      {{"sub\\q2.ini"}, "SUB\\Q2.INI not found\r\n"},
+      {{"q2.ini"}, "q2.ini not found\r\n"},
+      {{"Q2.Ini"}, "Q2.Ini not found\r\n"},
+      {{"sub\\q2.ini"}, "sub\\q2.ini not found\r\n"},
       {{"Q?.INI"}, "Q?.INI not found\r\n"},
-      {{"present.ini "}, "PRESENT.INI  not found\r\n"},
+      {{"present.ini "}, "present.ini  not found\r\n"},
   };
   TempDir dir;
   WriteFile("present.ini", "x,1,1,1,1,1,1,1");

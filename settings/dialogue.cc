@@ -37,6 +37,24 @@ const char* SaturationWord(double allowsat) {
   return allowsat == 4 ? "" : SaturationChoiceWord(allowsat);
 }
 
+// The game question, asked until the answer gives a game the tool knows:
+// 0 (or Enter) keeps `game`, anything else above -1 and below 4 is rounded
+// to a whole number, ties to the even one (2.5 gives 2, 3.5 gives 4, which
+// is asked again).
+double AskGame(double game) {
+  for (;;) {
+    PrintLine("Enter Game, (Quake1=1, Quake2=2, Hexen2=3)");
+    SetTextColour(kBrightWhite, kBlue);
+    PrintText("Game");
+    PrintNumber(game);
+    SetTextColour(kYellow, kBlue);
+    const double answer = AskNumber();
+    if (!(answer > -1 && answer < 4)) continue;
+    const double chosen = answer == 0 ? game : RoundHalfEven(answer);
+    if (GameOf(chosen) != Game::kOther) return chosen;
+  }
+}
+
 void PrintSettingLine(std::string_view label, double value) {
   PrintText(label);
   PrintNumber(value);
@@ -50,16 +68,7 @@ void RunDialogue(SettingsState& state) {
   for (;;) {
     if (ShowSettingsSummary(state) == 'Y') return;
     ShowBanner();
-    double game = 0;
-    do {
-      PrintLine("Enter Game, (Quake1=1, Quake2=2, Hexen2=3)");
-      SetTextColour(kBrightWhite, kBlue);
-      PrintText("Game");
-      PrintNumber(settings.game);
-      SetTextColour(kYellow, kBlue);
-      game = AskNumber();
-    } while (!(game > -1 && game < 4));
-    if (game != 0) settings.game = RoundHalfEven(game);
+    settings.game = AskGame(settings.game);
     EndLine();
     if (AskYesNo("Use Preselected Ideal Settings? (Y/N)") == 'Y') {
       ApplyIdealPresets(state);

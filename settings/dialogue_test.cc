@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/number.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
 
@@ -168,56 +169,105 @@ TEST(DialogueTest, ManualEntryWithEnterEverywhere) {
             testing::SettingsBytes(expected));
 }
 
-TEST(DialogueTest, GameAnswersAndOddValues) {
+TEST(DialogueTest, OddValuesAreStoredAsTyped) {
+  TempDir dir;
+  // Manual entry: intensity, gamma, allowsat and fullbright.
+  ScriptedConsole console({"n", "1", "n", "", "", "7", "y", "y"});
+  SettingsState state;
+  state.settings = Quake1Presets();
+  RunDialogue(state);
+  EXPECT_EQ(state.settings.allowsat, 7);
+  EXPECT_EQ(state.settings.fullbright, 0);
+  EXPECT_EQ(
+      console.output(),
+      Summary("", kQuake1Lines) + "n\r\n\r\n" + kBanner +
+          GameQuestions("1", {"1"}) + ValueQuestions("", "", "7", "y") +
+          Summary("", Lines(" 1 (Quake 1)", "1.5 ", "7 (Allow  Saturation)",
+                            "Y (Leave Fullbrights Alone)")) +
+          "y\r\n\r\n");
+}
+
+// The game question is asked again, without a word, until the answer gives
+// a game lumafix knows: a number from -1 to 4 (both refused) is rounded,
+// ties to the even one, and 0 or Enter keeps the game shown.
+TEST(DialogueTest, TheGameQuestionTakesOnlyAGameLumafixKnows) {
   struct Case {
-    const char* answer;
+    double saved;
+    std::vector<std::string> answers;  // the last one is taken
     double game;
-    const char* game_line;  // on the summary afterwards
-  } cases[] = {{"2.5", 2, " 2 (Quake 2)"},   {"1.5", 2, " 2 (Quake 2)"},
-               {"3.5", 4, " 4 (Quake 1)"},   {"0.3", 0, " 0 (Quake 1)"},
-               {"-0.7", -1, "-1 (Quake 1)"}, {"0", 1, " 1 (Quake 1)"}};
+  } cases[] = {
+      {1, {"1"}, 1},
+      {1, {"2"}, 2},
+      {1, {"3"}, 3},
+      {2, {"0"}, 2},
+      {3, {""}, 3},
+      {1, {"2.5"}, 2},
+      {1, {"1.5"}, 2},
+      {1, {"3.49"}, 3},
+      {1, {"-0.5", "1"}, 1},  // rounds to the game number 0
+      {1, {"4", "3"}, 3},
+      {1, {"-1", "3"}, 3},
+      {1, {"3.5", "3"}, 3},   // rounds to 4
+      {1, {"0.3", "2"}, 2},   // as does .3: not the answer 0 that keeps
+      {1, {"0.5", "2"}, 2},   // and .5
+      {1, {"-0.7", "2"}, 2},  // rounds to -1
+      {1, {"-2", "9", "2"}, 2},
+      // A game saved by an older run that lumafix does not know is not
+      // kept by 0 or Enter.
+      {11, {"0", "", "2"}, 2},
+      {4, {"", "1"}, 1},
+  };
   for (const Case& c : cases) {
     TempDir dir;
-    // Manual entry: gl_modulate for Quake 2 only, then intensity, gamma,
-    // allowsat and fullbright.
-    std::vector<std::string> answers = {"n", "5", "9", c.answer, "n"};
-    if (c.game == 2) answers.push_back("");
-    for (const char* answer : {"", "", "7", "y", "y"})
-      answers.push_back(answer);
-    ScriptedConsole console(answers);
     SettingsState state;
     state.settings = Quake1Presets();
-    RunDialogue(state);
-    EXPECT_EQ(state.settings.game, c.game) << c.answer;
-    EXPECT_EQ(state.settings.allowsat, 7) << c.answer;
-    // The fullbright question changes nothing once game is 4 or more.
-    EXPECT_EQ(state.settings.fullbright, c.game < 4 ? 0 : 1) << c.answer;
-    // 5 and 9 are refused without a word and the question comes again.
-    std::string after = Lines(c.game_line, "1.5 ", "7 (Allow  Saturation)",
-                              c.game < 4 ? "Y (Leave Fullbrights Alone)"
-                                         : "N (Don't Leave Fullbrights Alone)");
-    if (c.game == 2) {
-      const std::size_t game_line = after.find("\r\n") + 2;
-      after.insert(game_line,
-                   "   Ref_gl Intensity = (Leave Ref_gl.dll Alone)\r\n");
+    state.settings.game = c.saved;
+    // The summaries before and after, as their own test shows them.
+    const auto summary = [&](const char* answer) {
+      ScriptedConsole console({answer});
+      ShowSettingsSummary(state);
+      return console.output();
+    };
+    const std::string first = summary("n");
+    std::vector<std::string> answers = {"n"};
+    answers.insert(answers.end(), c.answers.begin(), c.answers.end());
+    answers.insert(answers.end(), {"y", "y"});
+    std::string output;
+    {
+      ScriptedConsole console(answers);
+      RunDialogue(state);
+      output = console.output();
     }
-    EXPECT_EQ(console.output(), Summary("", kQuake1Lines) + "n\r\n\r\n" +
-                                    kBanner +
-                                    GameQuestions("1", {"5", "9", c.answer}) +
-                                    (c.game == 2 ? kQuake2Questions : "") +
-                                    ValueQuestions("", "", "7", "y") +
-                                    Summary("", after) + "y\r\n\r\n")
-        << c.answer;
+    const std::string& answer = c.answers.back();
+    EXPECT_EQ(state.settings.game, c.game) << answer;
+    std::string questions;
+    for (const std::string& typed : c.answers) {
+      questions += "Enter Game, (Quake1=1, Quake2=2, Hexen2=3)\r\nGame" +
+                   NumberText(c.saved) + " ? " + typed + "\r\n";
+    }
+    EXPECT_EQ(output,
+              first + kBanner + questions +
+                  "\r\nUse Preselected Ideal Settings? (Y/N)? y\r\n\r\n" +
+                  summary("y"))
+        << answer;
   }
 }
 
-TEST(DialogueTest, GameFourSummaryNamesQuake1) {
-  ScriptedConsole console({"y"});
-  SettingsState state;
-  state.settings = Quake1Presets();
-  state.settings.game = 4;
-  EXPECT_EQ(ShowSettingsSummary(state), 'Y');
-  EXPECT_EQ(console.output(), Summary("", Lines(" 4 (Quake 1)")) + "y\r\n\r\n");
+// A game number lumafix does not know, saved by an older run, is named so
+// on the summary.
+TEST(DialogueTest, TheSummaryNamesAGameLumafixDoesNotKnow) {
+  for (const double game : {4.0, 0.0, 11.0, -2.0, 2.5}) {
+    ScriptedConsole console({"y"});
+    SettingsState state;
+    state.settings = Quake1Presets();
+    state.settings.game = game;
+    EXPECT_EQ(ShowSettingsSummary(state), 'Y');
+    EXPECT_EQ(console.output(),
+              Summary("", Lines(NumberText(game) +
+                                " (a game lumafix does not know)")) +
+                  "y\r\n\r\n")
+        << game;
+  }
 }
 
 TEST(DialogueTest, RejectedNumberIsAskedAgain) {

@@ -1,7 +1,7 @@
 // The three games, as the settings' `game` number names them, and the facts
-// of each in one table. Any other number can arise (from an INI file or the
-// dialogue) and is not refused: its row says, column by column, what each
-// step does for it.
+// of each in one table. Any other number is refused before the settings are
+// saved, but a data file saved by an older run can still hold one: its row
+// says, column by column, what each step does for it.
 #pragma once
 
 namespace lumafix {
@@ -94,12 +94,14 @@ inline constexpr GameFacts kHexen2Facts = {
     .console_picture = "gfx/menu/conback.lmp",
     .palette_lump = "gfx/palette.lmp",
 };
-// Any other number: the summary shows it as Quake 1, LUMAFIX.DAT's Hexen 2
-// data is used (and the preview shows Hexen 2's picture), fullbright 0
-// leaves every colour alone, and gaps among the archives are closed.
+// Any other number, which a run refuses before it saves the settings but a
+// data file saved by an older run can still hold: the summary says the tool
+// does not know it, LUMAFIX.DAT's Hexen 2 data is used (and the preview
+// shows Hexen 2's picture), fullbright 0 leaves every colour alone, and
+// gaps among the archives are closed.
 inline constexpr GameFacts kOtherGameFacts = {
     .name = "another game",
-    .summary_name = "(Quake 1)",
+    .summary_name = "(a game lumafix does not know)",
     .data_directory = "",
     .mkdat_option = "",
     .data_of = Game::kHexen2,

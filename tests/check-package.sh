@@ -1,19 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build directory (default build), checks
-# the manual pages with groff, unpacks the package into a scratch root and
-# runs the programs found there, then runs lintian on the package.
+# the manual pages (tests/check-manual-pages.sh), unpacks the package into a
+# scratch root and runs the programs found there, then runs lintian on the
+# package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
 
-for page in packaging/man/*.1; do
-  warnings=$(groff -man -ww -z "$page" 2>&1)
-  if [ -n "$warnings" ]; then
-    echo "$page: $warnings" >&2
-    exit 1
-  fi
-done
-echo "manual pages: no warnings from groff"
+bash tests/check-manual-pages.sh "$build"
 
 cmake --build "$build" --target package >/dev/null
 deb=$(ls "$build"/lumafix_*_amd64.deb)
@@ -38,6 +32,8 @@ for doc in README.md packaging/LUMAFIX.TXT packaging/copyright; do
 done
 [ ! -e "$root/usr/share/doc/lumafix/COPYRIGHT.TXT" ] ||
   { echo "the package carries COPYRIGHT.TXT beside its copyright file" >&2; exit 1; }
+gzip -dc "$root/usr/share/man/man1/lumafix.1.gz" | grep -q -F '/usr/share/doc/lumafix/LUMAFIX.TXT' ||
+  { echo "the package's lumafix(1) does not name /usr/share/doc/lumafix/LUMAFIX.TXT" >&2; exit 1; }
 bash tests/check-texts.sh
 echo "$(basename "$deb"): $version; depends on $(dpkg-deb -f "$deb" Depends)"
 

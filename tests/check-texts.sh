@@ -84,7 +84,7 @@ exist: keep one of them, then run lumafix again|driver/directory.cc
 is a link: lumafix replaces only plain files|driver/directory.cc
 LUMAFIX.DAT is damaged: build it again with lumafix-mkdat|datafile/data_file.h
 cannot be used: choose one above 0|palette/transform.cc
-is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)|palette/patch_palette.cc
+is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)|settings/setting_words.cc
  created.|palette/archive_slot.cc
 File not found in module LUMAFIX  at address 0002:0035|-
 lumafix: pak2.pak: Permission denied|-

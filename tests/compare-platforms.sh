@@ -18,17 +18,18 @@ trap 'rm -rf "$work"' EXIT
 # Each scenario is made once in $work/<name>/base and copied for each side.
 make_quake1() {
   mkdir -p "$1/id1"
-  "$linux/lumafix-demo-game" "$1/id1"
+  "$linux/lumafix-demo-game" "$1/id1" >/dev/null
   (cd "$1/id1" && "$linux/lumafix-mkdat" >/dev/null)
 }
 make_quake2() {
   mkdir -p "$1/baseq2"
-  "$linux/lumafix-demo-game" "$1/baseq2" quake2
+  "$linux/lumafix-demo-game" "$1/baseq2" quake2 >/dev/null
   (cd "$1/baseq2" && "$linux/lumafix-mkdat" --quake2 . >/dev/null)
   { head -c 160676 /dev/zero | tr '\0' '\220'; printf inten; head -c 9319 /dev/zero; } > "$1/REF_GL.DLL"
-  printf 'bind a +attack\r\nset vid_gamma 1\r\nset gl_modulate 3\r\nname me\r\n' > "$1/baseq2/CONFIG.CFG"
-  printf 'exec my.cfg\r\nset intensity 2\r\n' > "$1/baseq2/AUTOEXEC.CFG"
-  printf 'an older backup\r\n' > "$1/baseq2/CONFIG.LMF"
+  # In place of the demo's own scripts, which are in lower case.
+  printf 'bind a +attack\r\nset vid_gamma 1\r\nset gl_modulate 3\r\nname me\r\n' > "$1/baseq2/config.cfg"
+  printf 'exec my.cfg\r\nset intensity 2\r\n' > "$1/baseq2/autoexec.cfg"
+  printf 'an older backup\r\n' > "$1/baseq2/config.lmf"
 }
 make_empty() { mkdir -p "$1/empty"; }
 

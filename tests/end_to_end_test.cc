@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "app/main_sequence.h"
 #include "datafile/data_file.h"
 #include "driver/system_paths.h"
 #include "palette/game_profile.h"
@@ -82,10 +83,10 @@ TEST(EndToEndTest, HelpAndVersion) {
   WriteFile("LUMAFIX.DAT", testing::SyntheticDataFile(Settings{}));
   WriteFile("PAK0.PAK", "0");
   const auto words = RunLumafix(dir.path(), {"--help", "me"});
-  EXPECT_EQ(words.output, "--HELP ME not found\r\n");
+  EXPECT_EQ(words.output, "--help me not found\r\n");
   EXPECT_EQ(words.exit_code, 1);
   EXPECT_EQ(RunLumafix(dir.path(), {"--Version"}).output,
-            "--VERSION not found\r\n");
+            "--Version not found\r\n");
   EXPECT_EQ(ListDirectory(dir.path()), (Names{"LUMAFIX.DAT", "PAK0.PAK"}));
 }
 
@@ -290,8 +291,9 @@ TEST(EndToEndTest, ArchivesSpelledApartFromTheOthers) {
 }
 
 // What the run is asked to do is checked before anything changes: a game
-// number it does not know, a data file shorter than its layout (a partial
-// copy) or one whose template's directory is not a patch archive's.
+// number it does not know (before the settings are saved), a data file
+// shorter than its layout (a partial copy) or one whose template's directory
+// is not a patch archive's.
 TEST(EndToEndTest, WhatCannotBeDoneIsRefusedFirst) {
   const std::string good = testing::SyntheticDataFile(Settings{});
   std::string damaged = good;
@@ -304,28 +306,31 @@ TEST(EndToEndTest, WhatCannotBeDoneIsRefusedFirst) {
     std::string data;
     const char* arguments;
     const char* refusal;  // "" when the run goes ahead
+    bool reads_command;   // whether the command line is read (LUMAFIX.INI)
     bool saves;           // whether the settings are saved first
   } cases[] = {
       {"game 11", good, "#typo,11,0,1,1.5,.8,3,1",
-       "Game 11 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)", true},
+       "Game 11 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)", true, false},
       {"game 0", good, "#typo,0,0,1,1.5,.8,3,1",
-       "Game 0 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)", true},
+       "Game 0 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)", true, false},
       {"game 4", good, "#typo,4,0,1,1.5,.8,3,1",
-       "Game 4 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)", true},
+       "Game 4 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)", true, false},
       {"game 2.5", good, "#typo,2.5,0,1,1.5,.8,3,1",
-       "Game 2.5 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)", true},
+       "Game 2.5 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)", true, false},
       {"game -1", good, "#typo,-1,0,1,1.5,.8,3,1",
-       "Game-1 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)", true},
-      {"game 3", good, "#ok,3,0,1,1.5,.8,3,1", "", true},
+       "Game -1 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)", true, false},
+      {"game 3", good, "#ok,3,0,1,1.5,.8,3,1", "", true, true},
       {"a data file cut at 98600 bytes", good.substr(0, 98600),
        "#ok,1,0,1,1.5,.8,3,1",
-       "LUMAFIX.DAT is damaged: build it again with lumafix-mkdat", false},
+       "LUMAFIX.DAT is damaged: build it again with lumafix-mkdat", false,
+       false},
       {"a data file a byte short", good.substr(0, good.size() - 1),
        "#ok,1,0,1,1.5,.8,3,1",
-       "LUMAFIX.DAT is damaged: build it again with lumafix-mkdat", false},
+       "LUMAFIX.DAT is damaged: build it again with lumafix-mkdat", false,
+       false},
       {"a template whose directory names another lump", damaged,
        "#ok,1,0,1,1.5,.8,3,1",
-       "LUMAFIX.DAT is damaged: build it again with lumafix-mkdat", true},
+       "LUMAFIX.DAT is damaged: build it again with lumafix-mkdat", true, true},
   };
   // A map pack of the patch archive's length, which a run that took the
   // length alone for the patch archive's mark would overwrite.
@@ -344,10 +349,12 @@ TEST(EndToEndTest, WhatCannotBeDoneIsRefusedFirst) {
     }
     EXPECT_EQ(result.output, std::string(c.refusal) + "\r\n") << c.what;
     EXPECT_EQ(result.exit_code, 1) << c.what;
-    // A damaged data file is refused before the command line is read.
+    // A damaged data file is refused before the command line is read, a
+    // game that lumafix does not know before the settings are saved.
     const Names left =
-        c.saves ? Names{"LUMAFIX.DAT", "lumafix.ini", "pak0.pak", "pak1.pak"}
-                : Names{"LUMAFIX.DAT", "pak0.pak", "pak1.pak"};
+        c.reads_command
+            ? Names{"LUMAFIX.DAT", "lumafix.ini", "pak0.pak", "pak1.pak"}
+            : Names{"LUMAFIX.DAT", "pak0.pak", "pak1.pak"};
     EXPECT_EQ(ListDirectory(dir.path()), left) << c.what;
     EXPECT_EQ(ReadFile("pak1.pak"), map_pack) << c.what;
     if (!c.saves) {
@@ -401,24 +408,53 @@ TEST(EndToEndTest, ATemplateWithADamagedDirectoryIsRefused) {
 // archives where its name does not tell it, and the setting that stops the
 // transform, in the player's words beside the report.
 TEST(EndToEndTest, AdviceForTheWrongGameAndForSettingsThatStop) {
-  {
+  // The way out comes first; building the data from this folder's game is
+  // advised only where it gives the game the player needs.
+  struct WrongGame {
+    const char* what;
+    const char* pak0_lump;  // the console picture that tells the game
+    bool without_hexen2;    // the data file lacks Hexen 2 as well
+    const char* transcript;
+  } wrong_games[] = {
+      {"a Quake 2 folder", "pics/conback.pcx", false,
+       "LUMAFIX.DAT holds no Quake 2 data: build it from your game with "
+       "lumafix-mkdat\r\n"},
+      {"a folder that tells no game", "maps/e1m1.bsp", false,
+       "LUMAFIX.DAT holds no Quake 2 data: build it from your game with "
+       "lumafix-mkdat\r\n"},
+      {"a Hexen 2 folder", "gfx/menu/conback.lmp", false,
+       "[error] lumafix: this folder holds Hexen 2: choose game 3, or build "
+       "Quake 2 data with lumafix-mkdat --quake2 <its BASEQ2 folder>\n"
+       "LUMAFIX.DAT holds no Quake 2 data\r\n"},
+      {"a Hexen 2 folder without its data", "gfx/menu/conback.lmp", true,
+       "[error] lumafix: this folder holds Hexen 2: build its data here with "
+       "lumafix-mkdat and choose game 3, or build Quake 2 data with "
+       "lumafix-mkdat --quake2 <its BASEQ2 folder>\n"
+       "LUMAFIX.DAT holds no Quake 2 data\r\n"},
+  };
+  for (const WrongGame& c : wrong_games) {
     TempDir dir;
     std::string data = testing::SyntheticDataFile(Settings{});
     // Built without Quake 2: its template section is zeros.
     data.replace(static_cast<std::size_t>(kQuake2TemplatePos) - 1, 4,
                  std::string(4, '\0'));
+    if (c.without_hexen2) {
+      data.replace(static_cast<std::size_t>(kHexen2PalettePos) - 1,
+                   kPaletteSize, kPaletteSize, '\0');
+    }
     WriteFile("LUMAFIX.DAT", data);
-    WriteFile("PAK0.PAK", BuildPak({{"pics/conback.pcx", "pcx"}}));
-    const auto result = RunLumafix(dir.path(), {"#x,2,0,1,2,.8,1,1"});
-    EXPECT_EQ(result.output,
-              "LUMAFIX.DAT holds no Quake 2 data: build it from your game "
-              "with lumafix-mkdat\r\n");
-    EXPECT_EQ(WithoutCr(result.error), "");
-    WriteFile("PAK0.PAK", BuildPak({{"gfx/menu/conback.lmp", "lmp"}}));
-    EXPECT_EQ(WithoutCr(RunLumafix(dir.path(), {"#x,2,0,1,2,.8,1,1"}).error),
-              "lumafix: this folder holds Hexen 2: choose game 3, or build "
-              "Quake 2 data with lumafix-mkdat --quake2 <its BASEQ2 "
-              "folder>\n");
+    WriteFile("PAK0.PAK", BuildPak({{c.pak0_lump, "lump"}}));
+    // Standard output and standard error in the order they are written.
+    class BothStreams : public testing::ScriptedConsole {
+     public:
+      void Write(std::string_view text) override { transcript += text; }
+      void WriteDiagnostic(std::string_view line) override {
+        transcript.append("[error] ").append(line).append("\n");
+      }
+      std::string transcript;
+    } console;
+    EXPECT_EQ(RunProgram({"#x,2,0,1,2,.8,1,1"}), 1) << c.what;
+    EXPECT_EQ(console.transcript, c.transcript) << c.what;
   }
   // Entry 8's red is 85 here, so that an intensity of 3 takes the grey
   // ramp's base to white.
@@ -631,16 +667,23 @@ TEST(EndToEndTest, Quake2ManualEntryThroughPipedInput) {
             testing::SettingsBytes(saved));
 }
 
+// The INI file is named as the player typed it, whatever the case of the
+// names in the folder (which the names lumafix creates follow).
 TEST(EndToEndTest, MissingIniFileIsRefusedAndNothingSaved) {
-  TempDir dir;
   const std::string data = testing::SyntheticDataFile(Quake1Presets());
-  WriteFile("LUMAFIX.DAT", data);
-  WriteFile("PAK0.PAK", "0");
-  const auto result = RunLumafix(dir.path(), {"q2.ini"});
-  EXPECT_EQ(result.output, "Q2.INI not found\r\n");
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(ReadFile("LUMAFIX.DAT"), data);
-  EXPECT_EQ(ListDirectory(dir.path()), (Names{"LUMAFIX.DAT", "PAK0.PAK"}));
+  for (const char* archive : {"PAK0.PAK", "pak0.pak"}) {
+    for (const char* typed : {"q2.ini", "Q2.INI", "Q2.ini", "my Q2.ini"}) {
+      TempDir dir;
+      WriteFile("LUMAFIX.DAT", data);
+      WriteFile(archive, "0");
+      const auto result = RunLumafix(dir.path(), {typed});
+      EXPECT_EQ(result.output, std::string(typed) + " not found\r\n")
+          << archive << " " << typed;
+      EXPECT_EQ(result.exit_code, 1);
+      EXPECT_EQ(ReadFile("LUMAFIX.DAT"), data);
+      EXPECT_EQ(ListDirectory(dir.path()), (Names{"LUMAFIX.DAT", archive}));
+    }
+  }
 }
 
 TEST(EndToEndTest, NoFreeSlotIsARunTimeError) {
@@ -659,6 +702,39 @@ TEST(EndToEndTest, NoFreeSlotIsARunTimeError) {
   before.push_back("LUMAFIX.INI");
   std::sort(before.begin(), before.end());
   EXPECT_EQ(ListDirectory(dir.path()), before);
+}
+
+// Ctrl-C at "Use these Values?" ends the run: the settings are not saved
+// and no game file changes, but the settings of an inline command line are
+// in LUMAFIX.INI already, written before the question.
+TEST(EndToEndTest, CtrlCAtTheQuestionSavesNothingButTheIniFileIsWritten) {
+  TempDir dir;
+  const std::string data = testing::SyntheticDataFile(Quake1Presets());
+  WriteFile("LUMAFIX.DAT", data);
+  WriteFile("PAK0.PAK", "0");
+  WriteFile("LUMAFIX.INI", "old,1,0,1,1.5,.95,3,1\r\n");
+  std::string output;
+  {
+    testing::ScriptedConsole console({""});
+    console.BreakAfter(0);
+    EXPECT_EQ(RunProgram({"[mine],3,0,1,2,.8,1,1"}), 0);
+    output = console.output();
+  }
+  EXPECT_EQ(output,
+            "<clear>Lumafix Version 1.2d\r\n\r\n"
+            "[MINE]\r\n\r\n"
+            "               Game = 3 (Hexen 2)\r\n"
+            "        gl_modulate = 1 \r\n"
+            "          Intensity = 2 \r\n"
+            "              Gamma = .8 \r\n"
+            "           Allowsat = 1 (Allow No Saturation)\r\n"
+            "         fullbright = N (Don't Leave Fullbrights Alone)\r\n"
+            "\r\n"
+            "Use these Values? (Y/N)? *Break*\r\n");
+  EXPECT_EQ(ReadFile("LUMAFIX.DAT"), data);
+  EXPECT_EQ(ReadFile("LUMAFIX.INI"), "[MINE],3,0,1,2,.8,1,1\r\n");
+  EXPECT_EQ(ListDirectory(dir.path()),
+            (Names{"LUMAFIX.DAT", "LUMAFIX.INI", "PAK0.PAK"}));
 }
 
 TEST(EndToEndTest, EndOfPipedInputInTheDialogueSavesNothing) {

@@ -248,7 +248,7 @@ TEST(HostileDirectoryTest, LinksAndSpecialFiles) {
        "",
        {},
        1,
-       "Q1.INI not found\r\n",
+       "q1.ini not found\r\n",
        "",
        {}},
       {"a FIFO as the data file is not found",

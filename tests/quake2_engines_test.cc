@@ -197,12 +197,11 @@ TEST(Quake2EnginesTest, WhatCannotBeWrittenIsRefusedBeforeAnyChange) {
     const auto result = install.Run(c.arguments);
     EXPECT_EQ(result.exit_code, 1) << c.output;
     EXPECT_EQ(result.output, c.output);
+    // The settings saved before stay, too: only the INI file the inline
+    // settings go through is new.
     auto after = testing::ReadTree(install.dir.path() + "/baseq2");
-    after.erase("LUMAFIX.DAT");
     after.erase("lumafix.ini");
-    auto expected = before;
-    expected.erase("LUMAFIX.DAT");
-    EXPECT_EQ(after, expected) << c.output;
+    EXPECT_EQ(after, before) << c.output;
   }
 }
 

@@ -184,6 +184,13 @@ using CompanionProgram = int (*)(const std::vector<std::string>&, std::ostream&,
 CompanionRun RunInProcess(CompanionProgram program,
                           const std::vector<std::string>& arguments);
 
+#ifdef _WIN32
+// The command line that starts `program` with the arguments, each quoted as
+// the C runtime's command-line parser reads it back.
+std::wstring CommandLineFor(const std::string& program,
+                            const std::vector<std::string>& arguments);
+#endif
+
 // Standard error's lines without the CR that ends them on Windows.
 std::string WithoutCr(std::string text);
 

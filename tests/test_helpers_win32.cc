@@ -42,6 +42,19 @@ std::wstring Quoted(const std::wstring& argument) {
   return quoted;
 }
 
+}  // namespace
+
+std::wstring CommandLineFor(const std::string& program,
+                            const std::vector<std::string>& arguments) {
+  std::wstring command = Quoted(Wide(program));
+  for (const std::string& argument : arguments) {
+    command += L" " + Quoted(Wide(argument));
+  }
+  return command;
+}
+
+namespace {
+
 std::string ReadAll(HANDLE handle) {
   std::string bytes;
   char buffer[4096];
@@ -92,10 +105,7 @@ RunResult RunLumafix(const std::string& directory,
 
   const std::string program =
       options.program.empty() ? LumafixBinary() : options.program;
-  std::wstring command = Quoted(Wide(program));
-  for (const std::string& argument : arguments) {
-    command += L" " + Quoted(Wide(argument));
-  }
+  std::wstring command = CommandLineFor(program, arguments);
   // The environment: this process's, and the settings given.
   std::wstring environment;
   if (wchar_t* block = ::GetEnvironmentStringsW()) {
