@@ -6,6 +6,7 @@
 #include "driver/files.h"
 #include "driver/system_paths.h"
 #include "driver/transaction.h"
+#include "gameconfig/script_files.h"
 #include "gameconfig/script_rewrite.h"
 #include "gameconfig/script_undo.h"
 #include "palette/archive_slot.h"
@@ -13,6 +14,7 @@
 #include "palette/game_profile.h"
 #include "palette/own_archive.h"
 #include "palette/patch_palette.h"
+#include "settings/command_line.h"
 #include "settings/game.h"
 #include "settings/renderer_patch.h"
 #include "settings/settings.h"
@@ -47,6 +49,24 @@ bool AnyScriptUndone(const std::vector<ScriptUndo>& scripts) {
   }
   return false;
 }
+
+// True when a stopped run left a temporary of its own here: the undo
+// removes it, also where it has nothing else to do.
+bool AnyLeftovers(const Directory& here, const ArchivePlan& archives,
+                  bool quake2_rules) {
+  if (!archives.leftovers.empty() || !here.NameOnDisk(kNewIniName).empty()) {
+    return true;
+  }
+  if (!quake2_rules) return false;
+  for (const char* base : kScriptBases) {
+    if (HasLeftovers(here, base)) return true;
+  }
+  return false;
+}
+
+constexpr const char* kNothingToUndo =
+    "Nothing to undo here: no patch archive of lumafix's, and no file it "
+    "changed that it can put back";
 
 }  // namespace
 
@@ -98,11 +118,11 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
 
   const bool restores_field =
       library.outcome == RendererPatch::Outcome::kWrite;
-  if (archives.removed.empty() && !restores_field &&
-      !AnyScriptUndone(scripts)) {
+  const bool nothing = archives.removed.empty() && !restores_field &&
+                       !AnyScriptUndone(scripts);
+  if (nothing && !AnyLeftovers(here, archives, game.quake2_rules)) {
     ReportScriptsUndo(scripts);
-    RefuseLine("Nothing to undo here: no patch archive of lumafix's, and "
-               "no file it changed that it can put back");
+    RefuseLine(kNothingToUndo);
     return ExitCode::kNormal;
   }
 
@@ -115,10 +135,15 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
   CheckScriptsUndo(here, scripts);
   step = Step::kArchiveSlot;
   CheckArchivePlan(here, archives);
+  if (const std::string ini = here.NameOnDisk(kNewIniName); !ini.empty()) {
+    step = Step::kSettings;
+    CheckRenamable(here, ini);
+  }
 
   // The stages, then the commit in the run's order: the library, the
   // archives, the scripts last.
   Transaction transaction;
+  DeleteOwnIfPresent(here, kNewIniName);
   StageRendererPatch(transaction, parent, library,
                      static_cast<unsigned>(Step::kRendererLibrary));
   StageArchiveUndo(transaction, here, archives,
@@ -128,6 +153,13 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
   transaction.Commit(
       [&](unsigned change_step) { step = static_cast<Step>(change_step); });
 
+  if (nothing) {
+    // Only what a stopped run left went.
+    ReportScriptsUndo(scripts);
+    RefuseLine(kNothingToUndo);
+    step = Step::kEnd;
+    return ExitCode::kNormal;
+  }
   ReportArchiveUndo(archives);
   ReportScriptsUndo(scripts);
   if (restores_field) {

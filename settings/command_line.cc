@@ -58,7 +58,7 @@ namespace {
 void WriteIniFile(Directory& directory, std::string_view line) {
   const std::string ini = directory.NameOnDisk(kIniFileName);
   if (!ini.empty()) CheckWritableInPlace(directory, ini);
-  const std::string temporary = directory.CreatedName("LUMAFIX.LM$");
+  const std::string temporary = directory.CreatedName(kNewIniName);
   DeleteOwnIfPresent(directory, temporary);
   Transaction transaction;
   transaction.AddTemporary(directory, temporary);
