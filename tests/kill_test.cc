@@ -644,6 +644,10 @@ TEST(KillTest, UndoAfterAQuake1RunKilledAtEveryFileOperation) {
   UndoAfterARunStoppedEverywhere(MakeQuake1, "");
 }
 
+TEST(KillTest, UndoAfterAQuake1RunKilledWhereARenameIsALinkAndAnUnlink) {
+  UndoAfterARunStoppedEverywhere(MakeQuake1, LUMAFIX_PLAIN_FILE_SYSTEM_LIBRARY);
+}
+
 TEST(KillTest, UndoAfterAQuake2RunKilledAtEveryFileOperation) {
   UndoAfterARunStoppedEverywhere(MakeShippedQuake2, "");
 }
