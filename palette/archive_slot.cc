@@ -383,8 +383,16 @@ void CheckArchivePlan(const Directory& directory, const ArchivePlan& plan) {
     CheckRenamable(directory, leftover);
   }
   for (const std::string& removed : plan.removed) {
-    CheckWritableInPlace(directory, removed);
-    CheckRenamable(directory, removed);
+    // One that what a killed run left moves first (from a swap name) is
+    // checked as it stands on disk now.
+    std::string file = removed;
+    for (std::size_t i = 0; i < plan.first_closing_rename; ++i) {
+      if (SameNameIgnoringCase(plan.renames[i].to, removed)) {
+        file = plan.renames[i].file;
+      }
+    }
+    CheckWritableInPlace(directory, file);
+    CheckRenamable(directory, file);
   }
 
   for (const ArchivePlan::Rename& rename : plan.renames) {
