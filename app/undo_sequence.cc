@@ -23,8 +23,9 @@ namespace lumafix {
 
 namespace {
 
-// The settings the last run saved, which name the game it changed; the
-// refusal's line when they cannot be had.
+// The settings the last run saved, which name the game it changed, unless
+// the folder tells its own (a data file copied from another game's folder
+// names that game); the refusal's line when they cannot be had.
 std::optional<std::string> ReadSavedSettings(const Directory& here,
                                              Settings& settings,
                                              std::optional<OwnArchiveTest>& own) {
@@ -34,6 +35,9 @@ std::optional<std::string> ReadSavedSettings(const Directory& here,
   File data = OpenBinaryReadOnly(here, kDataFileName);
   if (IsShorterThanLayout(data)) return std::string(kDamagedDataFile);
   settings = DecodeSettingsBlock(ReadSettingsBlock(data));
+  if (const auto held = GameOfFolder(here, CurrentDirectoryName())) {
+    settings.game = GameNumber(*held);
+  }
   if (auto why = WhyNoPatchPalette(data, settings)) return why;
   own.emplace(OwnArchiveTest::ForTemplateIn(data, SelectGameProfile(settings)));
   CloseFile(data);
