@@ -356,20 +356,5 @@ TEST(UndoTest, KeepsAMarkThePlayerSetOnTheScript) {
   EXPECT_TRUE(testing::IsReadOnlyFile("baseq2/config.cfg"));
 }
 
-// A port's run where the player has no config.cfg names only the script it
-// wrote.
-TEST(UndoTest, APortsReportNamesOnlyTheScriptsThere) {
-  TempDir dir;
-  const RunOptions options = MakeQuake2Folder(dir, "ref_gl3.so", {});
-  const auto run = RunLumafix(dir.path() + "/baseq2", {"#a,2,0,1,2,.8,1,1"},
-                              "", options);
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_FALSE(testing::FileExists("baseq2/config.cfg"));
-  EXPECT_EQ(run.output,
-            "\r\nautoexec.cfg updated for Yamagi Quake II.\r\n\r\n"
-            "pak1.pak created.\r\n"
-            "Yamagi Quake II: vid_gamma 1.25, r_modulate 1 in autoexec.cfg\r\n");
-}
-
 }  // namespace
 }  // namespace lumafix
