@@ -279,8 +279,8 @@ TEST(UndoTest, APlayersScriptInTheFormOfLumafixsLinesIsKept) {
     const auto undo = RunLumafix(folder, {"--undo"}, "", options);
     EXPECT_EQ(undo.exit_code, 0) << c.what;
     EXPECT_EQ(Differences(WithoutSettings(ReadTree(dir.path())),
-                              WithoutSettings(before)),
-                  "")
+                          WithoutSettings(before)),
+              "")
         << c.what << "\n" << undo.output;
   }
 }
@@ -306,8 +306,8 @@ TEST(UndoTest, PutsBackTheGameTheFolderHolds) {
   EXPECT_EQ(undo.exit_code, 0);
   EXPECT_NE(undo.output, kNothing);
   EXPECT_EQ(Differences(WithoutSettings(ReadTree(dir.path())),
-                            WithoutSettings(before)),
-                "")
+                        WithoutSettings(before)),
+            "")
       << undo.output;
 }
 
@@ -332,8 +332,8 @@ TEST(UndoTest, AChangeOfEngineLeavesNothingOfLumafixsAfterTheUndo) {
   const auto undo = RunLumafix(folder, {"--undo"}, "", options);
   EXPECT_EQ(undo.exit_code, 0);
   EXPECT_EQ(Differences(WithoutSettings(ReadTree(dir.path())),
-                            WithoutSettings(before)),
-                "")
+                        WithoutSettings(before)),
+            "")
       << undo.output << undo.error;
 }
 
