@@ -299,6 +299,13 @@ ArchivePlan PlanArchiveUndo(const Directory& directory,
         slots.erase(at);
         continue;
       }
+      // A file of the player's under the swap name stops the undo before
+      // any change, as it stops a run.
+      if (archives.Has(SwapName(at))) {
+        FailWith(ErrorCode::kFileAlreadyExists,
+                 directory.PathOf(directory.NameOnDisk(SwapName(at))),
+                 "File exists");
+      }
       rename(at, directory.CreatedName(SwapName(at)));
       rename(up, WithSlot(slots[up].name, at));
       rename(at, WithSlot(own_name, up));
