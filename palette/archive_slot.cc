@@ -269,7 +269,7 @@ ArchivePlan PlanArchiveUndo(const Directory& directory,
                 archives.NameNow(slot_name), s};
   }
   ArchivePlan plan = archives.Take();
-  plan.first_closing_rename = plan.renames.size();
+  plan.first_climbing_rename = plan.renames.size();
   for (const auto& [s, slot] : slots) {
     if (slot.own) plan.removed.push_back(slot.name);
   }
@@ -329,7 +329,7 @@ void StageArchiveUndo(Transaction& transaction, Directory& directory,
   for (std::size_t i = 0; i < plan.renames.size(); ++i) {
     const ArchivePlan::Rename& rename = plan.renames[i];
     transaction.Stage({&directory, StagedChange::How::kRename, rename.from,
-                       i < plan.first_closing_rename
+                       i < plan.first_climbing_rename
                            ? directory.CreatedName(rename.to)
                            : rename.to,
                        0, {}, step});
@@ -416,7 +416,7 @@ void CheckArchivePlan(const Directory& directory, const ArchivePlan& plan) {
     // One that what a killed run left moves first (from a swap name) is
     // checked as it stands on disk now.
     std::string file = removed;
-    for (std::size_t i = 0; i < plan.first_closing_rename; ++i) {
+    for (std::size_t i = 0; i < plan.first_climbing_rename; ++i) {
       if (SameNameIgnoringCase(plan.renames[i].to, removed)) {
         file = plan.renames[i].file;
       }

@@ -75,7 +75,7 @@ struct ArchivePlan {
   // and each archive of the game's that ends one slot or more lower, with
   // its new name (`file` and `to`).
   std::vector<std::string> removed;
-  std::size_t first_closing_rename = 0;
+  std::size_t first_climbing_rename = 0;
   std::vector<std::string> deleted;
   std::vector<Rename> moved_down;
 };
