@@ -6,12 +6,15 @@
 #include "driver/files.h"
 #include "driver/system_paths.h"
 #include "driver/transaction.h"
+#include "gameconfig/script_files.h"
 #include "gameconfig/script_rewrite.h"
 #include "gameconfig/script_undo.h"
 #include "palette/archive_slot.h"
+#include "palette/game_editions.h"
 #include "palette/game_profile.h"
 #include "palette/own_archive.h"
 #include "palette/patch_palette.h"
+#include "settings/command_line.h"
 #include "settings/game.h"
 #include "settings/renderer_patch.h"
 #include "settings/settings.h"
@@ -20,8 +23,10 @@ namespace lumafix {
 
 namespace {
 
-// The settings the last run saved, which name the game it changed, and the
-// test for its patch archives; the refusal when they cannot be had.
+// The settings the last run saved, which name the game it changed, unless
+// the folder tells its own (a data file copied from another game's folder
+// names that game), and the test for its patch archives; the refusal when
+// they cannot be had.
 std::optional<PatchPaletteRefusal> ReadSavedSettings(
     const Directory& here, Settings& settings,
     std::optional<OwnArchiveTest>& own) {
@@ -33,6 +38,9 @@ std::optional<PatchPaletteRefusal> ReadSavedSettings(
     return PatchPaletteRefusal{std::nullopt, kDamagedDataFile};
   }
   settings = DecodeSettingsBlock(ReadSettingsBlock(data));
+  if (const auto held = GameOfFolder(here, CurrentDirectoryName())) {
+    settings.game = GameNumber(*held);
+  }
   if (auto why =
           WhyNoPatchPalette(data, settings, here, CurrentDirectoryName())) {
     return why;
@@ -51,6 +59,24 @@ bool AnyScriptUndone(const std::vector<ScriptUndo>& scripts) {
   }
   return false;
 }
+
+// True when a stopped run left a temporary of its own here: the undo
+// removes it, also where it has nothing else to do.
+bool AnyLeftovers(const Directory& here, const ArchivePlan& archives,
+                  bool quake2_rules) {
+  if (!archives.leftovers.empty() || !here.NameOnDisk(kNewIniName).empty()) {
+    return true;
+  }
+  if (!quake2_rules) return false;
+  for (const char* base : kScriptBases) {
+    if (HasLeftovers(here, base)) return true;
+  }
+  return false;
+}
+
+constexpr const char* kNothingToUndo =
+    "Nothing to undo here: no patch archive of lumafix's, and no file it "
+    "changed that it can put back";
 
 }  // namespace
 
@@ -99,11 +125,11 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
 
   const bool restores_field =
       library.outcome == RendererPatch::Outcome::kWrite;
-  if (archives.removed.empty() && !restores_field &&
-      !AnyScriptUndone(scripts)) {
+  const bool nothing = archives.removed.empty() && !restores_field &&
+                       !AnyScriptUndone(scripts);
+  if (nothing && !AnyLeftovers(here, archives, game.quake2_rules)) {
     ReportScriptsUndo(scripts);
-    RefuseLine("Nothing to undo here: no patch archive of lumafix's, and "
-               "no file it changed that it can put back");
+    RefuseLine(kNothingToUndo);
     return ExitCode::kNormal;
   }
 
@@ -116,10 +142,15 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
   CheckScriptsUndo(here, scripts);
   step = Step::kArchiveSlot;
   CheckArchivePlan(here, archives);
+  if (const std::string ini = here.NameOnDisk(kNewIniName); !ini.empty()) {
+    step = Step::kSettings;
+    CheckRenamable(here, ini);
+  }
 
   // The stages, then the commit in the run's order: the library, the
   // archives, the scripts last.
   Transaction transaction;
+  DeleteOwnIfPresent(here, kNewIniName);
   StageRendererPatch(transaction, parent, library,
                      static_cast<unsigned>(Step::kRendererLibrary));
   StageArchiveUndo(transaction, here, archives,
@@ -129,6 +160,13 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
   transaction.Commit(
       [&](unsigned change_step) { step = static_cast<Step>(change_step); });
 
+  if (nothing) {
+    // Only what a stopped run left went.
+    ReportScriptsUndo(scripts);
+    RefuseLine(kNothingToUndo);
+    step = Step::kEnd;
+    return ExitCode::kNormal;
+  }
   ReportArchiveUndo(archives);
   ReportScriptsUndo(scripts);
   if (restores_field) {

@@ -16,7 +16,8 @@
 
 namespace lumafix {
 
-// Undoes in the current directory for the game its saved settings name,
+// Undoes in the current directory for the game it holds (its name or its
+// pak0.pak tells), else for the one its saved settings name,
 // keeping `step` at the step being run (the run's steps, for the report of
 // a failure). kNormal also when there is nothing to undo ("Nothing to undo
 // here: ..."); kRefused after a refusal's message.

@@ -25,6 +25,11 @@ void RemoveLeftovers(Directory& directory, std::string_view base) {
   DeleteOwnIfPresent(directory, std::string(base) + ".LM~");
 }
 
+bool HasLeftovers(const Directory& directory, std::string_view base) {
+  return !directory.NameOnDisk(std::string(base) + ".LM$").empty() ||
+         !directory.NameOnDisk(std::string(base) + ".LM~").empty();
+}
+
 void CheckLeftovers(const Directory& directory, const ScriptFiles& files) {
   for (const std::string& leftover : {files.new_script, files.new_backup}) {
     if (!directory.NameOnDisk(leftover).empty()) {

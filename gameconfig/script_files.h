@@ -34,6 +34,10 @@ ScriptFiles FilesOf(const Directory& directory, std::string_view base);
 // the new one), so nothing else is undone.
 void RemoveLeftovers(Directory& directory, std::string_view base);
 
+// True when a killed run left a temporary of `base`'s (new script, new
+// backup).
+bool HasLeftovers(const Directory& directory, std::string_view base);
+
 // Checks, before any change, that the leftovers RemoveLeftovers removes
 // can go and their names can be made again.
 void CheckLeftovers(const Directory& directory, const ScriptFiles& files);

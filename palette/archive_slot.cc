@@ -85,14 +85,16 @@ class PlannedArchives {
     moved_[to] = file;
     plan_.renames.push_back({from, to, file});
   }
-  // The program's own archive `name` is removed by the change itself.
-  void RemoveOwn(const std::string& name) {
-    // Named as it stands once the renames before it are made.
+  // The name on disk, before any rename, of the file `name` stands for.
+  std::string FileOf(const std::string& name) const {
     const std::string listed = listing_.NameOnDisk(name);
-    plan_.removed.push_back(moved_.count(listed) != 0
-                                ? disk_.CreatedName(listed)
-                                : listed);
-    listing_.NoteRemoved(listed);
+    const auto moved = moved_.find(listed);
+    return moved == moved_.end() ? listed : moved->second;
+  }
+  // `name` as it stands once the renames planned so far are made.
+  std::string NameNow(const std::string& name) const {
+    const std::string listed = listing_.NameOnDisk(name);
+    return moved_.count(listed) != 0 ? disk_.CreatedName(listed) : listed;
   }
   // The plan as it stands, for an undo.
   ArchivePlan&& Take() { return std::move(plan_); }
@@ -118,13 +120,6 @@ class PlannedArchives {
   }
 
  private:
-  // The name on disk, before any rename, of the file `name` stands for.
-  std::string FileOf(const std::string& name) const {
-    const std::string listed = listing_.NameOnDisk(name);
-    const auto moved = moved_.find(listed);
-    return moved == moved_.end() ? listed : moved->second;
-  }
-
   Directory listing_;
   const Directory& disk_;
   const OwnArchiveTest& own_;
@@ -259,29 +254,69 @@ ArchivePlan PlanArchiveUndo(const Directory& directory,
                             const OwnArchiveTest& own, SlotRule rule) {
   PlannedArchives archives(directory, own);
   RecoverInterruptedRun(archives, directory);
-  std::vector<char> occupied;
+  // The slots once what a killed run left is finished.
+  struct Slot {
+    bool own = false;
+    std::string file;  // the name on disk before any rename
+    std::string name;  // the name it stands under
+    char first = 0;    // the slot it started in
+  };
+  std::map<char, Slot> slots;
   for (char s = '1'; s <= '9'; ++s) {
-    if (archives.Has(SlotName(s))) occupied.push_back(s);
-  }
-  int removed = 0;
-  std::vector<std::pair<char, char>> moves;  // from, to
-  for (const char s : occupied) {
-    if (archives.IsOwn(SlotName(s))) {
-      archives.RemoveOwn(SlotName(s));
-      ++removed;
-    } else if (removed > 0 && rule == SlotRule::kCloseGaps) {
-      moves.emplace_back(s, static_cast<char>(s - removed));
-    }
+    const std::string slot_name = SlotName(s);
+    if (!archives.Has(slot_name)) continue;
+    slots[s] = {archives.IsOwn(slot_name), archives.FileOf(slot_name),
+                archives.NameNow(slot_name), s};
   }
   ArchivePlan plan = archives.Take();
-  plan.first_closing_rename = plan.renames.size();
-  // Upwards, each into the room the removed ones and the moves before it
-  // left.
-  for (const auto& [from, to] : moves) {
-    const std::string file = directory.NameOnDisk(SlotName(from));
-    plan.renames.push_back(
-        {SlotName(from), WithSlot(file.empty() ? SlotName(from) : file, to),
-         file});
+  plan.first_climbing_rename = plan.renames.size();
+  for (const auto& [s, slot] : slots) {
+    if (slot.own) plan.removed.push_back(slot.name);
+  }
+  // The archive in slot `s` takes the name `name`.
+  const auto rename = [&](char s, const std::string& name) {
+    plan.renames.push_back({slots[s].name, name, slots[s].file});
+    slots[s].name = name;
+  };
+  const auto game_archive_above = [&](char s) {
+    for (const auto& [above, slot] : slots) {
+      if (above > s && !slot.own) return true;
+    }
+    return false;
+  };
+  std::vector<char> own_slots;
+  for (const auto& [s, slot] : slots) {
+    if (slot.own) own_slots.insert(own_slots.begin(), s);
+  }
+  // The highest first, each to just below the ones before it.
+  for (char at : own_slots) {
+    for (; rule == SlotRule::kCloseGaps && game_archive_above(at); ++at) {
+      const char up = static_cast<char>(at + 1);
+      const std::string own_name = slots[at].name;
+      if (slots.count(up) == 0) {
+        rename(at, WithSlot(own_name, up));
+        slots[up] = slots[at];
+        slots.erase(at);
+        continue;
+      }
+      // A file of the player's under the swap name stops the undo before
+      // any change, as it stops a run.
+      if (archives.Has(SwapName(at))) {
+        FailWith(ErrorCode::kFileAlreadyExists,
+                 directory.PathOf(directory.NameOnDisk(SwapName(at))),
+                 "File exists");
+      }
+      rename(at, directory.CreatedName(SwapName(at)));
+      rename(up, WithSlot(slots[up].name, at));
+      rename(at, WithSlot(own_name, up));
+      std::swap(slots[at], slots[up]);
+    }
+    plan.deleted.push_back(slots[at].name);
+  }
+  for (const auto& [s, slot] : slots) {
+    if (!slot.own && s != slot.first) {
+      plan.moved_down.push_back({slot.file, slot.name, slot.file});
+    }
   }
   return plan;
 }
@@ -291,21 +326,17 @@ void StageArchiveUndo(Transaction& transaction, Directory& directory,
   for (const std::string& leftover : plan.leftovers) {
     DeleteOwnIfPresent(directory, leftover);
   }
-  const auto stage_rename = [&](const ArchivePlan::Rename& rename,
-                                const std::string& to) {
-    transaction.Stage({&directory, StagedChange::How::kRename, rename.from, to,
+  for (std::size_t i = 0; i < plan.renames.size(); ++i) {
+    const ArchivePlan::Rename& rename = plan.renames[i];
+    transaction.Stage({&directory, StagedChange::How::kRename, rename.from,
+                       i < plan.first_climbing_rename
+                           ? directory.CreatedName(rename.to)
+                           : rename.to,
                        0, {}, step});
-  };
-  for (std::size_t i = 0; i < plan.first_closing_rename; ++i) {
-    stage_rename(plan.renames[i], directory.CreatedName(plan.renames[i].to));
   }
-  for (const std::string& name : plan.removed) {
+  for (const std::string& name : plan.deleted) {
     transaction.Stage(
         {&directory, StagedChange::How::kDelete, "", name, 0, {}, step});
-  }
-  for (std::size_t i = plan.first_closing_rename; i < plan.renames.size();
-       ++i) {
-    stage_rename(plan.renames[i], plan.renames[i].to);
   }
 }
 
@@ -314,9 +345,8 @@ void ReportArchiveUndo(const ArchivePlan& plan) {
     PrintText(name + " removed.");
     EndLine();
   }
-  for (std::size_t i = plan.first_closing_rename; i < plan.renames.size();
-       ++i) {
-    PrintText(plan.renames[i].file + " is now " + plan.renames[i].to + ".");
+  for (const ArchivePlan::Rename& moved : plan.moved_down) {
+    PrintText(moved.file + " is now " + moved.to + ".");
     EndLine();
   }
 }
@@ -383,8 +413,16 @@ void CheckArchivePlan(const Directory& directory, const ArchivePlan& plan) {
     CheckRenamable(directory, leftover);
   }
   for (const std::string& removed : plan.removed) {
-    CheckWritableInPlace(directory, removed);
-    CheckRenamable(directory, removed);
+    // One that what a killed run left moves first (from a swap name) is
+    // checked as it stands on disk now.
+    std::string file = removed;
+    for (std::size_t i = 0; i < plan.first_climbing_rename; ++i) {
+      if (SameNameIgnoringCase(plan.renames[i].to, removed)) {
+        file = plan.renames[i].file;
+      }
+    }
+    CheckWritableInPlace(directory, file);
+    CheckRenamable(directory, file);
   }
 
   for (const ArchivePlan::Rename& rename : plan.renames) {

@@ -68,11 +68,16 @@ struct ArchivePlan {
   // spelling of its slot, where the two differ and the letter case tells
   // names apart; else "".
   std::string respelled_from;
-  // For an undo: the program's own archives it deletes (names on disk), and
-  // the first of `renames` that moves an archive down into the room they
-  // leave (those before it finish what a killed run left).
+  // For an undo: the program's own archives it removes (names on disk once
+  // what a killed run left is finished), the first of `renames` that climbs
+  // one of them to the top (those before it finish what a killed run left),
+  // the names the removed ones are deleted under once the renames are made,
+  // and each archive of the game's that ends one slot or more lower, with
+  // its new name (`file` and `to`).
   std::vector<std::string> removed;
-  std::size_t first_closing_rename = 0;
+  std::size_t first_climbing_rename = 0;
+  std::vector<std::string> deleted;
+  std::vector<Rename> moved_down;
 };
 
 // Plans the slot, reading only. First what a run that was killed left: a
@@ -99,13 +104,18 @@ ArchivePlan PlanArchiveSlot(const Directory& directory,
 // archives (`own`) in slots 1..9 is removed and, for kCloseGaps, each
 // archive above moves down one slot for each removed below it, keeping its
 // spelling; a gap of the player's (or one an earlier run closed) stays as
-// it is. kKeepSlots renames nothing.
+// it is. kKeepSlots renames nothing. For kCloseGaps the own archives, the
+// highest first, climb above the game's archives as a run's does (an
+// exchange through a swap name with the archive above, a rename into a
+// free slot) and are deleted at the top: an undo stopped at any instant
+// leaves the game's archives without a new gap, and the next one finishes
+// it.
 ArchivePlan PlanArchiveUndo(const Directory& directory,
                             const OwnArchiveTest& own, SlotRule rule);
 
 // Removes what a killed run left and stages the undo's changes in
-// `transaction`, tagged `step`: what the killed run left, the own archives'
-// deletion, then the moves down.
+// `transaction`, tagged `step`: what the killed run left, the climbs, then
+// the own archives' deletion.
 void StageArchiveUndo(Transaction& transaction, Directory& directory,
                       const ArchivePlan& plan, unsigned step);
 

@@ -67,7 +67,7 @@ std::optional<std::string> WriteIniFile(Directory& directory,
   if (auto refusal = LinkRefusal(directory, kIniFileName)) return refusal;
   const std::string ini = directory.NameOnDisk(kIniFileName);
   if (!ini.empty()) CheckWritableInPlace(directory, ini);
-  const std::string temporary = directory.CreatedName("LUMAFIX.LM$");
+  const std::string temporary = directory.CreatedName(kNewIniName);
   DeleteOwnIfPresent(directory, temporary);
   Transaction transaction;
   transaction.AddTemporary(directory, temporary);

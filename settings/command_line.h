@@ -20,6 +20,9 @@ class Directory;
 class File;
 struct SettingsState;
 
+// The name LUMAFIX.INI is written under before it takes its own.
+inline constexpr const char* kNewIniName = "LUMAFIX.LM$";
+
 // Reads the caption and the seven settings, in that order, from an open INI
 // file; fewer than eight items raise "Input past end of file".
 void ReadIniSettings(File& ini, SettingsState& state);

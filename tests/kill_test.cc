@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -24,6 +25,7 @@
 namespace lumafix {
 namespace {
 
+using testing::Differences;
 using testing::ReadTree;
 using testing::RunLumafix;
 using testing::RunOptions;
@@ -509,18 +511,6 @@ Files AsTheUndoLeavesIt(const Files& tree) {
   return comparable;
 }
 
-// The paths whose bytes differ between two trees, or that only one holds.
-std::string Differences(const Files& a, const Files& b) {
-  std::string paths;
-  for (const auto& [path, bytes] : a) {
-    if (!b.count(path) || b.at(path) != bytes) paths += path + " ";
-  }
-  for (const auto& [path, bytes] : b) {
-    if (!a.count(path)) paths += path + " (gone) ";
-  }
-  return paths;
-}
-
 // The installs as a player has them before lumafix's first run: no backup
 // of lumafix's, no patch archive, and a library with the intensity it
 // ships with.
@@ -608,6 +598,106 @@ void KillTheUndoEverywhere(Install (*make)(const std::string&),
       break;
     }
   }
+}
+
+// The tree an undo must leave after a run that was stopped: the player's
+// files as before the run, without the patch archive an earlier run made.
+Files WithoutPatchArchives(Files tree) {
+  for (auto it = tree.begin(); it != tree.end();) {
+    const std::size_t size = it->second.size();
+    const bool patch_archive =
+        IsSlotName(UpperAscii(fs::path(it->first).filename().string())) &&
+        (size == static_cast<std::size_t>(kSmallTemplateSize) ||
+         size == static_cast<std::size_t>(kQuake2TemplateSize));
+    it = patch_archive ? tree.erase(it) : std::next(it);
+  }
+  return tree;
+}
+
+// A run stopped at each of its file operations, then --undo: whatever the
+// run left (a patch archive in the middle of an exchange, a copy not yet
+// named, a backup made before its script changed), the undo ends normally
+// and the game is the player's again, with no temporary left.
+void UndoAfterARunStoppedEverywhere(Install (*make)(const std::string&),
+                                    const std::string& also_preloaded) {
+  const RunOptions clean = Preloading(also_preloaded);
+  for (long operation = 1;; ++operation) {
+    TempDir dir;
+    const Install install = make(dir.path());
+    const std::string game = dir.path() + "/" + install.game_dir;
+    const Files before = ReadTree(dir.path());
+    const auto killed = RunLumafix(game, {install.arguments}, "",
+                                   KillAt(operation, also_preloaded));
+    const std::string what =
+        "undo after a run killed at operation " + std::to_string(operation);
+    const auto undo = RunLumafix(game, {"--undo"}, "", clean);
+    EXPECT_EQ(undo.exit_code, 0) << what << "\n" << undo.output << undo.error;
+    EXPECT_EQ(Differences(AsTheUndoLeavesIt(ReadTree(dir.path())),
+                          AsTheUndoLeavesIt(WithoutPatchArchives(before))),
+              "")
+        << what << "\n" << undo.output;
+    if (::testing::Test::HasFailure() || killed.signal != SIGKILL) break;
+  }
+}
+
+TEST(KillTest, UndoAfterAQuake1RunKilledAtEveryFileOperation) {
+  UndoAfterARunStoppedEverywhere(MakeQuake1, "");
+}
+
+TEST(KillTest, UndoAfterAQuake1RunKilledWhereARenameIsALinkAndAnUnlink) {
+  UndoAfterARunStoppedEverywhere(MakeQuake1, LUMAFIX_PLAIN_FILE_SYSTEM_LIBRARY);
+}
+
+TEST(KillTest, UndoAfterAQuake2RunKilledAtEveryFileOperation) {
+  UndoAfterARunStoppedEverywhere(MakeShippedQuake2, "");
+}
+
+TEST(KillTest, UndoAfterAYamagiRunKilledWhereARenameIsALinkAndAnUnlink) {
+  UndoAfterARunStoppedEverywhere(MakeUntouchedYamagi,
+                                 LUMAFIX_PLAIN_FILE_SYSTEM_LIBRARY);
+}
+
+// The player added archives above the patch archive: an undo stopped at
+// each of its file operations, then one more, leaves each of them one slot
+// lower with no gap below it (Quake 1 loads no archive above a gap).
+void StopTheUndoBelowArchivesAdded(const std::string& also_preloaded) {
+  const RunOptions clean = Preloading(also_preloaded);
+  for (long operation = 1;; ++operation) {
+    TempDir dir;
+    WriteFile("LUMAFIX.DAT",
+              testing::SyntheticDataFile({1, 0, 1, 1, 1, 1, 1}));
+    WriteFile("PAK0.PAK", "0");
+    WriteFile("PAK1.PAK", "1");
+    ASSERT_EQ(
+        RunLumafix(dir.path(), {"#a,1,0,1,1.5,.95,3,1"}, "", clean).exit_code,
+        0);
+    WriteFile("PAK3.PAK", "3");
+    WriteFile("PAK4.PAK", "4");
+    const std::string what = "undo killed at operation " +
+                             std::to_string(operation);
+    const auto killed = RunLumafix(dir.path(), {"--undo"}, "",
+                                   KillAt(operation, also_preloaded));
+    const auto again = RunLumafix(dir.path(), {"--undo"}, "", clean);
+    EXPECT_EQ(again.exit_code, 0) << what << again.output << again.error;
+    EXPECT_EQ(testing::ListDirectory(dir.path()),
+              (std::vector<std::string>{"LUMAFIX.DAT", "LUMAFIX.INI",
+                                        "PAK0.PAK", "PAK1.PAK", "PAK2.PAK",
+                                        "PAK3.PAK"}))
+        << what << "\n" << again.output;
+    if (!::testing::Test::HasFailure()) {
+      EXPECT_EQ(testing::ReadFile("PAK2.PAK"), "3") << what;
+      EXPECT_EQ(testing::ReadFile("PAK3.PAK"), "4") << what;
+    }
+    if (::testing::Test::HasFailure() || killed.signal != SIGKILL) break;
+  }
+}
+
+TEST(KillTest, UndoKilledBelowArchivesThePlayerAddedIsFinishedByTheNext) {
+  StopTheUndoBelowArchivesAdded("");
+}
+
+TEST(KillTest, UndoKilledBelowArchivesAddedWhereARenameIsALinkAndAnUnlink) {
+  StopTheUndoBelowArchivesAdded(LUMAFIX_PLAIN_FILE_SYSTEM_LIBRARY);
 }
 
 TEST(KillTest, Quake2UndoKilledAtEveryFileOperation) {

@@ -285,4 +285,16 @@ std::map<std::string, std::string> ReadTree(const std::string& directory) {
   return files;
 }
 
+std::string Differences(const std::map<std::string, std::string>& a,
+                        const std::map<std::string, std::string>& b) {
+  std::string paths;
+  for (const auto& [path, bytes] : a) {
+    if (!b.count(path) || b.at(path) != bytes) paths += path + " ";
+  }
+  for (const auto& [path, bytes] : b) {
+    if (!a.count(path)) paths += path + " (gone) ";
+  }
+  return paths;
+}
+
 }  // namespace lumafix::testing

@@ -220,4 +220,9 @@ std::map<std::string, std::string> Snapshot(const std::string& root);
 // All regular files below `directory`, by path relative to it.
 std::map<std::string, std::string> ReadTree(const std::string& directory);
 
+// The paths whose bytes differ between two trees, or that only `a` holds,
+// then those only `b` holds ("(gone)"); "" for equal trees.
+std::string Differences(const std::map<std::string, std::string>& a,
+                        const std::map<std::string, std::string>& b);
+
 }  // namespace lumafix::testing

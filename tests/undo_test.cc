@@ -13,6 +13,7 @@
 namespace lumafix {
 namespace {
 
+using testing::Differences;
 using testing::ReadFile;
 using testing::ReadTree;
 using testing::RunLumafix;
@@ -224,9 +225,135 @@ TEST(UndoTest, IsRefusedWhereARunWouldBe) {
     const Files before = ReadTree(dir.path());
     const auto result = RunLumafix(dir.path(), {"--undo"});
     EXPECT_EQ(result.exit_code, 1) << c.what;
-    if (c.output != nullptr) EXPECT_EQ(result.output, c.output) << c.what;
+    if (c.output != nullptr) {
+      EXPECT_EQ(result.output, c.output) << c.what;
+    }
     EXPECT_EQ(ReadTree(dir.path()), before) << c.what;
   }
+}
+
+// A Quake 2 folder with `engine_file` beside baseq2 ("" for none), a data
+// file holding every game, pak0.pak and the player's `scripts`; HOME is a
+// folder of the test's, without a port's own autoexec.cfg.
+RunOptions MakeQuake2Folder(const TempDir& dir, const std::string& engine_file,
+                            const Files& scripts) {
+  fs::create_directories("baseq2");
+  fs::create_directories("home");
+  if (!engine_file.empty()) WriteFile(engine_file, "library");
+  WriteFile("baseq2/LUMAFIX.DAT",
+            testing::SyntheticDataFile({2, 0, 1, 1, 1, 1, 1}));
+  WriteFile("baseq2/pak0.pak", "0");
+  for (const auto& [name, bytes] : scripts) WriteFile("baseq2/" + name, bytes);
+  RunOptions options;
+  options.environment = {"HOME=" + dir.path() + "/home"};
+  return options;
+}
+
+// A player's autoexec.cfg that only sets what lumafix sets, in the very
+// form of lumafix's own lines: the run backs it up, and the undo puts it
+// back rather than taking it for one lumafix made.
+TEST(UndoTest, APlayersScriptInTheFormOfLumafixsLinesIsKept) {
+  const struct {
+    const char* what;
+    const char* engine_file;
+    const char* autoexec;
+  } cases[] = {
+      {"Yamagi Quake II, LF", "ref_gl3.so", "set vid_gamma 1.2\n"},
+      {"Yamagi Quake II, CR LF", "ref_gl3.so", "set vid_gamma 1.2\r\n"},
+      {"q2pro", "q2pro", "set vid_gamma 1\nset intensity 2\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const RunOptions options =
+        MakeQuake2Folder(dir, c.engine_file, {{"autoexec.cfg", c.autoexec}});
+    const std::string folder = dir.path() + "/baseq2";
+    const Files before = ReadTree(dir.path());
+    ASSERT_EQ(RunLumafix(folder, {"#a,2,1,2,2,.8,1,1"}, "", options).exit_code,
+              0)
+        << c.what;
+    EXPECT_EQ(testing::FileExists("baseq2/autoexec.lmf")
+                  ? ReadFile("baseq2/autoexec.lmf")
+                  : "(no backup)",
+              c.autoexec)
+        << c.what;
+    const auto undo = RunLumafix(folder, {"--undo"}, "", options);
+    EXPECT_EQ(undo.exit_code, 0) << c.what;
+    EXPECT_EQ(Differences(WithoutSettings(ReadTree(dir.path())),
+                          WithoutSettings(before)),
+              "")
+        << c.what << "\n" << undo.output;
+  }
+}
+
+// The data file's saved settings name another game than the folder holds
+// (a LUMAFIX.DAT copied from id1 after a Quake 1 run): the undo puts back
+// the game of the folder, and never says there is nothing to undo while
+// lumafix's patch archive and scripts are there.
+TEST(UndoTest, PutsBackTheGameTheFolderHolds) {
+  TempDir dir;
+  const RunOptions options = MakeQuake2Folder(
+      dir, "ref_gl3.so", {{"config.cfg", "bind a b\nset vid_gamma \"1\"\n"}});
+  const std::string folder = dir.path() + "/baseq2";
+  const Files before = ReadTree(dir.path());
+  ASSERT_EQ(RunLumafix(folder, {"#a,2,1,2,2,.8,1,1"}, "", options).exit_code,
+            0);
+  std::string data = ReadFile("baseq2/LUMAFIX.DAT");
+  data.replace(static_cast<std::size_t>(kSettingsBlockPos) - 1,
+               kSettingsBlockSize,
+               testing::SettingsBytes({1, 0, 1, 1.5, 0.95, 3, 1}));
+  WriteFile("baseq2/LUMAFIX.DAT", data);
+  const auto undo = RunLumafix(folder, {"--undo"}, "", options);
+  EXPECT_EQ(undo.exit_code, 0);
+  EXPECT_NE(undo.output, kNothing);
+  EXPECT_EQ(Differences(WithoutSettings(ReadTree(dir.path())),
+                        WithoutSettings(before)),
+            "")
+      << undo.output;
+}
+
+// A player who first named the wrong engine (--engine yamagi), then ran for
+// the original one: where the player had no autoexec.cfg, the undo leaves
+// none of lumafix's lines behind.
+TEST(UndoTest, AChangeOfEngineLeavesNothingOfLumafixsAfterTheUndo) {
+  TempDir dir;
+  const RunOptions options =
+      MakeQuake2Folder(dir, "", {{"config.cfg", "bind a b\r\n"}});
+  WriteFile("ref_gl.dll", ShippedLibrary());
+  const std::string folder = dir.path() + "/baseq2";
+  const Files before = ReadTree(dir.path());
+  ASSERT_EQ(RunLumafix(folder, {"--engine", "yamagi", "#a,2,1,2,2,.8,1,1"},
+                       "", options)
+                .exit_code,
+            0);
+  ASSERT_EQ(RunLumafix(folder, {"--engine", "original", "#b,2,0,1,2,.8,1,1"},
+                       "", options)
+                .exit_code,
+            0);
+  const auto undo = RunLumafix(folder, {"--undo"}, "", options);
+  EXPECT_EQ(undo.exit_code, 0);
+  EXPECT_EQ(Differences(WithoutSettings(ReadTree(dir.path())),
+                        WithoutSettings(before)),
+            "")
+      << undo.output << undo.error;
+}
+
+// A mark the player set on a script after the run (read-only, so that the
+// game does not write it on quit) is kept when the undo puts the script
+// back, as a run keeps the marks of a script it replaces.
+TEST(UndoTest, KeepsAMarkThePlayerSetOnTheScript) {
+  TempDir dir;
+  const char player[] = "bind a b\r\nset vid_gamma \"1\"\r\n";
+  const RunOptions options =
+      MakeQuake2Folder(dir, "", {{"config.cfg", player}});
+  WriteFile("ref_gl.dll", ShippedLibrary());
+  const std::string folder = dir.path() + "/baseq2";
+  ASSERT_EQ(RunLumafix(folder, {"#a,2,0,1,2,.8,1,1"}, "", options).exit_code,
+            0);
+  testing::MakeReadOnly("baseq2/config.cfg");
+  const auto undo = RunLumafix(folder, {"--undo"}, "", options);
+  EXPECT_EQ(undo.exit_code, 0) << undo.output << undo.error;
+  EXPECT_EQ(ReadFile("baseq2/config.cfg"), player);
+  EXPECT_TRUE(testing::IsReadOnlyFile("baseq2/config.cfg"));
 }
 
 }  // namespace
