@@ -63,13 +63,17 @@ bool AnyScriptUndone(const std::vector<ScriptUndo>& scripts) {
 // True when a stopped run left a temporary of its own here: the undo
 // removes it, also where it has nothing else to do.
 bool AnyLeftovers(const Directory& here, const ArchivePlan& archives,
-                  bool quake2_rules) {
+                  const std::vector<ScriptUndo>& scripts, bool quake2_rules) {
   if (!archives.leftovers.empty() || !here.NameOnDisk(kNewIniName).empty()) {
     return true;
   }
   if (!quake2_rules) return false;
   for (const char* base : kScriptBases) {
     if (HasLeftovers(here, base)) return true;
+  }
+  // The empty backup of a script whose removal a stopped undo made.
+  for (const ScriptUndo& undo : scripts) {
+    if (undo.what == ScriptUndo::What::kDropMarker) return true;
   }
   return false;
 }
@@ -127,7 +131,7 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
       library.outcome == RendererPatch::Outcome::kWrite;
   const bool nothing = archives.removed.empty() && !restores_field &&
                        !AnyScriptUndone(scripts);
-  if (nothing && !AnyLeftovers(here, archives, game.quake2_rules)) {
+  if (nothing && !AnyLeftovers(here, archives, scripts, game.quake2_rules)) {
     ReportScriptsUndo(scripts);
     RefuseLine(kNothingToUndo);
     return ExitCode::kNormal;

@@ -215,6 +215,12 @@ bool SameFile(const Directory& directory, std::string_view a,
   return platform::SameFile(directory.PathOf(a), directory.PathOf(b));
 }
 
+bool SameMarks(const Directory& directory, std::string_view a,
+               std::string_view b) {
+  return platform::SameMarks(directory.PathOf(directory.NameOnDisk(a)),
+                             directory.PathOf(directory.NameOnDisk(b)));
+}
+
 std::optional<std::string> SpellingsRefusal(
     const Directory& directory, const std::vector<std::string>& names,
     OneFileSpellings one_file) {

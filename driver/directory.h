@@ -103,6 +103,12 @@ void CopyToNewFile(Directory& directory, std::string_view name,
 bool SameFile(const Directory& directory, std::string_view a,
               std::string_view b);
 
+// True when the files `a` and `b` carry the same marks (their permission
+// bits, a root run's owner; on Windows their read-only, hidden and system
+// attributes), so that the one can take the other's name as it is.
+bool SameMarks(const Directory& directory, std::string_view a,
+               std::string_view b);
+
 // Whether spellings of a name that are one file (a rename to another
 // spelling stopped half-way, where a rename is a hard link and the old
 // name's removal) count as one name.

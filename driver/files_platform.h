@@ -72,6 +72,11 @@ bool EntryIsLink(const std::string& path);
 // name in two spellings where the system does not tell them apart); false
 // when either names nothing.
 bool SameFile(const std::string& a, const std::string& b);
+// True when the files at both paths carry the marks KeepOwnerAndMode gives:
+// the same permission bits and, for a program running as root, the same
+// owner and group (on Windows the same read-only, hidden and system
+// attributes); false when either names nothing.
+bool SameMarks(const std::string& a, const std::string& b);
 // True for a regular file without write permission; a link is never
 // read-only itself.
 bool IsReadOnly(const std::string& path);

@@ -391,6 +391,17 @@ bool SameFile(const std::string& a, const std::string& b) {
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+bool SameMarks(const std::string& a, const std::string& b) {
+  struct stat first;
+  struct stat second;
+  if (::lstat(a.c_str(), &first) != 0 || ::lstat(b.c_str(), &second) != 0) {
+    return false;
+  }
+  return (first.st_mode & 07777) == (second.st_mode & 07777) &&
+         (!RunsAsRoot() ||
+          (first.st_uid == second.st_uid && first.st_gid == second.st_gid));
+}
+
 bool IsReadOnly(const std::string& path) {
   struct stat info;
   if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -429,6 +429,15 @@ void CopyToNew(const std::string& path, const std::string& new_path) {
   ::CloseHandle(to);
 }
 
+bool SameMarks(const std::string& a, const std::string& b) {
+  const DWORD first = Attributes(a);
+  const DWORD second = Attributes(b);
+  return first != INVALID_FILE_ATTRIBUTES &&
+         second != INVALID_FILE_ATTRIBUTES &&
+         (first & kKeptAttributes & ~FILE_ATTRIBUTE_ARCHIVE) ==
+             (second & kKeptAttributes & ~FILE_ATTRIBUTE_ARCHIVE);
+}
+
 void KeepOwnerAndMode(Handle handle, const std::string& replaced_path) {
   const DWORD attributes = Attributes(replaced_path);
   if (attributes == INVALID_FILE_ATTRIBUTES ||

@@ -50,7 +50,14 @@ void Transaction::Commit(const std::function<void(unsigned)>& entering) {
         ReplaceFile(directory, change.source, change.target);
         break;
       case StagedChange::How::kDelete:
-        DeleteFiles(directory, change.target);
+        // Only files of the program's own go (a patch archive, a backup, a
+        // script it made), whatever their read-only mark: a backup keeps
+        // its script's.
+        if (directory.NameOnDisk(change.target).empty()) {
+          FailWith(ErrorCode::kFileNotFound, directory.PathOf(change.target),
+                   "No such file");
+        }
+        DeleteOwnIfPresent(directory, change.target);
         break;
       case StagedChange::How::kWriteField: {
         File file = OpenBinary(directory, change.target);

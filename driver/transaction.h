@@ -26,7 +26,8 @@ struct StagedChange {
     kReplace,     // the temporary `source` takes the file `target`'s name,
                   // in one step, so that the name holds one or the other
     kWriteField,  // `field` is written in place at `position` of `target`
-    kDelete,      // the file `target` is deleted
+    kDelete,      // the program's own file `target` is deleted, whatever
+                  // its read-only mark
   };
   Directory* directory = nullptr;
   How how = How::kRename;

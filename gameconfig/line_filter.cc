@@ -5,8 +5,6 @@
 #include <string>
 
 #include "driver/dos_name.h"
-#include "driver/number.h"
-#include "settings/quake2_engine.h"
 
 namespace lumafix {
 
@@ -90,28 +88,6 @@ LineVerdict JudgeLine(std::string_view line, double gl_modulate,
 bool KeepsLine(std::string_view line, double gl_modulate,
                const char* own_modulate_word) {
   return JudgeLine(line, gl_modulate, own_modulate_word).kept;
-}
-
-bool IsLumafixLine(std::string_view line) {
-  if (!line.starts_with("set ")) return false;
-  for (const Quake2Engine engine : kEnginesInTellingOrder) {
-    const EngineFacts& facts = FactsOf(engine);
-    for (const EngineVariable& variable : facts.variables) {
-      const std::string_view name = variable.name;
-      const std::string_view rest = line.substr(4);
-      if (!rest.starts_with(name)) continue;
-      const std::string_view value = rest.substr(name.size());
-      if (value.empty() || (value[0] != ' ' && value[0] != '-')) continue;
-      const ParsedNumber number = ParseNumberPrefix(value);
-      if (!number.has_digits || number.overflow) continue;
-      // The number as this engine's line would write it.
-      const EngineSetting setting{std::string(name), number.value};
-      if (std::string_view(ScriptLine(facts, setting)).substr(4) == rest) {
-        return true;
-      }
-    }
-  }
-  return false;
 }
 
 }  // namespace lumafix

@@ -1,7 +1,7 @@
 // The lines of Quake 2's start-up scripts as a run sees them: the filter
 // that drops the lines which set what lumafix sets (intensity, vid_gamma,
 // gl_modulate when a new value is given, and an engine's own name for
-// gl_modulate), and the lines lumafix itself appends for each engine.
+// gl_modulate).
 #pragma once
 
 #include <string_view>
@@ -28,10 +28,5 @@ LineVerdict JudgeLine(std::string_view line, double gl_modulate,
 // Whether this run's filter keeps `line`.
 bool KeepsLine(std::string_view line, double gl_modulate,
                const char* own_modulate_word = nullptr);
-
-// True for a line exactly as some run of lumafix appends it, for any
-// engine and value: "set vid_gamma .8 ", "set gl_modulate 2 ", "set
-// vid_gamma 1.25", "set gl1_intensity 1".
-bool IsLumafixLine(std::string_view line);
 
 }  // namespace lumafix

@@ -39,31 +39,5 @@ TEST(LineFilterTest, AnEnginesOwnModulateName) {
   }
 }
 
-// The lines exactly as a run writes them, for each engine's form, and
-// nothing that merely resembles them.
-TEST(LineFilterTest, LumafixsOwnLines) {
-  const struct {
-    const char* line;
-    bool own;
-  } cases[] = {
-      {"set vid_gamma .8 ", true},       {"set gl_modulate 2 ", true},
-      {"set gl_modulate-1 ", true},      {"set vid_gamma 1.25", true},
-      {"set gl1_intensity 1", true},     {"set gl3_intensity 1.5", true},
-      {"set r_modulate 2", true},        {"set intensity 1", true},
-      {"set r_modulate -1", true},       {"set vid_gamma 1D+20", true},
-      {"set vid_gamma .8", true},  // q2pro's form
-      {"set vid_gamma 0.8", false},      {"set vid_gamma \"1\"", false},
-      {"set vid_gamma .8  ", false},     {"set vid_gamma  .8", false},
-      {"Set vid_gamma .8 ", false},      {"set vid_gamma", false},
-      {"set vid_gamma ", false},         {"set vid_gammax 1", false},
-      {"set r_modulate 2 ", false},      {"set sensitivity 2", false},
-      {"seta vid_gamma .8", false},      {"set vid_gamma .8 x", false},
-      {"", false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(IsLumafixLine(c.line), c.own) << "\"" << c.line << "\"";
-  }
-}
-
 }  // namespace
 }  // namespace lumafix

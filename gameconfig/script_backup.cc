@@ -60,21 +60,11 @@ bool BackupHoldsScript(const Directory& directory, const std::string& script,
   return comparison.Matches();
 }
 
-void MadeByLumafix::Take(std::string_view line) {
-  if (!only_lumafix_lines_) return;
-  only_lumafix_lines_ = IsLumafixLine(line);
-  has_gamma_line_ = has_gamma_line_ || line.starts_with("set vid_gamma");
-}
-
-bool HoldsOnlyLumafixLines(const Directory& directory,
-                           const std::string& script) {
-  File file = OpenRawTextInput(directory, script);
-  std::string_view line;
-  std::string spill;
-  MadeByLumafix made;
-  while (NextLine(file, line, spill)) made.Take(line);
+bool IsEmptyBackup(const Directory& directory, const std::string& backup) {
+  File file = OpenBinaryReadOnly(directory, backup);
+  const bool empty = FileLength(file) == 0;
   CloseFile(file);
-  return made.Holds();
+  return empty;
 }
 
 }  // namespace lumafix

@@ -47,23 +47,10 @@ class BackupComparison {
 bool BackupHoldsScript(const Directory& directory, const std::string& script,
                        const std::string& backup);
 
-// Tells, line by line, whether a script is one lumafix made where the
-// player had none: it holds lumafix's lines alone (IsLumafixLine), the
-// vid_gamma line that every run writes among them. A script of the
-// player's that sets nothing else (a lone "set intensity 2") is not taken
-// for one.
-class MadeByLumafix {
- public:
-  void Take(std::string_view line);
-  bool Holds() const { return only_lumafix_lines_ && has_gamma_line_; }
-
- private:
-  bool only_lumafix_lines_ = true;
-  bool has_gamma_line_ = false;
-};
-
-// MadeByLumafix for the script `script` of `directory`.
-bool HoldsOnlyLumafixLines(const Directory& directory,
-                           const std::string& script);
+// Where lumafix makes a script the player did not have, it makes an empty
+// backup beside it: the backup says that there was no script, and an undo
+// removes both. A script that is an empty backup's with only lumafix's
+// changes holds nothing of the player's.
+bool IsEmptyBackup(const Directory& directory, const std::string& backup);
 
 }  // namespace lumafix

@@ -83,30 +83,5 @@ TEST(ScriptBackupTest, OnlyLumafixsChanges) {
       BackupHoldsScript(Directory::Read(), "config.cfg", "config.lmf"));
 }
 
-TEST(ScriptBackupTest, AScriptLumafixMade) {
-  const struct {
-    std::string script;
-    bool made;
-  } cases[] = {
-      {"set vid_gamma .8 \r\nset gl_modulate 2 \r\n", true},
-      {"set vid_gamma 1.25\nset gl1_intensity 1\n", true},
-      {"set vid_gamma .8 ", true},
-      {"set gl_modulate 2 \r\nset vid_gamma .9 \r\n", true},
-      // A player's tweak alone is the player's.
-      {"set intensity 2\r\n", false},
-      {"set gl_modulate 2 \r\nset r_modulate 2\r\n", false},
-      {"set vid_gamma .8 \r\nname me\r\n", false},
-      {"set vid_gamma \"0.8\"\r\n", false},
-      {"\r\nset vid_gamma .8 \r\n", false},
-      {"", false},
-  };
-  for (const auto& c : cases) {
-    TempDir dir;
-    WriteFile("config.cfg", c.script);
-    EXPECT_EQ(HoldsOnlyLumafixLines(Directory::Read(), "config.cfg"), c.made)
-        << c.script;
-  }
-}
-
 }  // namespace
 }  // namespace lumafix

@@ -24,9 +24,6 @@ struct Filtered {
   bool unchanged = false;
   // The script is its backup with only lumafix's changes.
   bool backup_holds_script = false;
-  // The script holds lumafix's own lines alone: lumafix made it, and it
-  // holds nothing of the player's to back up.
-  bool made_by_lumafix = false;
 };
 
 // Writes into `script`, gives it the mode and owner of the script it
@@ -50,7 +47,6 @@ Filtered WriteFilteredScript(const Directory& directory,
   std::string tail;
   constexpr std::size_t kMostTail = 4096;
   BackupComparison comparison(directory, source.empty() ? "" : backup);
-  MadeByLumafix made;
   if (!source.empty()) {
     // Every byte of a kept line is written as it was read: the game reads
     // past a NUL or a Ctrl-Z, so they end nothing here.
@@ -69,7 +65,6 @@ Filtered WriteFilteredScript(const Directory& directory,
       const LineVerdict verdict =
           JudgeLine(line, gl_modulate, own_modulate_word);
       comparison.Take(line, verdict.some_run_drops);
-      made.Take(line);
       if (verdict.kept) {
         same = same && tail.empty() && end == style;
         block.append(line).append(LineEndText(style));
@@ -93,8 +88,7 @@ Filtered WriteFilteredScript(const Directory& directory,
   if (!source.empty()) KeepOwnerAndMode(script, directory, source);
   SyncFile(script);
   CloseFile(script);
-  return {same && tail == appended_text, comparison.Matches(),
-          !source.empty() && made.Holds()};
+  return {same && tail == appended_text, comparison.Matches()};
 }
 
 bool IsSettingsScript(const EngineFacts& engine, std::string_view base) {
@@ -135,11 +129,8 @@ ScriptReport RewriteConfigScripts(Transaction& transaction,
     // The backup keeps the player's script from before lumafix's first
     // change for as long as the player has not changed the script since:
     // trying one setting after another, or a run stopped after the scripts
-    // changed and run again, never backs up lumafix's own script. Nor does
-    // one that lumafix made where the player had none: a backup there
-    // stays as the player left it.
-    if (files.exists && !filtered.backup_holds_script &&
-        !filtered.made_by_lumafix) {
+    // changed and run again, never backs up lumafix's own script.
+    if (files.exists && !filtered.backup_holds_script) {
       // The backup is a copy of the script as it is now, a file of its own
       // on the disk before it replaces the old backup in one step; the
       // script is never away from its name.
@@ -147,6 +138,22 @@ ScriptReport RewriteConfigScripts(Transaction& transaction,
       CopyToNewFile(directory, files.script, files.new_backup);
       backups.push_back({&directory,
                          StagedChange::How::kReplace,
+                         files.new_backup,
+                         files.backup,
+                         0,
+                         {},
+                         step});
+    }
+    if (!files.exists && !files.has_backup) {
+      // The script is made where the player had none: an empty backup
+      // says so, and an undo takes both away. (A backup already there is
+      // an older one's, and stays as it is.)
+      transaction.AddTemporary(directory, files.new_backup);
+      File empty = OpenTextOutput(directory, files.new_backup);
+      SyncFile(empty);
+      CloseFile(empty);
+      backups.push_back({&directory,
+                         StagedChange::How::kInstall,
                          files.new_backup,
                          files.backup,
                          0,

@@ -58,8 +58,8 @@ struct ScriptReport {
 // The backup: where the script is its backup with only lumafix's changes
 // (script_backup.h), the backup still holds the player's script and is
 // kept; otherwise the script as it is now becomes the backup, copied to
-// base + ".LM~", unless it holds lumafix's lines alone (lumafix made it
-// where the player had none). The commit puts both backups in place, then both scripts.
+// base + ".LM~". A script made where the player had none (and had no
+// backup) gets an empty backup, which says so. The commit puts both backups in place, then both scripts.
 ScriptReport RewriteConfigScripts(Transaction& transaction,
                                   Directory& directory,
                                   const Settings& settings,

@@ -171,15 +171,19 @@ TEST(RewriteScriptsTest, MissingScripts) {
               "set vid_gamma 1.5 \r\nset gl_modulate 2 \r\n");
     EXPECT_EQ(ReadFile("AUTOEXEC.CFG"), "bind a b\r\n");
     EXPECT_EQ(ReadFile("AUTOEXEC.LMF"), "set vid_gamma 2\r\nbind a b\r\n");
-    EXPECT_EQ(ListDirectory("."),
-              (Names{"AUTOEXEC.CFG", "AUTOEXEC.LMF", "CONFIG.CFG"}));
+    // The script made where there was none has an empty backup, which
+    // says so.
+    EXPECT_EQ(ListDirectory("."), (Names{"AUTOEXEC.CFG", "AUTOEXEC.LMF",
+                                         "CONFIG.CFG", "CONFIG.LMF"}));
+    EXPECT_EQ(ReadFile("CONFIG.LMF"), "");
   }
   {
     TempDir dir;
     ScriptedConsole console;
     Rewrite(WithValues(1, 0));
-    EXPECT_EQ(ListDirectory("."), (Names{"CONFIG.CFG"}));
+    EXPECT_EQ(ListDirectory("."), (Names{"CONFIG.CFG", "CONFIG.LMF"}));
     EXPECT_EQ(ReadFile("CONFIG.CFG"), "set vid_gamma 1 \r\n");
+    EXPECT_EQ(ReadFile("CONFIG.LMF"), "");
     EXPECT_EQ(console.output(),
               "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\n");
   }
@@ -219,7 +223,10 @@ TEST(RewriteScriptsTest, TracesOfAnInterruptedRun) {
         {"CONFIG.CFG", "bind a b\r\nset vid_gamma .5 \r\n"}}},
       {"a new script without anything else was never complete",
        {{"CONFIG.LM$", "set vid_ga"}},
-       {{"CONFIG.CFG", "set vid_gamma .5 \r\n"}}},
+       {{"CONFIG.CFG", "set vid_gamma .5 \r\n"}, {"CONFIG.LMF", ""}}},
+      {"killed once the empty backup of a new script took its name",
+       {{"CONFIG.LMF", ""}, {"CONFIG.LM$", "set vid_gamma .7 \r\n"}},
+       {{"CONFIG.CFG", "set vid_gamma .5 \r\n"}, {"CONFIG.LMF", ""}}},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -392,7 +399,9 @@ TEST(PortScriptsTest, AMissingAutoexecIsMadeAndAMissingConfigIsNot) {
   Settings settings = Presets();
   settings.gl_modulate = 0;
   Rewrite(settings, Quake2Engine::kYamagi);
-  EXPECT_EQ(ListDirectory("."), (Names{"autoexec.cfg", "pak0.pak"}));
+  EXPECT_EQ(ListDirectory("."),
+            (Names{"autoexec.cfg", "autoexec.lmf", "pak0.pak"}));
+  EXPECT_EQ(ReadFile("autoexec.lmf"), "");
   EXPECT_EQ(ReadFile("autoexec.cfg"),
             "set vid_gamma 1.25\r\nset gl1_intensity 1\r\nset "
             "gl3_intensity 1\r\n");

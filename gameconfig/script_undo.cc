@@ -1,7 +1,10 @@
 #include "gameconfig/script_undo.h"
 
+#include <algorithm>
+
 #include "driver/console.h"
 #include "driver/directory.h"
+#include "driver/files.h"
 #include "driver/transaction.h"
 #include "gameconfig/script_backup.h"
 #include "gameconfig/script_files.h"
@@ -16,15 +19,17 @@ std::vector<ScriptUndo> PlanScriptsUndo(const Directory& directory) {
     undo.script = files.script;
     undo.backup = files.backup;
     if (!files.exists) {
-      // A backup without its script is the player's to keep: a run never
-      // takes a script away.
+      // A backup without its script is the player's to keep (a run never
+      // takes a script away), but for the empty one of a script lumafix
+      // made, whose removal an undo stopped half-way.
+      if (files.has_backup && IsEmptyBackup(directory, files.backup)) {
+        undo.what = ScriptUndo::What::kDropMarker;
+      }
     } else if (files.has_backup &&
                BackupHoldsScript(directory, files.script, files.backup)) {
-      undo.what = ScriptUndo::What::kRestore;
-    } else if (HoldsOnlyLumafixLines(directory, files.script)) {
-      // Made where the player had none; a backup beside it is an older
-      // one's, which a run never replaces with such a script.
-      undo.what = ScriptUndo::What::kRemove;
+      undo.what = IsEmptyBackup(directory, files.backup)
+                      ? ScriptUndo::What::kRemove
+                      : ScriptUndo::What::kRestore;
     } else if (files.has_backup) {
       undo.what = ScriptUndo::What::kLeftChanged;
     }
@@ -39,12 +44,20 @@ void CheckScriptsUndo(const Directory& directory,
     CheckLeftovers(directory, FilesOf(directory, kScriptBases[i]));
     switch (plan[i].what) {
       case ScriptUndo::What::kRestore:
+        // The backup is read, copied and removed; the script replaced.
+        {
+          File backup = OpenBinaryReadOnly(directory, plan[i].backup);
+          CloseFile(backup);
+        }
         CheckRenamable(directory, plan[i].backup);
         CheckRenamable(directory, plan[i].script);
         break;
       case ScriptUndo::What::kRemove:
-        CheckWritableInPlace(directory, plan[i].script);
         CheckRenamable(directory, plan[i].script);
+        CheckRenamable(directory, plan[i].backup);
+        break;
+      case ScriptUndo::What::kDropMarker:
+        CheckRenamable(directory, plan[i].backup);
         break;
       case ScriptUndo::What::kNothing:
       case ScriptUndo::What::kLeftChanged:
@@ -53,16 +66,79 @@ void CheckScriptsUndo(const Directory& directory,
   }
 }
 
+namespace {
+
+// Writes the bytes of `from` into the new file `to`, with the marks of
+// `marks_of` (its mode and owner, on Windows its attributes), through to
+// the disk.
+void CopyWithMarksOf(Directory& directory, const std::string& from,
+                     const std::string& to, const std::string& marks_of) {
+  File input = OpenBinaryReadOnly(directory, from);
+  File output = OpenTextOutput(directory, to);
+  constexpr std::size_t kPiece = 1 << 16;
+  const Position length = FileLength(input);
+  for (Position at = 1; at <= length; at += kPiece) {
+    const std::vector<std::uint8_t> piece = ReadBytes(
+        input, at,
+        static_cast<std::size_t>(std::min<Position>(kPiece, length - at + 1)));
+    WriteText(output,
+              std::string_view(reinterpret_cast<const char*>(piece.data()),
+                               piece.size()));
+  }
+  CloseFile(input);
+  KeepOwnerAndMode(output, directory, marks_of);
+  SyncFile(output);
+  CloseFile(output);
+}
+
+}  // namespace
+
 void StageScriptsUndo(Transaction& transaction, Directory& directory,
                       const std::vector<ScriptUndo>& plan, unsigned step) {
   for (const char* base : kScriptBases) RemoveLeftovers(directory, base);
-  for (const ScriptUndo& undo : plan) {
-    if (undo.what == ScriptUndo::What::kRestore) {
-      transaction.Stage({&directory, StagedChange::How::kReplace, undo.backup,
-                         undo.script, 0, {}, step});
-    } else if (undo.what == ScriptUndo::What::kRemove) {
-      transaction.Stage({&directory, StagedChange::How::kDelete, "",
-                         undo.script, 0, {}, step});
+  const auto remove = [&](const std::string& name) {
+    transaction.Stage(
+        {&directory, StagedChange::How::kDelete, "", name, 0, {}, step});
+  };
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    const ScriptUndo& undo = plan[i];
+    switch (undo.what) {
+      case ScriptUndo::What::kRestore: {
+        if (SameMarks(directory, undo.backup, undo.script)) {
+          // The backup itself takes the script's name, in one step: no new
+          // byte is written, and a full disk stops nothing.
+          transaction.Stage({&directory, StagedChange::How::kReplace,
+                             undo.backup, undo.script, 0, {}, step});
+          break;
+        }
+        // A copy, so that the marks the player gave the script since (a
+        // read-only mark against the game's writes) stay; the backup goes
+        // once the script holds it.
+        const std::string copy = FilesOf(directory, kScriptBases[i]).new_script;
+        transaction.AddTemporary(directory, copy);
+        CopyWithMarksOf(directory, undo.backup, copy, undo.script);
+        transaction.Stage({&directory,
+                           StagedChange::How::kReplace,
+                           copy,
+                           undo.script,
+                           0,
+                           {},
+                           step});
+        remove(undo.backup);
+        break;
+      }
+      case ScriptUndo::What::kRemove:
+        // The script first: stopped between the two, the empty backup that
+        // is left tells the next undo that there was no script.
+        remove(undo.script);
+        remove(undo.backup);
+        break;
+      case ScriptUndo::What::kDropMarker:
+        remove(undo.backup);
+        break;
+      case ScriptUndo::What::kNothing:
+      case ScriptUndo::What::kLeftChanged:
+        break;
     }
   }
 }
@@ -79,10 +155,12 @@ void ReportScriptsUndo(const std::vector<ScriptUndo>& plan) {
         EndLine();
         break;
       case ScriptUndo::What::kLeftChanged:
-        ShowDiagnostic(undo.script + " has changed since lumafix wrote it: "
-                       "it is left as it is, and " + undo.backup +
-                       " is kept");
+        ShowDiagnostic(undo.script +
+                       " has changed since lumafix wrote it: "
+                       "it is left as it is, and " +
+                       undo.backup + " is kept");
         break;
+      case ScriptUndo::What::kDropMarker:
       case ScriptUndo::What::kNothing:
         break;
     }

@@ -18,7 +18,8 @@ struct ScriptUndo {
   enum class What {
     kNothing,      // no backup, and the script is the player's or absent
     kRestore,      // the backup takes the script's name
-    kRemove,       // lumafix made the script
+    kRemove,       // lumafix made the script: it goes, and its empty backup
+    kDropMarker,   // an empty backup whose script has gone: it goes
     kLeftChanged,  // changed since: the script and its backup stay
   };
   What what = What::kNothing;
@@ -34,8 +35,11 @@ void CheckScriptsUndo(const Directory& directory,
                       const std::vector<ScriptUndo>& plan);
 
 // Removes the temporaries a killed run left and stages the undo's changes
-// in `transaction`, tagged `step`: each restore a rename of the backup over
-// the script in one step, each removal a delete.
+// in `transaction`, tagged `step`: each restore a rename of the backup
+// over the script in one step, or where their marks differ a copy of the
+// backup with the script's marks, written in full as base + ".LM$" and
+// renamed over the script, then the backup's deletion; each removal the
+// script's deletion, then its backup's.
 void StageScriptsUndo(Transaction& transaction, Directory& directory,
                       const std::vector<ScriptUndo>& plan, unsigned step);
 

@@ -225,7 +225,7 @@ TEST(EndToEndTest, NamesFollowWhatTheGameLoads) {
        "config.cfg and AUTOEXEC.CFG",
        "pak1.pak",
        {"AUTOEXEC.CFG", "AUTOEXEC.LMF", "LUMAFIX.DAT", "config.cfg",
-        "lumafix.ini", "pak0.pak", "pak1.pak"}},
+        "config.lmf", "lumafix.ini", "pak0.pak", "pak1.pak"}},
   };
   for (const Case& c : cases) {
     TempDir dir;

@@ -708,6 +708,19 @@ TEST(KillTest, Quake2UndoKilledWhereARenameIsALinkAndAnUnlink) {
   KillTheUndoEverywhere(MakeShippedQuake2, LUMAFIX_PLAIN_FILE_SYSTEM_LIBRARY);
 }
 
+// Without scripts before the first run: the undo removes those the runs
+// made, and their empty backups.
+Install MakeScriptlessQuake2(const std::string& root) {
+  Install install = MakeShippedQuake2(root);
+  fs::remove(root + "/baseq2/CONFIG.CFG");
+  fs::remove(root + "/baseq2/AUTOEXEC.CFG");
+  return install;
+}
+
+TEST(KillTest, UndoOfScriptsTheRunsMadeKilledAtEveryFileOperation) {
+  KillTheUndoEverywhere(MakeScriptlessQuake2, "");
+}
+
 TEST(KillTest, YamagiUndoKilledAtEveryFileOperation) {
   KillTheUndoEverywhere(MakeUntouchedYamagi, "");
 }
