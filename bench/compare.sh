@@ -11,9 +11,10 @@
 #   3. a Quake 2 batch run, fresh and repeated, against the durable copy,
 #      and a fresh run for Yamagi Quake II against one for the original
 #      engine;
-#   4. the rewrite of a 50 MB CONFIG.CFG against grep -v of the same words
-#      writing the kept lines to a file that is then flushed, on a memory
-#      file system (bound 0.8) and on the disk;
+#   4. the rewrite of a 50 MB CONFIG.CFG (with its backup, a copy of its
+#      own) against grep -v of the same words writing the kept lines to a
+#      file, and cp making the backup, both then flushed, on a memory file
+#      system (bound 0.8) and on the disk; and against grep -v alone;
 #   5. what the flushes cost: each run against itself with fsync made a
 #      no-op by a preloaded shim;
 #   6. the peak resident memory of the runs, and of an endless input line;
@@ -127,7 +128,7 @@ paired "   Quake 2 batch run, repeated, against the durable copy" q2_config q2_r
 # A port's run writes its lines into autoexec.cfg instead of the library:
 # it should cost no more than the original engine's.
 q2_port_run() { (cd "$q2" && "$build/lumafix" --engine yamagi "$q2_args"); }
-q2_port_fresh() { q2_fresh; rm -f "$q2/CONFIG.LMF" "$q2/AUTOEXEC.LMF"; }
+q2_port_fresh() { q2_fresh; rm -f "$q2/config.lmf" "$q2/autoexec.lmf"; }
 paired "   Quake 2 batch run for Yamagi Quake II, fresh, against the same run for the original engine" \
   q2_port_fresh q2_port_run q2_run
 
@@ -154,6 +155,12 @@ grep_in() {
   LC_ALL=C grep -v -i -e intensity -e vid_gamma -e gl_modulate "$1/big.cfg" > "$1/kept.cfg" || true
   sync "$1/kept.cfg"
 }
+# The same, and the backup a run now makes as a file of its own: a copy of
+# the script, synced.
+grep_copy_in() {
+  grep_in "$1"
+  cp "$1/big.cfg" "$1/backup.cfg" && sync "$1/backup.cfg"
+}
 shm_prep() { rewrite_prep_in "$shm"; }
 shm_rewrite() { rewrite_in "$shm"; }
 shm_grep() { grep_in "$shm"; }
@@ -162,8 +169,11 @@ disk_rewrite() { rewrite_in "$work"; }
 disk_grep() { grep_in "$work"; }
 saved_runs=$runs
 runs=${LUMAFIX_BENCH_BIG_RUNS:-7}
-paired "4. rewrite of a 50 MB CONFIG.CFG on /dev/shm, against grep -v and sync (bound 0.8)" shm_prep shm_rewrite shm_grep
-paired "   the same on the disk" disk_prep disk_rewrite disk_grep
+shm_grep_copy() { grep_copy_in "$shm"; }
+disk_grep_copy() { grep_copy_in "$work"; }
+paired "4. rewrite of a 50 MB CONFIG.CFG on /dev/shm, against grep -v and a copy of the script, synced (bound 0.8)" shm_prep shm_rewrite shm_grep_copy
+paired "   the same against grep -v and sync alone" shm_prep shm_rewrite shm_grep
+paired "   the same on the disk, against grep -v and a copy" disk_prep disk_rewrite disk_grep_copy
 runs=$saved_runs
 
 # What the flushes cost.

@@ -180,6 +180,43 @@ void GiveToDirectoryOwner(int fd, const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// Every byte of `from` into the empty `to`: in the kernel where the file
+// system can (a large script's backup then costs no copy through the
+// program), else through a buffer from where that stopped.
+void CopyBytes(int from, int to) {
+  std::int64_t offset = 0;
+#ifdef __linux__
+  for (;;) {
+    loff_t in = offset;
+    loff_t out = offset;
+    const ssize_t got = ::copy_file_range(from, &in, to, &out, 1 << 30, 0);
+    if (got > 0) {
+      offset += got;
+      continue;
+    }
+    if (got == 0) return;
+    if (errno == EINTR) continue;
+    // Not between these files or on this file system: the buffer does it.
+    if (errno == ENOSYS || errno == EXDEV || errno == EINVAL ||
+        errno == EOPNOTSUPP || errno == EBADF) {
+      break;
+    }
+    FailWithErrno(errno, ErrorCode::kDiskFull);
+  }
+#endif
+  char buffer[65536];
+  for (;;) {
+    const std::size_t got = ReadAt(from, offset, buffer, sizeof buffer);
+    if (got == 0) break;
+    WriteAt(to, offset, buffer, got);
+    offset += static_cast<std::int64_t>(got);
+  }
+}
+
+}  // namespace
+
 void CopyToNew(const std::string& path, const std::string& new_path) {
   const int from = OpenNoInterrupt(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (from < 0) FailWithErrno(errno, ErrorCode::kFileNotFound, path);
@@ -202,14 +239,7 @@ void CopyToNew(const std::string& path, const std::string& new_path) {
                   folders ? FolderWords(DirectoryOf(new_path)) : new_path);
   }
   try {
-    char buffer[65536];
-    std::int64_t offset = 0;
-    for (;;) {
-      const std::size_t got = ReadAt(from, offset, buffer, sizeof buffer);
-      if (got == 0) break;
-      WriteAt(to, offset, buffer, got);
-      offset += static_cast<std::int64_t>(got);
-    }
+    CopyBytes(from, to);
     TakeModeAndOwner(to, info, path);
     Sync(to);
   } catch (const RunError& error) {

@@ -53,8 +53,8 @@ LineVerdict JudgeLine(std::string_view line, double gl_modulate,
   // One pass over the line: a word is tried only where its first letter
   // stands, and the pass ends once this run drops the line.
   const bool modulate = gl_modulate != 0;
-  const std::string_view own_word =
-      own_modulate_word == nullptr ? "" : own_modulate_word;
+  // R_MODULATE is the one engine's own word there is (Yamagi's).
+  const bool own_word = own_modulate_word != nullptr;
   LineVerdict verdict;
   const auto* bytes = reinterpret_cast<const unsigned char*>(form.data());
   for (std::size_t i = 0; i < form.size(); ++i) {
@@ -76,7 +76,7 @@ LineVerdict JudgeLine(std::string_view line, double gl_modulate,
         break;
       default:
         if (StartsWithWord(rest, "R_MODULATE")) {
-          if (modulate && own_word == "R_MODULATE") return {false, true};
+          if (modulate && own_word) return {false, true};
           verdict.some_run_drops = true;
         }
         break;

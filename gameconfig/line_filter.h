@@ -19,8 +19,8 @@ struct LineVerdict {
 
 // The filter for a run: empty lines, bind lines and comment lines are
 // always kept; otherwise a line mentioning INTENSITY or VID_GAMMA, or
-// GL_MODULATE (and `own_modulate_word`, upper case, where not nullptr)
-// when gl_modulate is not 0, is dropped. Words are found anywhere, in any
+// GL_MODULATE (and `own_modulate_word` where not nullptr: "R_MODULATE",
+// the one such word an engine has) when gl_modulate is not 0, is dropped. Words are found anywhere, in any
 // letter case, leading and trailing spaces ignored.
 LineVerdict JudgeLine(std::string_view line, double gl_modulate,
                       const char* own_modulate_word = nullptr);

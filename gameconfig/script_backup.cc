@@ -33,8 +33,7 @@ bool BackupComparison::NextKeptLine(std::string_view& line) {
   return false;
 }
 
-void BackupComparison::Take(std::string_view line, bool some_run_drops) {
-  if (!matches_ || some_run_drops) return;
+void BackupComparison::Compare(std::string_view line) {
   std::string_view kept;
   matches_ = NextKeptLine(kept) && kept == line;
 }

@@ -28,12 +28,16 @@ class BackupComparison {
   BackupComparison(const Directory& directory, const std::string& backup);
 
   // The script's next line, and whether some run drops it (JudgeLine).
-  void Take(std::string_view line, bool some_run_drops);
+  void Take(std::string_view line, bool some_run_drops) {
+    if (matches_ && !some_run_drops) Compare(line);
+  }
   // After the script's last line: true when the script is the backup with
   // only lumafix's changes.
   bool Matches();
 
  private:
+  // Compares `line`, which no run drops, with the backup's next such line.
+  void Compare(std::string_view line);
   // The backup's next line that no run drops, or false at its end.
   bool NextKeptLine(std::string_view& line);
 

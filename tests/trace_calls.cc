@@ -72,6 +72,15 @@ ssize_t write(int fd, const void* bytes, size_t count) {
   return next(fd, bytes, count);
 }
 
+ssize_t copy_file_range(int from, off_t* from_offset, int to, off_t* to_offset,
+                        size_t count, unsigned int flags) {
+  Trace("write %d", to);
+  static const auto next =
+      Next<ssize_t (*)(int, off_t*, int, off_t*, size_t, unsigned int)>(
+          "copy_file_range");
+  return next(from, from_offset, to, to_offset, count, flags);
+}
+
 int ftruncate(int fd, off_t length) {
   Trace("write %d", fd);
   static const auto next = Next<int (*)(int, off_t)>("ftruncate");
