@@ -65,6 +65,12 @@ EngineChoice ChooseEngineHere(std::optional<Quake2Engine> option,
   return ChooseQuake2Engine(std::nullopt, parent, here);
 }
 
+std::optional<std::string> FilesRefusal(const Directory& here,
+                                        const GameFacts& game) {
+  if (auto refusal = ArchiveRefusal(here)) return refusal;
+  return game.quake2_rules ? ScriptRefusal(here) : std::nullopt;
+}
+
 std::optional<GameDirectory> EnterGameDirectory() {
   // Two runs at once in one directory would share the temporary names and
   // undo each other's renames: the second one waits for nothing, it stops.
@@ -123,13 +129,9 @@ ExitCode RunMainSequence(std::string_view command_text,
   }
   const GameFacts& game = FactsOf(settings.game);
   const GameProfile& profile = patch->profile;
-  for (const auto& refusal :
-       {ArchiveRefusal(here),
-        game.quake2_rules ? ScriptRefusal(here) : std::nullopt}) {
-    if (refusal) {
-      RefuseLine(*refusal);
-      return ExitCode::kRefused;
-    }
+  if (const auto refusal = FilesRefusal(here, game)) {
+    RefuseLine(*refusal);
+    return ExitCode::kRefused;
   }
   const bool patches_library = game.quake2_rules &&
                                engine.patches_renderer_library &&

@@ -33,6 +33,15 @@ struct GameDirectory {
 // or CONFIG.CFG). Nothing after such a refusal, which has been shown.
 std::optional<GameDirectory> EnterGameDirectory();
 
+struct GameFacts;
+
+// The refusal's line for the files of `here` that a run or an undo of
+// `game` cannot change without losing one of the player's: an archive in
+// two spellings, and for Quake 2 a script or its backup in two spellings or
+// that is a link. Nothing when there is none.
+std::optional<std::string> FilesRefusal(const Directory& here,
+                                        const GameFacts& game);
+
 // The steps in their order; the report of a run-time error names the step
 // it happened in as the first half of its location.
 enum class Step : unsigned {

@@ -100,13 +100,9 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
     return ExitCode::kRefused;
   }
   const GameFacts& game = FactsOf(settings.game);
-  for (const auto& refusal :
-       {ArchiveRefusal(here),
-        game.quake2_rules ? ScriptRefusal(here) : std::nullopt}) {
-    if (refusal) {
-      RefuseLine(*refusal);
-      return ExitCode::kRefused;
-    }
+  if (const auto refusal = FilesRefusal(here, game)) {
+    RefuseLine(*refusal);
+    return ExitCode::kRefused;
   }
 
   // The plan, by reading only.
