@@ -104,7 +104,7 @@ lumafix --undo|-
  removed.|palette/archive_slot.cc
 there is nothing to undo|-
 lumafix --engine yamagi|-
---engine q2pro|settings/quake2_engine.cc
+--engine yamagi|settings/quake2_engine.cc
 Quake II: which engine do you play with?|-
 PAK4.PAK becomes PAK1.PAK and stays PAK1.PAK|-
 Archives that lumafix renumbered stay renumbered.|-
