@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "preview/bitmap_font.h"
+#include "preview/drawing.h"
 #include "preview/figures.h"
-#include "preview/preview_image.h"
 #include "settings/game.h"
 
 namespace lumafix {
@@ -186,14 +186,7 @@ ContactSheetLayout LayOutContactSheet(const SheetContent& content) {
 
 Canvas DrawContactSheet(const SheetContent& content) {
   const ContactSheetLayout layout = LayOutContactSheet(content);
-  Canvas canvas;
-  canvas.width = layout.width;
-  canvas.height = layout.height;
-  canvas.rgb.resize(3 * static_cast<std::size_t>(layout.width) *
-                    static_cast<std::size_t>(layout.height));
-  for (int y = 0; y < canvas.height; ++y) {
-    for (int x = 0; x < canvas.width; ++x) canvas.Set(x, y, kBackground);
-  }
+  Canvas canvas = BlankCanvas(layout.width, layout.height);
   // The textures of the row, their names left out: the stock tile's words
   // say where they come from.
   WorldTextures row;

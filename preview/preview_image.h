@@ -11,35 +11,24 @@
 
 #include "palette/palette_io.h"
 #include "preview/canvas.h"
+#include "preview/drawing.h"
 #include "preview/picture.h"
 #include "preview/preview_layout.h"
 
 namespace lumafix {
 
-// The colours used around the parts.
-inline constexpr Rgb kBackground{40, 40, 40};
+// The colours of the plot.
 inline constexpr Rgb kPlotBackground{0, 0, 0};
 inline constexpr Rgb kDiagonal{110, 110, 110};
-inline constexpr Rgb kTextColour{230, 230, 230};
 
 // The frame of a marked swatch: black around a light colour, white around a
 // dark one.
 Rgb FrameFor(Rgb swatch);
 
-// The entry's colour in a 768-byte palette block.
-Rgb EntryOf(const PaletteBytes& palette, int index);
-
 // True when the brightened entry reaches 255 in a channel the stock entry
 // did not.
 bool NewlyAt255(const PaletteBytes& stock, const PaletteBytes& bright,
                 int index);
-
-// Draws `picture` in `palette` at `scale` with its top left at (x, y), each
-// drawn pixel the picture's pixel at its centre (PictureScale). The canvas
-// holds it there.
-void DrawScaledPicture(Canvas& canvas, const Picture& picture,
-                       const PaletteBytes& palette, PictureScale scale, int x,
-                       int y);
 
 // Draws the preview; `picture` may be null (the lump was not found), and
 // `textures` may hold none (their line is among the figures).

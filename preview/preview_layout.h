@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "preview/bitmap_font.h"
+#include "preview/drawing.h"
 #include "preview/picture.h"
 #include "preview/texture_block.h"
 #include "preview/world_textures.h"
@@ -47,11 +48,10 @@ struct PreviewLayout {
   // The plot: 256 by 256 values, each drawn as a square of kPlotScale.
   static constexpr int kPlotScale = 2;
   static constexpr int kPlot = 256 * kPlotScale;
-  // The words, at twice the font's size, a line apart: a line of text is
-  // kLine high, its glyphs' ink kInk of it.
-  static constexpr int kTextScale = 2;
-  static constexpr int kLine = kCellHeight * kTextScale;
-  static constexpr int kInk = kGlyphHeight * kTextScale;
+  // The words (drawing's kTextScale, kTextLine, kTextInk).
+  static constexpr int kTextScale = lumafix::kTextScale;
+  static constexpr int kLine = kTextLine;
+  static constexpr int kInk = kTextInk;
   // A label over a part, and the space below it: the label's top is this
   // far above the part.
   static constexpr int kLabelled = kLine + 4;
