@@ -158,6 +158,15 @@ FoundPicture ReadLooseFile(const std::string& path, PictureKind kind) {
   }
 }
 
+// The entry of `lump` in the archive at `path`, when it holds it.
+std::optional<PakEntry> FindEntry(const std::string& path,
+                                  const std::string& lump) {
+  for (PakEntry& entry : ReadPakDirectory(path)) {
+    if (SameNameIgnoringCase(entry.name, lump)) return std::move(entry);
+  }
+  return std::nullopt;
+}
+
 // The lump as the game loads it: from the first of `archives` (the game's,
 // in its search order) that holds it, else from the loose file of its name;
 // nothing when there is neither.
@@ -171,11 +180,11 @@ std::optional<FoundPicture> FindPicture(
                   ".wal)");
   }
   for (const std::string& path : archives) {
-    for (const PakEntry& entry : ReadPakDirectory(path)) {
-      if (!SameNameIgnoringCase(entry.name, lump)) continue;
-      return FoundPicture{
-          ReadPictureLump(path, entry, *kind, lump + " in " + path), path};
-    }
+    // The directory is let go before the picture is read.
+    const std::optional<PakEntry> entry = FindEntry(path, lump);
+    if (!entry) continue;
+    return FoundPicture{
+        ReadPictureLump(path, *entry, *kind, lump + " in " + path), path};
   }
   const std::optional<std::string> loose = LooseFilePath(here, lump);
   if (!loose || KindOfPath(*loose) == PathKind::kMissing) return std::nullopt;
@@ -216,16 +225,26 @@ std::string PictureWords(const std::string& lump,
          SizeText(found->picture.width, found->picture.height);
 }
 
-// The game's own wall textures; what cannot be read is named and left out.
+// The game's own wall textures; what cannot be read is left out, and named
+// by PrintSkipped.
 WorldTextures FindWalls(const std::vector<std::string>& archives,
-                        const Settings& settings, const Request& request,
-                        std::ostream& err) {
-  WorldTextures walls =
-      FindWorldTextures(archives, FactsOf(settings.game), request.map);
-  for (const std::string& line : walls.skipped) {
-    err << "lumafix-preview: " << line << "\n";
+                        const Settings& settings, const Request& request) {
+  return FindWorldTextures(archives, FactsOf(settings.game), request.map);
+}
+
+// The lines that name what was left out: the first few, then how many more
+// there were, so that an archive of thousands of broken maps takes a line
+// or two of the screen and not thousands.
+constexpr std::size_t kSkippedLinesShown = 3;
+void PrintSkipped(const WorldTextures& walls, std::ostream& err) {
+  const std::vector<std::string>& skipped = walls.skipped;
+  for (std::size_t i = 0; i < skipped.size() && i < kSkippedLinesShown; ++i) {
+    err << "lumafix-preview: " << skipped[i] << "\n";
   }
-  return walls;
+  if (skipped.size() > kSkippedLinesShown) {
+    err << "lumafix-preview: and " << skipped.size() - kSkippedLinesShown
+        << " more skipped\n";
+  }
 }
 
 void WritePng(const std::string& output, const std::string& png) {
@@ -249,9 +268,12 @@ void Sheet(const Request& request, const Directory& here, File& data,
       LumpNameOf(request.picture.value_or(DefaultPicture(settings.game)));
   const std::vector<std::string> archives =
       GameArchivesInSearchOrder(here, tiles->own_archive);
+  // The walls first: the archives' directories they read are let go
+  // before the picture is read and held.
+  const WorldTextures walls = FindWalls(archives, settings, request);
   const std::optional<FoundPicture> found = FindPicture(here, lump, archives);
+  PrintSkipped(walls, err);
   const Picture palette = found ? Picture{} : PalettePicture();
-  const WorldTextures walls = FindWalls(archives, settings, request, err);
   const SheetContent content{
       *tiles, settings, found ? found->picture : palette,
       PictureWords(lump, found) +
@@ -312,10 +334,10 @@ void Preview(const Request& request, std::ostream& out, std::ostream& err) {
       LumpNameOf(request.picture.value_or(DefaultPicture(settings.game)));
   const std::vector<std::string> archives =
       GameArchivesInSearchOrder(here, patch->own_archive);
+  const WorldTextures walls = FindWalls(archives, settings, request);
   const std::optional<FoundPicture> found = FindPicture(here, lump, archives);
+  PrintSkipped(walls, err);
   const Picture* picture = found ? &found->picture : nullptr;
-
-  const WorldTextures walls = FindWalls(archives, settings, request, err);
 
   // The picture shows the lines the program prints.
   const std::string picture_line =
