@@ -7,6 +7,7 @@
 
 #include "driver/companion.h"
 #include "driver/dos_name.h"
+#include "driver/printable_name.h"
 #include "palette/pak_archive.h"
 #include "preview/bsp_textures.h"
 #include "preview/game_archives.h"
@@ -91,7 +92,8 @@ bool IsMap(std::string_view name) {
 // not one.
 void ReadMap(const Found& found, int fullbright_start, WorldTextures& result) {
   const std::string& path = found.path;
-  const std::string where = found.entry.name + " in " + path;
+  const std::string name = PrintableName(found.entry.name);
+  const std::string where = name + " in " + path;
   auto lump = std::make_shared<LumpReader>(path, found.entry);
   const ReadBytesAt read = [lump](std::uint64_t at, std::size_t count) {
     return lump->Read(at, count);
@@ -112,7 +114,7 @@ void ReadMap(const Found& found, int fullbright_start, WorldTextures& result) {
   result.skipped.insert(result.skipped.end(), chosen.skipped.begin(),
                         chosen.skipped.end());
   result.textures = std::move(chosen.textures);
-  result.source = found.entry.name + " from " + path;
+  result.source = name + " from " + path;
   if (result.textures.empty()) {
     result.none = result.source + " holds no textures to show";
   }
@@ -276,7 +278,8 @@ WorldTextures FolderTexturesOf(const std::vector<std::string>& archives,
     const std::string name = TextureNameOf(lump.entry.name);
     if (NamesSky(name)) continue;
     candidates.push_back(
-        {name, [lump, where = lump.entry.name + " in " + lump.path] {
+        {name, [lump, where = PrintableName(lump.entry.name) + " in " +
+                              lump.path] {
            return ReadPictureLump(lump.path, lump.entry, PictureKind::kWal,
                                   where);
          }});
@@ -285,7 +288,7 @@ WorldTextures FolderTexturesOf(const std::vector<std::string>& archives,
   result.skipped.insert(result.skipped.end(), chosen.skipped.begin(),
                         chosen.skipped.end());
   result.textures = std::move(chosen.textures);
-  result.source = *found.folder;
+  result.source = PrintableName(*found.folder);
   if (result.textures.empty()) {
     result.none = result.source + " holds no textures to show";
   }
