@@ -83,16 +83,10 @@ MapTextures ReadMapTextures(std::uint64_t length, const ReadBytesAt& read,
   return result;
 }
 
-Picture ReadMapTexturePixels(const MapTexture& texture,
-                             const ReadBytesAt& read) {
-  Picture picture;
-  picture.width = texture.width;
-  picture.height = texture.height;
-  const std::string pixels =
-      read(texture.pixels_at, static_cast<std::size_t>(texture.width) *
-                                  static_cast<std::size_t>(texture.height));
-  picture.indices.assign(pixels.begin(), pixels.end());
-  return picture;
+KeptPicture ReadMapTexturePixels(const MapTexture& texture,
+                                 const ReadBytesAt& read, int side) {
+  return ReadKeptRows(read, texture.pixels_at, texture.width, texture.height,
+                      side);
 }
 
 std::string BuildMap(

@@ -350,7 +350,9 @@ DrawnSheet DrawnFor(const Settings& given, const std::string& png,
   if (lump.empty()) {
     for (const PakEntry& entry : ReadPakDirectory("pak0.pak")) {
       if (entry.name != "gfx/conback.lmp") continue;
-      picture = ReadPictureLump("pak0.pak", entry, PictureKind::kLmp, "");
+      picture = ReadPictureLump("pak0.pak", entry, PictureKind::kLmp,
+                                kWholePicture, "")
+                    .picture;
       words = "gfx/conback.lmp from pak0.pak, 320x200";
     }
   }

@@ -146,10 +146,9 @@ FoundPicture ReadLooseFile(const std::string& path, PictureKind kind) {
   try {
     File file = OpenPathReadOnly(path);
     const auto length = static_cast<std::uint64_t>(FileLength(file));
-    const auto read = [&](std::size_t count) {
-      const std::vector<std::uint8_t> bytes = ReadBytes(
-          file, 1,
-          static_cast<std::size_t>(std::min<std::uint64_t>(count, length)));
+    const auto read = [&](std::uint64_t offset, std::size_t count) {
+      const std::vector<std::uint8_t> bytes =
+          ReadBytes(file, static_cast<Position>(offset) + 1, count);
       return std::string(bytes.begin(), bytes.end());
     };
     return {ReadPicture(read, length, kind, path), "the loose file " + path};
@@ -183,8 +182,10 @@ std::optional<FoundPicture> FindPicture(
     // The directory is let go before the picture is read.
     const std::optional<PakEntry> entry = FindEntry(path, lump);
     if (!entry) continue;
-    return FoundPicture{
-        ReadPictureLump(path, *entry, *kind, lump + " in " + path), path};
+    return FoundPicture{ReadPictureLump(path, *entry, *kind, kWholePicture,
+                                        lump + " in " + path)
+                            .picture,
+                        path};
   }
   const std::optional<std::string> loose = LooseFilePath(here, lump);
   if (!loose || KindOfPath(*loose) == PathKind::kMissing) return std::nullopt;
@@ -271,15 +272,20 @@ void Sheet(const Request& request, const Directory& here, File& data,
   // The walls first: the archives' directories they read are let go
   // before the picture is read and held.
   const WorldTextures walls = FindWalls(archives, settings, request);
-  const std::optional<FoundPicture> found = FindPicture(here, lump, archives);
-  PrintSkipped(walls, err);
-  const Picture palette = found ? Picture{} : PalettePicture();
-  const SheetContent content{
-      *tiles, settings, found ? found->picture : palette,
-      PictureWords(lump, found) +
-          (found ? "" : ": the tiles show the palette, 16 entries a row"),
-      walls};
-  WritePng(output, EncodePng(DrawContactSheet(content)));
+  Canvas sheet;
+  {
+    const std::optional<FoundPicture> found =
+        FindPicture(here, lump, archives);
+    PrintSkipped(walls, err);
+    const Picture palette = found ? Picture{} : PalettePicture();
+    const SheetContent content{
+        *tiles, settings, found ? found->picture : palette,
+        PictureWords(lump, found) +
+            (found ? "" : ": the tiles show the palette, 16 entries a row"),
+        walls};
+    sheet = DrawContactSheet(content);
+  }  // The picture is let go before the PNG is made.
+  WritePng(output, EncodePng(sheet));
   for (const SheetTile& tile : tiles->tiles) out << tile.command << "\n";
   out << "Wrote " << output << "\n";
 }
@@ -335,19 +341,22 @@ void Preview(const Request& request, std::ostream& out, std::ostream& err) {
   const std::vector<std::string> archives =
       GameArchivesInSearchOrder(here, patch->own_archive);
   const WorldTextures walls = FindWalls(archives, settings, request);
-  const std::optional<FoundPicture> found = FindPicture(here, lump, archives);
-  PrintSkipped(walls, err);
-  const Picture* picture = found ? &found->picture : nullptr;
-
-  // The picture shows the lines the program prints.
-  const std::string picture_line =
-      "Picture: " + PictureWords(lump, found) +
-      (picture ? "" : "; the palettes and the plot are drawn alone") + "\n";
-  const std::string lines = FiguresText(settings, stock, bright) +
-                            picture_line + TexturesLine(walls) + "\n";
-  out << lines;
-  const PreviewText text = TextOfLines(lines);
-  WritePng(output, EncodePng(DrawPreview(picture, walls, stock, bright, text)));
+  Canvas preview;
+  {
+    const std::optional<FoundPicture> found =
+        FindPicture(here, lump, archives);
+    PrintSkipped(walls, err);
+    const Picture* picture = found ? &found->picture : nullptr;
+    // The picture shows the lines the program prints.
+    const std::string picture_line =
+        "Picture: " + PictureWords(lump, found) +
+        (picture ? "" : "; the palettes and the plot are drawn alone") + "\n";
+    const std::string lines = FiguresText(settings, stock, bright) +
+                              picture_line + TexturesLine(walls) + "\n";
+    out << lines;
+    preview = DrawPreview(picture, walls, stock, bright, TextOfLines(lines));
+  }  // The picture is let go before the PNG is made.
+  WritePng(output, EncodePng(preview));
   out << "Wrote " << output << "\n";
 }
 

@@ -928,6 +928,65 @@ TEST(PreviewTest, PicturesOfEachKind) {
   EXPECT_EQ(KindOfLump("gfx/palette.dat"), std::nullopt);
 }
 
+// A picture kept at most a side keeps the top left pixel of each block of
+// its step, and tells the highest index and the count of all its pixels:
+// here 89, at (11, 4), which no step above 1 keeps.
+TEST(PreviewTest, PicturesKeptSmaller) {
+  const struct Case {
+    int side;
+    int step;
+  } cases[] = {{kWholePicture, 1}, {13, 1}, {12, 1}, {11, 2},
+               {6, 2},             {5, 3},  {4, 3},  {1, 12}};
+  for (const auto& [bytes, kind] : {std::pair{Lmp(), PictureKind::kLmp},
+                                    {Pcx(), PictureKind::kPcx},
+                                    {Wal(), PictureKind::kWal}}) {
+    for (const Case& c : cases) {
+      const KeptPicture kept = ReadKeptPicture(
+          [&](std::uint64_t offset, std::size_t count) {
+            EXPECT_LE(offset + count, bytes.size());
+            return bytes.substr(static_cast<std::size_t>(offset), count);
+          },
+          bytes.size(), kind, c.side, "lump");
+      EXPECT_EQ(KeepStep(kWidth, kHeight, c.side), c.step) << c.side;
+      std::vector<std::uint8_t> expected;
+      for (int y = 0; y < kHeight; y += c.step) {
+        for (int x = 0; x < kWidth; x += c.step) {
+          expected.push_back(static_cast<std::uint8_t>(IndexAt(x, y)));
+        }
+      }
+      EXPECT_EQ(kept.picture.width, (kWidth + c.step - 1) / c.step) << c.side;
+      EXPECT_EQ(kept.picture.height, (kHeight + c.step - 1) / c.step)
+          << c.side;
+      EXPECT_EQ(kept.picture.indices, expected) << c.side;
+      EXPECT_EQ(kept.highest_index, 89) << c.side;
+      EXPECT_EQ(kept.pixels, std::uint64_t{kWidth * kHeight}) << c.side;
+    }
+  }
+  EXPECT_EQ(KeepStep(128, 128, 128), 1);
+  EXPECT_EQ(KeepStep(129, 1, 128), 2);
+  EXPECT_EQ(KeepStep(1, 129, 128), 2);
+  EXPECT_EQ(KeepStep(256, 256, 128), 2);
+  EXPECT_EQ(KeepStep(257, 64, 128), 3);
+  EXPECT_EQ(KeepStep(4096, 4096, 128), 32);
+  EXPECT_EQ(KeepStep(4096, 4096, kWholePicture), 1);
+}
+
+// A PCX's rows may be padded beyond its width: the padding is no pixel of
+// the picture, and a run may go on through it into the next row.
+TEST(PreviewTest, APcxPaddedBeyondItsWidth) {
+  std::string pcx(128, '\0');
+  pcx[0] = '\x0A';
+  pcx[2] = 1;
+  pcx[3] = 8;
+  pcx[8] = 2;   // three pixels wide
+  pcx[10] = 1;  // two high
+  pcx[65] = 1;
+  pcx[66] = 4;  // four bytes a row
+  pcx += "\xC5\x05\x02\x03\xC2\x09";
+  EXPECT_EQ(DecodePicture(pcx, PictureKind::kPcx, "padded").indices,
+            (std::vector<std::uint8_t>{5, 5, 5, 5, 2, 3}));
+}
+
 TEST(PreviewTest, AnEarlierPictureIsReplaced) {
   TempDir dir;
   MakeGame(1);

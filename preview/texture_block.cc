@@ -35,7 +35,7 @@ PictureScale ScaleOf(const Picture& picture) {
   const int side = std::max(picture.width, picture.height);
   if (side < kSmallTexture) return {kSmallTexture / side, 1};
   if (side > kLargeTexture) {
-    return {1, (side + kLargeTexture - 1) / kLargeTexture};
+    return {1, KeepStep(picture.width, picture.height, kLargeTexture)};
   }
   return {};
 }

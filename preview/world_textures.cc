@@ -107,7 +107,8 @@ void ReadMap(const Found& found, int fullbright_start, WorldTextures& result) {
     // A sky is drawn as a sky, not as a wall.
     if (StartsWithIgnoringCase(texture.name, kSky)) continue;
     candidates.push_back({texture.name, [read, texture] {
-                            return ReadMapTexturePixels(texture, read);
+                            return ReadMapTexturePixels(texture, read,
+                                                        kLargeTexture);
                           }});
   }
   ChosenTextures chosen = ChooseTextures(candidates, fullbright_start);
@@ -281,7 +282,7 @@ WorldTextures FolderTexturesOf(const std::vector<std::string>& archives,
         {name, [lump, where = PrintableName(lump.entry.name) + " in " +
                               lump.path] {
            return ReadPictureLump(lump.path, lump.entry, PictureKind::kWal,
-                                  where);
+                                  kLargeTexture, where);
          }});
   }
   ChosenTextures chosen = ChooseTextures(candidates, facts.fullbright_start);

@@ -458,6 +458,29 @@ TEST(WorldTexturesTest, TheTexturesOfAFolderLookedAtAreBounded) {
   }
 }
 
+// A texture larger than kLargeTexture is kept as the texture block draws
+// it: one pixel of each 8 by 8 block of a 1024x300 one, its top left.
+TEST(WorldTexturesTest, ALargeTextureIsKeptAtTheSizeItIsDrawn) {
+  const Picture large = lumafix::testing::PatternPicture(1024, 300);
+  std::vector<std::uint8_t> kept;
+  for (int y = 0; y < 300; y += 8) {
+    for (int x = 0; x < 1024; x += 8) {
+      kept.push_back(large.indices[static_cast<std::size_t>(y) * 1024 +
+                                   static_cast<std::size_t>(x)]);
+    }
+  }
+  for (const GameFacts* facts : {&kQuake1Facts, &kQuake2Facts}) {
+    TempDir dir;
+    WriteArchives({{"maps/start.bsp", BuildMap({{"large", large}})},
+                   {"textures/e1u1/large.wal", WalBytes("large", large)}});
+    const WorldTextures found = Find(*facts);
+    ASSERT_EQ(NamesOf(found), Names{"large"}) << facts->name;
+    EXPECT_EQ(found.textures[0].picture.width, 128) << facts->name;
+    EXPECT_EQ(found.textures[0].picture.height, 38) << facts->name;
+    EXPECT_EQ(found.textures[0].picture.indices, kept) << facts->name;
+  }
+}
+
 // A map of 500 MB is read by seeking: the archive holding it is mostly a
 // hole, and only the map's first bytes are there.
 TEST(WorldTexturesTest, AHugeMapIsReadWhereItIsNeeded) {
