@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "datafile/data_file.h"
 #include "driver/directory.h"
@@ -112,6 +113,20 @@ TEST(ContactSheetTest, ThePicturesScale) {
     EXPECT_EQ(scale.Shown(c.width), c.shown_width) << c.width;
     EXPECT_EQ(scale.Shown(c.height), c.shown_height) << c.height;
   }
+  const struct {
+    int width, height;
+    PictureScale scale;
+    int shown;  // the longer side
+  } textures[] = {
+      {1, 1, {64, 1}, 64},   {16, 16, {4, 1}, 64},  {33, 20, {1, 1}, 33},
+      {64, 64, {1, 1}, 64},  {64, 32, {1, 1}, 64},  {65, 65, {1, 2}, 33},
+      {32, 128, {1, 2}, 64}, {128, 128, {1, 2}, 64}, {129, 1, {1, 3}, 43},
+  };
+  for (const auto& c : textures) {
+    const PictureScale scale = SheetTextureScale(Pattern(c.width, c.height));
+    EXPECT_EQ(scale, c.scale) << c.width << "x" << c.height;
+    EXPECT_EQ(scale.Shown(std::max(c.width, c.height)), c.shown) << c.width;
+  }
   const Picture palette = PalettePicture();
   ASSERT_EQ(palette.indices.size(), 256u);
   for (int index = 0; index < 256; ++index) {
@@ -136,33 +151,46 @@ std::vector<Box> PartsOf(const ContactSheetLayout& layout) {
                        what + " line " + std::to_string(i)});
     }
   };
-  const auto pictures = [&](int x, int y, const std::string& what) {
-    boxes.push_back({x + layout.picture_x, y, layout.picture_width,
+  const auto pictures = [&](int x, int y, int picture_x, int textures_x,
+                            const std::string& what) {
+    boxes.push_back({x + picture_x, y, layout.picture_width,
                      layout.picture_height, what + " picture"});
     for (const TexturePlace& place : layout.textures.places) {
-      boxes.push_back({x + layout.textures_x + place.stock_x,
+      boxes.push_back({x + textures_x + place.stock_x,
                        y + layout.textures_y + place.y, place.width,
                        place.height, what + " texture"});
     }
   };
-  pictures(layout.stock.x, layout.stock.y, "stock");
+  lines(layout.header.x, layout.header.y, layout.header.lines, "header");
+  pictures(layout.stock.x, layout.stock.y, layout.stock_picture_x,
+           layout.stock_textures_x, "stock");
   lines(layout.stock.x, layout.stock.y + layout.stock_words_y,
         layout.stock.lines, "stock");
-  lines(layout.left_words.x, layout.left_words.y, layout.left_words.lines,
-        "left words");
-  lines(layout.right_words.x, layout.right_words.y, layout.right_words.lines,
-        "right words");
+  lines(layout.notes.x, layout.notes.y, layout.notes.lines, "notes");
   for (std::size_t i = 0; i < layout.tiles.size(); ++i) {
     const SheetPlace& tile = layout.tiles[i];
     const std::string what = "tile " + std::to_string(i);
     const SheetPlace& stop = layout.stops[i];
     if (stop.lines.empty()) {
-      pictures(tile.x, tile.y, what);
+      pictures(tile.x, tile.y, layout.picture_x, layout.textures_x, what);
     } else {
       lines(stop.x, stop.y, stop.lines, what + " stop");
     }
     lines(tile.x, tile.y + layout.words_y, tile.lines, what);
   }
+  // The frame of the player's tile, its four sides.
+  const SheetPlace& yours = layout.tiles[kSheetTiles / 2];
+  const int out = L::kFramePad + L::kFrameLine;
+  const int x = yours.x - out, y = yours.y - out;
+  const int width = layout.tile_width + 2 * out;
+  const int height = layout.tile_height + 2 * out;
+  boxes.push_back({x, y, width, L::kFrameLine, "frame top"});
+  boxes.push_back(
+      {x, y + height - L::kFrameLine, width, L::kFrameLine, "frame bottom"});
+  boxes.push_back({x, y + L::kFrameLine, L::kFrameLine,
+                   height - 2 * L::kFrameLine, "frame left"});
+  boxes.push_back({x + width - L::kFrameLine, y + L::kFrameLine, L::kFrameLine,
+                   height - 2 * L::kFrameLine, "frame right"});
   return boxes;
 }
 
@@ -228,7 +256,36 @@ TEST(ContactSheetTest, NothingOverlapsAndNoLargeEmptyArea) {
   }
 }
 
-// The lines of the sheet's own words, in order, and the stock tile's.
+// For the games' 320x200 console picture and textures of the sizes the
+// games have, the sheet fits a player's screen of 1920x1080 at its own
+// size, the picture as it is, for each game's settings.
+TEST(ContactSheetTest, FitsAScreenForTheGamesPicture) {
+  const Picture picture = Pattern(320, 200);
+  for (const Settings& given :
+       {Settings{1, 0, 1, 1.5, 0.95, 3, 1}, Settings{2, 1.5, 2, 2, 0.8, 1, 1},
+        Settings{3, 0, 1, 1.5, 0.95, 3, 1}}) {
+    const SheetTiles tiles = Tiles(given, false);
+    for (const int side : {16, 32, 64, 128}) {
+      WorldTextures walls = SomeTextures();
+      for (WorldTexture& texture : walls.textures) {
+        texture.picture = Pattern(side, side);
+      }
+      const ContactSheetLayout layout = LayOutContactSheet(
+          {tiles, given, picture, "gfx/conback.lmp from pak0.pak, 320x200",
+           walls});
+      const std::string what = std::to_string(given.game) + ", textures of " +
+                               std::to_string(side);
+      EXPECT_EQ(layout.picture_scale, PictureScale{}) << what;
+      EXPECT_LE(layout.width, 1920) << what;
+      EXPECT_LE(layout.height, 1080) << what;
+    }
+  }
+}
+
+// The sheet's words, every line exact: across the top the words the tiles
+// share; under each tile its intensity and gamma (the middle tile's
+// labelled as the player's) and its command; in the stock column the
+// stock tile's words and the notes, of which "x .75" is never broken.
 TEST(ContactSheetTest, TheSheetsWords) {
   const Settings given{1, 0, 1, 1.5, 0.95, 3, 1};
   const SheetTiles tiles = Tiles(given, false);
@@ -237,48 +294,49 @@ TEST(ContactSheetTest, TheSheetsWords) {
   const ContactSheetLayout layout = LayOutContactSheet(
       {tiles, given, picture, "gfx/conback.lmp from pak0.pak, 320x200", walls});
   // The tiles are as wide as the widest command, 430 pixels, three a row
-  // in NineSettings' order, a wider gap between columns than rows; the
-  // stock tile above the middle one, the words in the columns beside it.
+  // in NineSettings' order right of the stock column (as wide as a tile),
+  // a wider gap between columns than rows.
   EXPECT_EQ(layout.tile_width,
             TextWidth("lumafix \"#sheet,1,0,1,1.13,1.05,3,1\"", 2));
   EXPECT_EQ(layout.tile_width, 430);
-  const int top = layout.tiles[0].y;
+  EXPECT_EQ(layout.column_width, 430);
+  const int top = 8 + L::kLine + 16;
+  const int rows_height = 3 * layout.tile_height + 2 * 16;
   for (int i = 0; i < kSheetTiles; ++i) {
     const SheetPlace& tile = layout.tiles[static_cast<std::size_t>(i)];
-    EXPECT_EQ(tile.x, 8 + (i % 3) * (430 + 32)) << i;
+    EXPECT_EQ(tile.x, 8 + 430 + 32 + (i % 3) * (430 + 32)) << i;
     EXPECT_EQ(tile.y, top + (i / 3) * (layout.tile_height + 16)) << i;
   }
-  EXPECT_EQ(layout.left_words.x, layout.tiles[0].x);
-  EXPECT_EQ(layout.stock.x, layout.tiles[1].x);
-  EXPECT_EQ(layout.right_words.x, layout.tiles[2].x);
-  EXPECT_EQ(layout.stock.y, 8);
-  EXPECT_EQ(top, 8 + layout.stock_words_y +
-                     static_cast<int>(layout.stock.lines.size()) * L::kLine +
-                     16);
-  EXPECT_EQ(layout.width, 8 + 3 * 430 + 2 * 32 + 8);
-  EXPECT_EQ(layout.height, top + 3 * layout.tile_height + 2 * 16 + 8);
-  EXPECT_EQ(layout.left_words.lines,
+  EXPECT_EQ(layout.header.x, 8);
+  EXPECT_EQ(layout.header.y, 8);
+  EXPECT_EQ(layout.stock.x, 8);
+  EXPECT_EQ(layout.notes.x, 8);
+  const int column_height = layout.notes.y +
+                            static_cast<int>(layout.notes.lines.size()) *
+                                L::kLine -
+                            layout.stock.y;
+  EXPECT_EQ(layout.stock.y, top + (rows_height - column_height) / 2);
+  EXPECT_EQ(layout.width, 8 + 4 * 430 + 3 * 32 + 8);
+  EXPECT_EQ(layout.height, top + rows_height + 8);
+  EXPECT_EQ(layout.header.lines,
             (std::vector<std::string>{
-                "Nine settings around yours: Quake 1",
-                "\u00B7 intensity 1.5 \u00B7 gamma .95 \u00B7",
-                "allowsat 3 (some) \u00B7 fullbrights",
-                "brightened",
-                "",
-                "Under each tile: its settings, and",
-                "the lumafix command that installs",
-                "them; run it in the game's folder.",
-            }));
-  EXPECT_EQ(layout.right_words.lines,
+                "Nine settings around yours: Quake 1 \u00B7 allowsat 3 "
+                "(some) \u00B7 fullbrights brightened"}));
+  EXPECT_EQ(layout.notes.lines,
             (std::vector<std::string>{
-                "Left to right: intensity x .75, x 1,",
-                "x 1.25. Top to bottom: gamma -.1,",
+                "Left to right: intensity \u00D7\u00A0.75, \u00D7\u00A01,",
+                "\u00D7\u00A01.25. Top to bottom: gamma -.1,",
                 "+0, +.1; lower gamma is lighter.",
                 "Lightest at the top right.",
                 "",
-                "The middle tile is yours, the stock",
-                "game above it. A changed value is",
-                "rounded to two decimals, and never",
-                "below .05.",
+                "Under each tile: its intensity and",
+                "gamma, and the lumafix command that",
+                "installs them; run it in the game's",
+                "folder.",
+                "",
+                "The framed tile is yours. A changed",
+                "value is rounded to two decimals,",
+                "and never below .05.",
             }));
   EXPECT_EQ(layout.stock.lines, (std::vector<std::string>{
                                     "Stock: the game as it ships",
@@ -287,28 +345,54 @@ TEST(ContactSheetTest, TheSheetsWords) {
                                     "Walls of maps/start.bsp from",
                                     "pak0.pak",
                                 }));
-  EXPECT_EQ(layout.tiles[0].lines,
-            (std::vector<std::string>{
-                "Quake 1 \u00B7 intensity 1.13 \u00B7 gamma .85",
-                "\u00B7 allowsat 3 (some) \u00B7 fullbrights",
-                "brightened",
-                "lumafix \"#sheet,1,0,1,1.13,.85,3,1\"",
-            }));
-  // Quake 2 says where its gamma goes; without textures, the stock tile
-  // says why there are none.
-  const Settings quake2{2, 0, 2, 2, 0.8, 1, 0};
+  const std::vector<std::string> commands = {
+      "lumafix \"#sheet,1,0,1,1.13,.85,3,1\"",
+      "lumafix \"#sheet,1,0,1,1.5,.85,3,1\"",
+      "lumafix \"#sheet,1,0,1,1.88,.85,3,1\"",
+      "lumafix \"#sheet,1,0,1,1.13,.95,3,1\"",
+      "lumafix \"#sheet,1,0,1,1.5,.95,3,1\"",
+      "lumafix \"#sheet,1,0,1,1.88,.95,3,1\"",
+      "lumafix \"#sheet,1,0,1,1.13,1.05,3,1\"",
+      "lumafix \"#sheet,1,0,1,1.5,1.05,3,1\"",
+      "lumafix \"#sheet,1,0,1,1.88,1.05,3,1\""};
+  const std::vector<std::string> settings = {
+      "intensity 1.13 \u00B7 gamma .85",
+      "intensity 1.5 \u00B7 gamma .85",
+      "intensity 1.88 \u00B7 gamma .85",
+      "intensity 1.13 \u00B7 gamma .95",
+      "Yours: intensity 1.5 \u00B7 gamma .95",
+      "intensity 1.88 \u00B7 gamma .95",
+      "intensity 1.13 \u00B7 gamma 1.05",
+      "intensity 1.5 \u00B7 gamma 1.05",
+      "intensity 1.88 \u00B7 gamma 1.05"};
+  for (std::size_t i = 0; i < layout.tiles.size(); ++i) {
+    EXPECT_EQ(layout.tiles[i].lines,
+              (std::vector<std::string>{settings[i], commands[i]}))
+        << i;
+  }
+  // Quake 2 shares its renderer's settings too, and says where its gamma
+  // goes; without textures, the stock tile says why there are none.
+  const Settings quake2{2, 1.5, 2, 2, 0.8, 1, 0};
   const SheetTiles quake2_tiles = Tiles(quake2, false);
   const WorldTextures none = NoTextures();
   const ContactSheetLayout quake2_layout =
       LayOutContactSheet({quake2_tiles, quake2, picture,
                           "pics/conback.pcx from pak0.pak, 320x200", none});
-  std::string right;
-  for (const std::string& line : quake2_layout.right_words.lines) {
-    right += line + "|";
+  EXPECT_EQ(quake2_layout.header.lines,
+            (std::vector<std::string>{
+                "Nine settings around yours: Quake 2 \u00B7 ref_gl intensity "
+                "1.5 \u00B7 gl_modulate 2 \u00B7 allowsat 1 (no) \u00B7 "
+                "fullbrights left alone"}));
+  EXPECT_EQ(quake2_layout.tiles[4].lines,
+            (std::vector<std::string>{"Yours: intensity 2 \u00B7 gamma .8",
+                                      "lumafix \"#sheet,2,1.5,2,2,.8,1,0\""}));
+  std::string notes;
+  for (const std::string& line : quake2_layout.notes.lines) {
+    notes += line + "|";
   }
-  EXPECT_EQ(right.substr(right.rfind("||") + 2),
-            "Quake 2 takes the gamma in the|game, as vid_gamma: the rows|"
-            "differ there, not in the palette.|");
+  EXPECT_EQ(notes.substr(notes.rfind("||") + 2),
+            "Quake 2 takes the gamma in the|game, as vid_gamma: the rows "
+            "differ|there, not in the palette.|");
   EXPECT_EQ(quake2_layout.stock.lines, (std::vector<std::string>{
                                            "Stock: the game as it ships",
                                            "pics/conback.pcx from pak0.pak,",
@@ -346,7 +430,7 @@ DrawnSheet DrawnFor(const Settings& given, const std::string& png,
   std::string words =
       lump +
       " is neither in the game's archives nor in this folder: the tiles "
-      "show the palette, 16 entries a row";
+      "show the palette, 16 colours a row";
   if (lump.empty()) {
     for (const PakEntry& entry : ReadPakDirectory("pak0.pak")) {
       if (entry.name != "gfx/conback.lmp") continue;
@@ -373,6 +457,10 @@ DrawnSheet DrawnFor(const Settings& given, const std::string& png,
 void ExpectPictures(const DrawnSheet& sheet, const PaletteBytes& palette, int x,
                     int y, const std::string& what) {
   const ContactSheetLayout& layout = sheet.layout;
+  // The stock tile's pictures stand in the middle of its column.
+  const bool stock = x == layout.stock.x && y == layout.stock.y;
+  const int picture_x = stock ? layout.stock_picture_x : layout.picture_x;
+  const int textures_x = stock ? layout.stock_textures_x : layout.textures_x;
   int wrong = 0;
   const PictureScale scale = layout.picture_scale;
   for (int row = 0; row < layout.picture_height; ++row) {
@@ -380,7 +468,7 @@ void ExpectPictures(const DrawnSheet& sheet, const PaletteBytes& palette, int x,
       const int index = sheet.picture.indices[static_cast<std::size_t>(
           scale.SourceOf(row, sheet.picture.height) * sheet.picture.width +
           scale.SourceOf(column, sheet.picture.width))];
-      wrong += sheet.image.At(x + layout.picture_x + column, y + row) !=
+      wrong += sheet.image.At(x + picture_x + column, y + row) !=
                EntryOf(palette, index);
     }
   }
@@ -393,7 +481,7 @@ void ExpectPictures(const DrawnSheet& sheet, const PaletteBytes& palette, int x,
         const int index = texture.indices[static_cast<std::size_t>(
             row * place.scale.down / place.scale.up * texture.width +
             column * place.scale.down / place.scale.up)];
-        wrong += sheet.image.At(x + layout.textures_x + place.stock_x + column,
+        wrong += sheet.image.At(x + textures_x + place.stock_x + column,
                                 y + layout.textures_y + place.y + row) !=
                  EntryOf(palette, index);
       }
@@ -443,8 +531,8 @@ TEST(ContactSheetTest, EachTileIsWhatItsCommandInstalls) {
   const DrawnSheet sheet = DrawnFor(given, "../../sheet.png");
   const ContactSheetLayout& layout = sheet.layout;
   // The demo's sheet at its size: a 320x200 picture as it is.
-  EXPECT_EQ(sheet.image.width, 1370);
-  EXPECT_EQ(sheet.image.height, 1558);
+  EXPECT_EQ(sheet.image.width, 1832);
+  EXPECT_EQ(sheet.image.height, 1058);
   EXPECT_EQ(layout.picture_width, 320);
   EXPECT_EQ(layout.picture_height, 200);
 
@@ -455,8 +543,8 @@ TEST(ContactSheetTest, EachTileIsWhatItsCommandInstalls) {
   ExpectPictures(sheet, stock, layout.stock.x, layout.stock.y, "stock");
   ExpectLines(sheet, layout.stock, layout.stock.y + layout.stock_words_y,
               "stock");
-  ExpectLines(sheet, layout.left_words, layout.left_words.y, "left");
-  ExpectLines(sheet, layout.right_words, layout.right_words.y, "right");
+  ExpectLines(sheet, layout.header, layout.header.y, "header");
+  ExpectLines(sheet, layout.notes, layout.notes.y, "notes");
   for (std::size_t i = 0; i < layout.tiles.size(); ++i) {
     const std::string command = sheet.tiles.tiles[i].command;
     const std::string copy = "copy" + std::to_string(i);
@@ -473,6 +561,36 @@ TEST(ContactSheetTest, EachTileIsWhatItsCommandInstalls) {
     ExpectLines(sheet, tile, tile.y + layout.words_y, command);
     EXPECT_EQ(tile.lines.back(), command);
   }
+  // The player's tile alone is framed, in the words' colour all round it
+  // and the background between the frame and the tile.
+  const auto ring = [&](const SheetPlace& tile, int from, int to) {
+    std::set<std::string> colours;
+    for (int y = tile.y - to; y < tile.y + layout.tile_height + to; ++y) {
+      for (int x = tile.x - to; x < tile.x + layout.tile_width + to; ++x) {
+        const bool inner = y >= tile.y - from &&
+                           y < tile.y + layout.tile_height + from &&
+                           x >= tile.x - from &&
+                           x < tile.x + layout.tile_width + from;
+        if (inner) continue;
+        const Rgb pixel = sheet.image.At(x, y);
+        colours.insert(pixel == kTextColour   ? "words"
+                       : pixel == kBackground ? "background"
+                                              : "other");
+      }
+    }
+    return colours;
+  };
+  const int pad = L::kFramePad, line = L::kFrameLine;
+  for (std::size_t i = 0; i < layout.tiles.size(); ++i) {
+    const std::set<std::string> frame = ring(layout.tiles[i], pad, pad + line);
+    EXPECT_EQ(frame, (std::set<std::string>{i == 4 ? "words" : "background"}))
+        << i;
+    EXPECT_EQ(ring(layout.tiles[i], 0, pad),
+              std::set<std::string>{"background"})
+        << i;
+  }
+  EXPECT_EQ(layout.tiles[4].lines.front(),
+            "Yours: intensity 1.5 \u00B7 gamma .95");
 }
 
 // A tile whose settings stop lumafix shows why in words where its picture

@@ -29,7 +29,7 @@ bool IsBlack(const PaletteBytes& palette, int index) {
 std::string Entry(const PaletteBytes& palette, int index) {
   if (index < 0) return "none";
   const auto at = static_cast<std::size_t>(3 * index);
-  return "entry " + std::to_string(index) + " (" + std::to_string(palette[at]) +
+  return "colour " + std::to_string(index) + " (" + std::to_string(palette[at]) +
          " " + std::to_string(palette[at + 1]) + " " +
          std::to_string(palette[at + 2]) + ")";
 }
@@ -61,6 +61,56 @@ std::string Fixed(double value, const char* format) {
   return text;
 }
 
+// The parts of the title: all of them, or those a contact sheet's tiles
+// share (all but the intensity and the gamma), or those two alone.
+enum class TitleWords { kAll, kShared, kIntensityAndGamma };
+std::vector<std::string> TitleParts(const Settings& settings,
+                                    TitleWords which) {
+  const GameFacts& facts = FactsOf(settings.game);
+  const bool shared = which != TitleWords::kIntensityAndGamma;
+  const bool own = which != TitleWords::kShared;
+  std::vector<std::string> parts;
+  if (shared) {
+    parts.push_back(GameOf(settings.game) != Game::kOther
+                        ? std::string(facts.name)
+                        : "game " + BareNumberText(settings.game) + " (" +
+                              ProfileGameName(settings) + "'s palette)");
+    if (facts.quake2_rules) {
+      parts.push_back(settings.ref_gl_intensity == 0
+                          ? "ref_gl.dll left alone"
+                          : "ref_gl intensity " +
+                                BareNumberText(settings.ref_gl_intensity));
+      parts.push_back("gl_modulate " + BareNumberText(settings.gl_modulate));
+    }
+  }
+  if (own) {
+    parts.push_back("intensity " + BareNumberText(settings.intensity));
+    parts.push_back("gamma " + BareNumberText(settings.gamma));
+  }
+  if (!shared) return parts;
+  const std::string word = SaturationChoiceWord(settings.allowsat);
+  parts.push_back("allowsat " + BareNumberText(settings.allowsat) +
+                  (word.empty() ? "" : " (" + LowerAscii(word) + ")"));
+  // A number that names no game leaves every colour alone for fullbright
+  // 0, from the first entry on.
+  if (settings.fullbright != 0) {
+    parts.push_back("fullbrights brightened");
+  } else {
+    parts.push_back(facts.fullbright_start == 0 ? "every colour left alone"
+                                                : "fullbrights left alone");
+  }
+  return parts;
+}
+
+// The parts apart by a middle dot.
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string title;
+  for (const std::string& part : parts) {
+    title += (title.empty() ? "" : " \u00B7 ") + part;
+  }
+  return title;
+}
+
 }  // namespace
 
 PaletteFigures FiguresOf(const PaletteBytes& palette) {
@@ -83,37 +133,15 @@ PaletteFigures FiguresOf(const PaletteBytes& palette) {
 }
 
 std::string TitleOf(const Settings& settings) {
-  const GameFacts& facts = FactsOf(settings.game);
-  std::vector<std::string> parts;
-  parts.push_back(GameOf(settings.game) != Game::kOther
-                      ? std::string(facts.name)
-                      : "game " + BareNumberText(settings.game) + " (" +
-                            ProfileGameName(settings) + "'s palette)");
-  if (facts.quake2_rules) {
-    parts.push_back(settings.ref_gl_intensity == 0
-                        ? "ref_gl.dll left alone"
-                        : "ref_gl intensity " +
-                              BareNumberText(settings.ref_gl_intensity));
-    parts.push_back("gl_modulate " + BareNumberText(settings.gl_modulate));
-  }
-  parts.push_back("intensity " + BareNumberText(settings.intensity));
-  parts.push_back("gamma " + BareNumberText(settings.gamma));
-  const std::string word = SaturationChoiceWord(settings.allowsat);
-  parts.push_back("allowsat " + BareNumberText(settings.allowsat) +
-                  (word.empty() ? "" : " (" + LowerAscii(word) + ")"));
-  // A number that names no game leaves every colour alone for fullbright
-  // 0, from the first entry on.
-  if (settings.fullbright != 0) {
-    parts.push_back("fullbrights brightened");
-  } else {
-    parts.push_back(facts.fullbright_start == 0 ? "every colour left alone"
-                                                : "fullbrights left alone");
-  }
-  std::string title;
-  for (const std::string& part : parts) {
-    title += (title.empty() ? "" : " \u00B7 ") + part;
-  }
-  return title;
+  return Joined(TitleParts(settings, TitleWords::kAll));
+}
+
+std::string SharedTitleOf(const Settings& settings) {
+  return Joined(TitleParts(settings, TitleWords::kShared));
+}
+
+std::string IntensityAndGammaOf(const Settings& settings) {
+  return Joined(TitleParts(settings, TitleWords::kIntensityAndGamma));
 }
 
 std::string FiguresText(const Settings& settings, const PaletteBytes& stock,
@@ -121,13 +149,13 @@ std::string FiguresText(const Settings& settings, const PaletteBytes& stock,
   std::string text = TitleOf(settings) + "\n";
   const PaletteFigures before = FiguresOf(stock);
   const PaletteFigures after = FiguresOf(bright);
-  text += "Entries at 255 in some channel: " + std::to_string(before.at_255) +
+  text += "Colours at 255 in some channel: " + std::to_string(before.at_255) +
           " stock, " + std::to_string(after.at_255) + " brightened\n";
-  text += "Pure white entries: " + std::to_string(before.white) + " stock, " +
+  text += "Pure white colours: " + std::to_string(before.white) + " stock, " +
           std::to_string(after.white) + " brightened\n";
   text += DarkestLine(stock, bright, before.darkest, after.darkest) + "\n";
   text +=
-      "Mean brightness (Rec. 601 luma): " + Fixed(before.mean_luma, "%.1f") +
+      "Mean brightness: " + Fixed(before.mean_luma, "%.1f") +
       " stock, " + Fixed(after.mean_luma, "%.1f") + " brightened";
   if (before.mean_luma > 0) {
     text += " (" +

@@ -1,8 +1,9 @@
 // The preview's printed lines: a title with the game and its settings, then
-// what the transform does to the palette in a few figures: entries at 255
-// in some channel, pure white entries, the darkest colour that is not pure
-// black, and the mean brightness (Rec. 601 luma), for the stock palette and
-// the brightened one.
+// what the transform does to the palette in a few figures, in a player's
+// words (a palette entry is a colour): colours at 255 in some channel, pure
+// white colours, the darkest colour that is not pure black, and the mean
+// brightness (the mean of each colour's Rec. 601 luma), for the stock
+// palette and the brightened one.
 #pragma once
 
 #include <string>
@@ -27,6 +28,12 @@ PaletteFigures FiguresOf(const PaletteBytes& palette);
 // "Quake 1 · intensity 1.5 · gamma .95 · allowsat 3 (some) · fullbrights
 // brightened".
 std::string TitleOf(const Settings& settings);
+
+// The title's words that the tiles of a contact sheet share, all but the
+// intensity and the gamma ("Quake 1 · allowsat 3 (some) · fullbrights
+// brightened"), and those two alone ("intensity 1.5 · gamma .95").
+std::string SharedTitleOf(const Settings& settings);
+std::string IntensityAndGammaOf(const Settings& settings);
 
 // The lines printed: the title, then the figures of both palettes, each
 // line ending in "\n".

@@ -281,7 +281,7 @@ void Sheet(const Request& request, const Directory& here, File& data,
     const SheetContent content{
         *tiles, settings, found ? found->picture : palette,
         PictureWords(lump, found) +
-            (found ? "" : ": the tiles show the palette, 16 entries a row"),
+            (found ? "" : ": the tiles show the palette, 16 colours a row"),
         walls};
     sheet = DrawContactSheet(content);
   }  // The picture is let go before the PNG is made.
@@ -354,7 +354,9 @@ void Preview(const Request& request, std::ostream& out, std::ostream& err) {
     const std::string lines = FiguresText(settings, stock, bright) +
                               picture_line + TexturesLine(walls) + "\n";
     out << lines;
-    preview = DrawPreview(picture, walls, stock, bright, TextOfLines(lines));
+    PreviewText text = TextOfLines(lines);
+    if (request.picture) text.picture_name = lump;
+    preview = DrawPreview(picture, walls, stock, bright, text);
   }  // The picture is let go before the PNG is made.
   WritePng(output, EncodePng(preview));
   out << "Wrote " << output << "\n";

@@ -1,7 +1,7 @@
 // The preview picture: a title with the settings; the game's picture stock
 // and brightened side by side; the stock and the brightened palette as
 // 16x16 grids of swatches, every entry that reaches 255 in a channel it did
-// not reach before framed; the plot of the transform, each entry's stock
+// not reach before framed; the plot of the transform, each colour's stock
 // channel value (x) against its new value (y), with its axes; the figures;
 // and the game's own textures, each stock and brightened. Every part is
 // labelled; where each goes is preview_layout's.

@@ -251,16 +251,45 @@ TEST(PreviewTest, ShowsThePaletteLumafixWrites) {
       title += (i == 0 ? "" : " ") + line;
     }
     EXPECT_EQ(title, c.title);
+    // Each part named for what it is: the game's picture (its labels
+    // broken to its width), the palettes, the plot.
+    const auto joined = [](const std::vector<std::string>& lines) {
+      std::string words;
+      for (const std::string& line : lines) {
+        words += (words.empty() ? "" : " ") + line;
+      }
+      return words;
+    };
+    EXPECT_EQ(joined(layout.stock_picture_label), "Console picture: stock");
+    EXPECT_EQ(joined(layout.bright_picture_label),
+              "Console picture: brightened");
+    for (const auto& [x, label] :
+         {std::pair{layout.stock_picture_x, layout.stock_picture_label},
+          std::pair{layout.bright_picture_x, layout.bright_picture_label}}) {
+      for (std::size_t i = 0; i < label.size(); ++i) {
+        EXPECT_TRUE(shows(x,
+                          layout.picture_y - layout.picture_label_height +
+                              static_cast<int>(i) * PreviewLayout::kLine,
+                          label[i]))
+            << c.game << " " << label[i];
+      }
+    }
     for (const auto& [x, y, words] :
-         {std::tuple{layout.stock_picture_x, layout.picture_y, "stock"},
-          std::tuple{layout.bright_picture_x, layout.picture_y, "brightened"},
-          std::tuple{layout.stock_grid_x, layout.stock_grid_y, "stock"},
+         {std::tuple{layout.stock_grid_x, layout.stock_grid_y,
+                     "Palette: stock"},
           std::tuple{layout.bright_grid_x, layout.bright_grid_y,
-                     "brightened"}}) {
+                     "Palette: brightened"}}) {
       EXPECT_TRUE(shows(x, y - kAbove, words)) << c.game << " " << words;
     }
     const int marks = layout.plot_x - (TextWidth("255", 2) + 6);
-    EXPECT_TRUE(shows(marks, layout.plot_y - kAbove, "new value")) << c.game;
+    EXPECT_TRUE(shows(marks, layout.plot_y - kAbove, "Plot: brightened value"))
+        << c.game;
+    // The y axis's 0 stands on the x axis, its foot on the plot's bottom.
+    EXPECT_TRUE(shows(marks,
+                      layout.plot_y + PreviewLayout::kPlot -
+                          kBaselineRows * PreviewLayout::kTextScale,
+                      "0"))
+        << c.game;
     EXPECT_TRUE(shows(marks, layout.plot_y, "255")) << c.game;
     EXPECT_TRUE(
         shows(layout.plot_x, layout.plot_y + PreviewLayout::kPlot + 4, "0"))
@@ -271,7 +300,7 @@ TEST(PreviewTest, ShowsThePaletteLumafixWrites) {
     // And the figures as printed.
     EXPECT_NE(
         std::find(layout.text_lines.begin(), layout.text_lines.end(),
-                  "Pure white entries: " +
+                  "Pure white colours: " +
                       std::to_string(FiguresOf(stock).white) + " stock, " +
                       std::to_string(FiguresOf(written).white) + " brightened"),
         layout.text_lines.end())
@@ -351,11 +380,16 @@ TEST(PreviewTest, ShowsTheGamesTexturesStockAndBrightened) {
     ASSERT_EQ(block.places.size(), 3u) << c.game;
     const int x0 = layout.texture_x;
     const int y0 = layout.texture_y;
-    EXPECT_TRUE(ShowsText(image, x0, y0, block.label_lines[0])) << c.game;
-    EXPECT_EQ(
-        block.label_lines[0].rfind("Textures of " + textures.shown.source, 0),
-        0u)
-        << block.label_lines[0];
+    std::string label;
+    for (std::size_t i = 0; i < block.label_lines.size(); ++i) {
+      EXPECT_TRUE(ShowsText(image, x0,
+                            y0 + static_cast<int>(i) * PreviewLayout::kLine,
+                            block.label_lines[i]))
+          << c.game << " " << block.label_lines[i];
+      label += (i == 0 ? "" : " ") + block.label_lines[i];
+    }
+    EXPECT_EQ(label, "Walls of " + textures.shown.source +
+                         ", each stock and brightened");
     for (std::size_t t = 0; t < block.places.size(); ++t) {
       const WorldTexture& texture = textures.shown.textures[t];
       const TexturePlace& place = block.places[t];
@@ -663,9 +697,40 @@ TEST(PreviewLayoutTest, NoLargeEmptyAreaWithTextures) {
   }
 }
 
+// For the games' 320x200 console picture and up to twelve textures of the
+// sizes the games have (each the same, or a mix), the preview fits a
+// player's screen of 1920x1080 at its own size, the picture as it is.
+TEST(PreviewLayoutTest, FitsAScreenForTheGamesPictureAndTwelveTextures) {
+  const PreviewText text = SampleText();
+  const Picture picture = Plain(320, 200);
+  std::vector<std::pair<std::string, WorldTextures>> sets;
+  for (const int side : {16, 32, 64, 128}) {
+    for (int count = 0; count <= 12; ++count) {
+      sets.push_back({std::to_string(count) + " of " + std::to_string(side),
+                      StartMapTextures(Walls(count, side, side))});
+    }
+  }
+  constexpr int kSides[] = {64, 32, 16, 128, 64};
+  for (int count = 1; count <= 12; ++count) {
+    std::vector<WorldTexture> mix;
+    for (int i = 0; i < count; ++i) {
+      mix.push_back({std::string(1, static_cast<char>('a' + i)),
+                     Plain(kSides[i % 5], kSides[(i + 1) % 5])});
+    }
+    sets.push_back({std::to_string(count) + " mixed", StartMapTextures(mix)});
+  }
+  for (const auto& [what, textures] : sets) {
+    const PreviewLayout layout = LayoutFor(&picture, textures, text);
+    EXPECT_EQ(layout.picture_scale, PictureScale{}) << what;
+    EXPECT_LE(layout.width, 1920) << what;
+    EXPECT_LE(layout.height, 1080) << what;
+  }
+}
+
 // The picture is drawn no smaller than a palette grid and no larger than
 // the plot on its longer side: a speck is scaled up, a large picture down,
-// and of the scales allowed the one that gives the smallest canvas.
+// and of the scales allowed the one that gives the smallest canvas that
+// fits the screen.
 TEST(PreviewLayoutTest, ThePictureIsScaledToASensibleShare) {
   const PreviewText text = SampleText();
   const struct {
@@ -674,9 +739,9 @@ TEST(PreviewLayoutTest, ThePictureIsScaledToASensibleShare) {
     int shown_width, shown_height;
     int canvas_width, canvas_height;
   } cases[] = {
-      {2, 2, {128, 1}, 256, 256, 840, 1192},
-      {320, 200, {1, 1}, 320, 200, 840, 1136},
-      {1600, 1200, {1, 6}, 267, 200, 840, 1136},
+      {2, 2, {128, 1}, 256, 256, 1112, 994},
+      {320, 200, {1, 1}, 320, 200, 1112, 938},
+      {1600, 1200, {1, 6}, 267, 200, 1112, 938},
   };
   for (const auto& c : cases) {
     const Picture picture = Plain(c.width, c.height);
@@ -690,9 +755,10 @@ TEST(PreviewLayoutTest, ThePictureIsScaledToASensibleShare) {
   }
 }
 
-// The block of textures goes where the canvas is smallest: below the
-// rest, under the game's picture where that stands to the left of the
-// rest, or beside the rest at the width that best fills its height.
+// The block of textures goes where the canvas is smallest (of those that
+// fit the screen): below the rest, in the middle of its width, under the
+// game's picture where that stands to the left of the rest, or beside the
+// rest at the width that best fills its height.
 TEST(PreviewLayoutTest, TheTexturesGoWhereTheCanvasIsSmallest) {
   const PreviewText text = SampleText();
   enum class Where { kBelow, kUnderThePicture, kBeside };
@@ -704,19 +770,21 @@ TEST(PreviewLayoutTest, TheTexturesGoWhereTheCanvasIsSmallest) {
     int block_width, block_height;
     int canvas_width, canvas_height;
   } cases[] = {
-      {"twelve large below a wide picture", 320, 200,
-       StartMapTextures(Walls(12, 256, 256)), Where::kBelow, 812, 690, 840,
-       1842},
-      {"six beside a wide picture", 320, 200,
-       StartMapTextures(Walls(6, 64, 64)), Where::kBeside, 166, 734, 1022,
-       1114},
+      {"twelve large under a wide picture", 320, 200,
+       StartMapTextures(Walls(12, 256, 256)), Where::kUnderThePicture, 812,
+       690, 1668, 1000},
+      {"six below a wide picture", 320, 200,
+       StartMapTextures(Walls(6, 64, 64)), Where::kBelow, 872, 116, 1112,
+       1070},
       {"six under a tall picture", 200, 400, StartMapTextures(Walls(6, 64, 64)),
-       Where::kUnderThePicture, 370, 350, 1272, 872},
-      {"one beside the rest alone", 0, 0, StartMapTextures(Walls(1, 16, 16)),
-       Where::kBeside, 166, 204, 1294, 652},
-      {"twelve large below the rest alone", 0, 0,
-       StartMapTextures(Walls(12, 256, 256)), Where::kBelow, 1088, 520, 1112,
-       1188},
+       Where::kUnderThePicture, 428, 244, 1284, 850},
+      {"one below the rest alone", 0, 0, StartMapTextures(Walls(1, 16, 16)),
+       Where::kBelow, 766, 116, 840, 1004},
+      {"six beside the rest alone", 0, 0, StartMapTextures(Walls(6, 64, 64)),
+       Where::kBeside, 166, 734, 1022, 850},
+      {"twelve large beside the rest alone", 0, 0,
+       StartMapTextures(Walls(12, 256, 256)), Where::kBeside, 812, 690, 1668,
+       850},
   };
   for (const auto& c : cases) {
     const Picture picture =
@@ -740,7 +808,8 @@ TEST(PreviewLayoutTest, TheTexturesGoWhereTheCanvasIsSmallest) {
     }
     switch (c.where) {
       case Where::kBelow:
-        EXPECT_EQ(layout.texture_x, PreviewLayout::kMargin) << c.what;
+        EXPECT_EQ(layout.texture_x, (layout.width - block.width) / 2)
+            << c.what;
         EXPECT_GT(layout.texture_y, bottom) << c.what;
         break;
       case Where::kBeside:
@@ -806,15 +875,13 @@ TEST(PreviewTest, FiguresAndTheirLines) {
   Settings settings{1, 0, 1, 1, 1, 4, 1};
   PaletteBytes brighter = palette;
   brighter[14] = 255;
-  EXPECT_EQ(
-      FiguresText(settings, palette, brighter)
-          .substr(FiguresText(settings, palette, brighter).find("Entries")),
-      "Entries at 255 in some channel: 2 stock, 3 brightened\n"
-      "Pure white entries: 1 stock, 1 brightened\n"
-      "Darkest colour that is not pure black: entry 3 (0 2 0) stock, entry 3 "
-      "(0 2 0) brightened\n"
-      "Mean brightness (Rec. 601 luma): 1.3 stock, 1.4 brightened "
-      "(+7.3%)\n");
+  const std::string text = FiguresText(settings, palette, brighter);
+  EXPECT_EQ(text.substr(text.find('\n') + 1),
+            "Colours at 255 in some channel: 2 stock, 3 brightened\n"
+            "Pure white colours: 1 stock, 1 brightened\n"
+            "Darkest colour that is not pure black: colour 3 (0 2 0) stock, "
+            "colour 3 (0 2 0) brightened\n"
+            "Mean brightness: 1.3 stock, 1.4 brightened (+7.3%)\n");
 }
 
 // The title names the game and says each setting in the dialogue's words.
@@ -880,25 +947,25 @@ TEST(PreviewTest, TheDarkestColourLine) {
   PaletteBytes bright = stock;
   SetEntry(bright, 1, {20, 20, 20});
   EXPECT_EQ(line(stock, bright),
-            "Darkest colour that is not pure black: entry 2 (0 0 1) stock, "
-            "entry 2 (0 0 1) brightened");
+            "Darkest colour that is not pure black: colour 2 (0 0 1) stock, "
+            "colour 2 (0 0 1) brightened");
   // Black lifted above every other colour: the darkest after was black.
   SetEntry(bright, 2, {30, 30, 30});
   SetEntry(bright, 0, {4, 4, 4});
   EXPECT_EQ(line(stock, bright),
-            "Darkest colour that is not pure black: entry 2 (0 0 1) stock, "
-            "entry 0 (4 4 4) brightened, which was pure black: the darks are "
+            "Darkest colour that is not pure black: colour 2 (0 0 1) stock, "
+            "colour 0 (4 4 4) brightened, which was pure black: the darks are "
             "made lighter");
   // Black lifted, but another colour darker still.
   SetEntry(bright, 2, {0, 0, 2});
   EXPECT_EQ(line(stock, bright),
-            "Darkest colour that is not pure black: entry 2 (0 0 1) stock, "
-            "entry 2 (0 0 2) brightened; pure black is lifted: the darks are "
+            "Darkest colour that is not pure black: colour 2 (0 0 1) stock, "
+            "colour 2 (0 0 2) brightened; pure black is lifted: the darks are "
             "made lighter");
   const PaletteBytes black{};
   SetEntry(bright, 0, {0, 0, 0});
   EXPECT_EQ(line(black, bright),
-            "Darkest colour that is not pure black: none stock, entry 2 (0 0 "
+            "Darkest colour that is not pure black: none stock, colour 2 (0 0 "
             "2) brightened, which was pure black: the darks are made lighter");
 }
 
@@ -1237,23 +1304,25 @@ TEST(PreviewTest, OnlyANewlyReached255IsFramed) {
   }
 }
 
-// The canvas of each demo directory, as demo/run.sh makes Quake 1's: the
-// layout of the smallest canvas that leaves no large empty area, its
-// picture of 320x200 drawn as it is and its textures below the rest.
-TEST(PreviewTest, TheDemosCanvas) {
+// The demo's preview and contact sheet of each game fit a player's screen
+// of 1920x1080 at their own size, the 320x200 picture drawn as it is.
+TEST(PreviewTest, TheDemosFitAScreen) {
   const struct {
     demo::DemoGame game;
     const char* folder;
     const char* settings;
     const char* textures;
-    int width, height;
+    int width, height;              // of the preview
+    int sheet_width, sheet_height;  // of the contact sheet
   } cases[] = {
       {demo::DemoGame::kQuake1, "id1", "#demo q1 presets,1,0,1,1.5,.95,3,1",
-       "Textures: maps/start.bsp from pak0.pak, 6 shown", 840, 1482},
+       "Textures: maps/start.bsp from pak0.pak, 6 shown", 1784, 740, 1832,
+       1058},
       {demo::DemoGame::kQuake2, "baseq2", "#demo q2 presets,2,0,2,2,.8,1,1",
-       "Textures: textures/e1u1/, 5 shown", 1112, 1156},
+       "Textures: textures/e1u1/, 5 shown", 1784, 696, 1688, 1058},
       {demo::DemoGame::kHexen2, "data1", "#demo h2 presets,3,0,1,1.5,.95,3,1",
-       "Textures: maps/demo1.bsp from pak0.pak, 6 shown", 840, 1482},
+       "Textures: maps/demo1.bsp from pak0.pak, 6 shown", 1784, 740, 1832,
+       1058},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -1271,9 +1340,20 @@ TEST(PreviewTest, TheDemosCanvas) {
     EXPECT_NE(run.out.find("\n" + std::string(c.textures) + "\n"),
               std::string::npos)
         << run.out;
-    const Image image = Decode(ReadFile("../preview.png"));
-    EXPECT_EQ(image.width, c.width) << c.folder;
-    EXPECT_EQ(image.height, c.height) << c.folder;
+    EXPECT_NE(run.out.find(", 320x200\n"), std::string::npos) << run.out;
+    const PreviewRun sheet =
+        Preview({"--sheet", c.settings, "-o", "../sheet.png"});
+    ASSERT_EQ(sheet.exit_code, 0) << sheet.err;
+    EXPECT_EQ(sheet.err, "") << c.folder;
+    for (const auto& [png, width, height] :
+         {std::tuple{"../preview.png", c.width, c.height},
+          std::tuple{"../sheet.png", c.sheet_width, c.sheet_height}}) {
+      const Image image = Decode(ReadFile(png));
+      EXPECT_EQ(image.width, width) << c.folder << " " << png;
+      EXPECT_EQ(image.height, height) << c.folder << " " << png;
+      EXPECT_LE(image.width, 1920) << c.folder << " " << png;
+      EXPECT_LE(image.height, 1080) << c.folder << " " << png;
+    }
   }
 }
 

@@ -42,7 +42,7 @@ PictureScale ScaleOf(const Picture& picture) {
 
 std::string TextureBlockLabel(const WorldTextures& textures) {
   if (textures.textures.empty()) return textures.none;
-  return "Textures of " + textures.source + ", stock and brightened";
+  return "Walls of " + textures.source + ", each stock and brightened";
 }
 
 std::string TexturesLine(const WorldTextures& textures) {
