@@ -1,7 +1,6 @@
 #include "preview/preview_layout.h"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 namespace lumafix {
@@ -411,29 +410,32 @@ PreviewLayout LayoutFor(const Picture* picture, const WorldTextures& textures,
   const Parts parts{picture, textures, text};
   const std::vector<Arrangement> arrangements = ArrangementsFor(parts);
   std::vector<std::pair<long, std::size_t>> by_area;
+  std::vector<bool> fits(arrangements.size());
   for (std::size_t i = 0; i < arrangements.size(); ++i) {
     const PreviewLayout layout = Arrange(arrangements[i], parts);
     by_area.emplace_back(static_cast<long>(layout.width) * layout.height, i);
+    fits[i] = FitsTheScreen(layout.width, layout.height);
   }
   std::sort(by_area.begin(), by_area.end());
-  std::optional<PreviewLayout> smallest;  // that passes
-  PreviewLayout least_empty;
-  double least_share = 2;
-  for (const auto& [area, i] : by_area) {
-    PreviewLayout layout = Arrange(arrangements[i], parts);
-    const double share = EmptyShare(layout, textures);
-    if (share < kBelowWhereItFits &&
-        FitsTheScreen(layout.width, layout.height)) {
-      return layout;
+  // Each layout's empty share, judged once.
+  std::vector<double> shares(arrangements.size(), -1);
+  const auto share_of = [&](std::size_t i) {
+    if (shares[i] < 0) {
+      shares[i] = EmptyShare(Arrange(arrangements[i], parts), textures);
     }
-    if (share < kWellBelow) {
-      if (!smallest) smallest = std::move(layout);
-    } else if (!smallest && share < least_share) {
-      least_empty = std::move(layout);
-      least_share = share;
+    return shares[i];
+  };
+  for (const auto& [area, i] : by_area) {
+    if (fits[i] && share_of(i) < kBelowWhereItFits) {
+      return Arrange(arrangements[i], parts);
     }
   }
-  return smallest ? std::move(*smallest) : std::move(least_empty);
+  std::size_t least_empty = by_area.front().second;
+  for (const auto& [area, i] : by_area) {
+    if (share_of(i) < kWellBelow) return Arrange(arrangements[i], parts);
+    if (share_of(i) < share_of(least_empty)) least_empty = i;
+  }
+  return Arrange(arrangements[least_empty], parts);
 }
 
 std::string StockLabel(std::string_view part) {
