@@ -9,6 +9,8 @@ namespace {
 constexpr const char* kUsage[] = {
     "usage: lumafix [INI-FILE | [CAPTION],G,R,M,I,GA,S,F | "
     "#CAPTION,G,R,M,I,GA,S,F]",
+    "       lumafix --engine ENGINE [INI-FILE | ...]",
+    "       lumafix --undo",
     "Makes Quake 1, Quake 2 or Hexen 2 brighter: run it in the game's data",
     "directory (ID1, BASEQ2 or DATA1), beside LUMAFIX.DAT from lumafix-mkdat.",
     "  (nothing)          the settings dialogue, starting from the last "
@@ -20,13 +22,17 @@ constexpr const char* kUsage[] = {
     "the",
     "                     dialogue (they are kept in LUMAFIX.INI)",
     "  #CAPTION,...       the same without any question",
+    "  --engine ENGINE    Quake 2: write the settings for original, yamagi or",
+    "                     q2pro (by default the engine the folder above tells)",
+    "  --undo             put the game back as it was before lumafix",
     "The settings: game (1 Quake 1, 2 Quake 2, 3 Hexen 2), REF_GL.DLL "
     "intensity",
     "(0 leaves it alone), gl_modulate, intensity, gamma, allowsat (1 no, 2 "
     "little,",
     "3 some, 4 allow saturation), fullbright (0 leaves the fullbrights alone).",
     "Exit codes: 0 done; 1 refused with a message, no game file changed; 255 a",
-    "run-time error report.",
+    "run-time error report, also for a fault found by the checks before any",
+    "change, and then no game file changed either.",
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "app/help.h"
 #include "app/settings_step.h"
+#include "app/undo_sequence.h"
 #include "datafile/data_file.h"
 #include "driver/console.h"
 #include "driver/directory.h"
@@ -20,17 +21,18 @@
 #include "palette/patch_palette.h"
 #include "settings/command_line.h"
 #include "settings/game.h"
+#include "settings/quake2_engine.h"
 #include "settings/renderer_patch.h"
 #include "settings/settings.h"
 
 namespace lumafix {
 
-namespace {
-
 void RefuseLine(const std::string& line) {
   PrintText(line);
   EndLine();
 }
+
+namespace {
 
 void RefuseDirectory() {
   ShowBanner();
@@ -50,24 +52,51 @@ Directory ReadGameDirectory() {
   return here;
 }
 
-ExitCode RunMainSequence(std::string_view command_text, Step& step) {
-  step = Step::kDirectoryCheck;
+EngineChoice ChooseEngineHere(std::optional<Quake2Engine> option,
+                              const Directory& here) {
+  if (option) return ChooseQuake2Engine(option, Directory(), here);
+  Directory parent;
+  try {
+    parent = Directory::Read(kRendererDirectory);
+  } catch (const RunError&) {
+    // A folder above that cannot be read tells no engine; a library there
+    // is met later, with its own report.
+  }
+  return ChooseQuake2Engine(std::nullopt, parent, here);
+}
+
+std::optional<GameDirectory> EnterGameDirectory() {
   // Two runs at once in one directory would share the temporary names and
   // undo each other's renames: the second one waits for nothing, it stops.
-  const std::optional<DirectoryLock> lock = DirectoryLock::TryTake("");
+  std::optional<DirectoryLock> lock = DirectoryLock::TryTake("");
   if (!lock) {
     RefuseLine("Lumafix is already running in this directory");
-    return ExitCode::kRefused;
+    return std::nullopt;
   }
   Directory here = ReadGameDirectory();
   if (FindFile(here, kArchivePattern).empty() &&
       FindFile(here, "CONFIG.CFG").empty()) {
     RefuseDirectory();
-    return ExitCode::kRefused;
+    return std::nullopt;
   }
+  return GameDirectory{std::move(*lock), std::move(here)};
+}
+
+ExitCode RunMainSequence(std::string_view command_text,
+                         std::optional<Quake2Engine> engine_option,
+                         Step& step) {
+  step = Step::kDirectoryCheck;
+  std::optional<GameDirectory> entered = EnterGameDirectory();
+  if (!entered) return ExitCode::kRefused;
+  Directory& here = entered->here;
+
+  // Told before the dialogue, whose summary names a port.
+  const EngineChoice engine_choice = ChooseEngineHere(engine_option, here);
+  const EngineFacts& engine = FactsOf(engine_choice.engine);
 
   step = Step::kSettings;
   SettingsState state;
+  state.engine = engine_choice.engine;
   if (RunSettingsStep(here, command_text, state) == StepResult::kRefused) {
     return ExitCode::kRefused;
   }
@@ -98,14 +127,17 @@ ExitCode RunMainSequence(std::string_view command_text, Step& step) {
   const GameProfile& profile = patch->profile;
   for (const auto& refusal :
        {ArchiveRefusal(here),
-        game.quake2_rules ? ScriptRefusal(here) : std::nullopt}) {
+        game.quake2_rules ? ScriptRefusal(here) : std::nullopt,
+        game.quake2_rules ? WhyNotForEngine(engine, settings)
+                          : std::nullopt}) {
     if (refusal) {
       RefuseLine(*refusal);
       return ExitCode::kRefused;
     }
   }
-  const bool patches_library =
-      game.quake2_rules && settings.ref_gl_intensity > 0;
+  const bool patches_library = game.quake2_rules &&
+                               engine.patches_renderer_library &&
+                               settings.ref_gl_intensity > 0;
   Directory parent;
   if (patches_library) {
     step = Step::kRendererLibrary;
@@ -126,7 +158,7 @@ ExitCode RunMainSequence(std::string_view command_text, Step& step) {
   }
   if (game.quake2_rules) {
     step = Step::kConfigScripts;
-    CheckConfigScripts(here);
+    CheckConfigScripts(here, engine);
   }
   step = Step::kArchiveSlot;
   CheckArchivePlan(here, plan);
@@ -175,10 +207,11 @@ ExitCode RunMainSequence(std::string_view command_text, Step& step) {
   WritePalette(here, patch->bright, profile, new_archive);
   InstallPatchArchive(transaction, here, plan, new_archive,
                       static_cast<unsigned>(Step::kWritePalette));
+  ScriptReport scripts;
   if (game.quake2_rules) {
     step = Step::kConfigScripts;
-    RewriteConfigScripts(transaction, here, settings,
-                         static_cast<unsigned>(Step::kConfigScripts));
+    scripts = RewriteConfigScripts(transaction, here, settings, engine,
+                                   static_cast<unsigned>(Step::kConfigScripts));
   }
 
   // The commit: the library's field, the archives' renames and the patch
@@ -187,8 +220,22 @@ ExitCode RunMainSequence(std::string_view command_text, Step& step) {
   transaction.Commit(
       [&](unsigned change_step) { step = static_cast<Step>(change_step); });
 
-  if (game.quake2_rules) ReportConfigScripts();
-  ReportPatchArchive(plan.slot);
+  if (game.quake2_rules) ReportConfigScripts(scripts, engine);
+  ReportPatchArchive(here, plan.slot);
+  if (game.quake2_rules) {
+    ReportEngineSettings(scripts, engine);
+    // What the player should know of where the settings went.
+    if (const auto note = EngineChoiceNote(engine_choice)) {
+      ShowDiagnostic(*note);
+    }
+    if (const auto hiding =
+            IsPort(engine) ? HomeAutoexec(engine) : std::nullopt) {
+      ShowDiagnostic("warning: " + std::string(engine.name) + " runs " +
+                     *hiding + " in place of " + scripts.autoexec +
+                     " here: the settings lumafix wrote do not reach it (copy "
+                     "their lines into it, or remove it)");
+    }
+  }
   step = Step::kEnd;
   return ExitCode::kNormal;
 }
@@ -198,6 +245,13 @@ int RunProgram(const std::vector<std::string>& arguments) {
     FinishConsole();
     return static_cast<int>(ExitCode::kNormal);
   }
+  const ParsedOptions parsed = ParseRunOptions(arguments);
+  if (parsed.refusal) {
+    RefuseLine(*parsed.refusal);
+    FinishConsole();
+    return static_cast<int>(ExitCode::kRefused);
+  }
+  const RunOptions& options = parsed.options;
   Step step = Step::kDirectoryCheck;
   ExitCode exit_code = ExitCode::kNormal;
   // Every file a step opened is closed by the time a handler runs: each is
@@ -207,7 +261,9 @@ int RunProgram(const std::vector<std::string>& arguments) {
   // among them, then the run-time error report, then memory running out,
   // which is shown as that report too.
   try {
-    exit_code = RunMainSequence(CommandLineText(arguments), step);
+    exit_code = options.undo ? RunUndoSequence(options.engine, step)
+                             : RunMainSequence(CommandLineText(options.rest),
+                                               options.engine, step);
   } catch (const BreakKey&) {
     // Ctrl-C at a question: "*Break*" is on the screen, nothing was saved.
     HitAnyKeyStep();

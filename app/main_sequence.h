@@ -6,16 +6,32 @@
 #include <string_view>
 #include <vector>
 
+#include "app/run_options.h"
+#include "driver/directory.h"
+#include "driver/directory_lock.h"
 #include "driver/run_error.h"
 
 namespace lumafix {
-
-class Directory;
 
 // The current directory as a run finds it: its files, and the letter case
 // of the names the run creates there, which follows its archives
 // (CreatedNameCase).
 Directory ReadGameDirectory();
+
+// A refusal's line on the console.
+void RefuseLine(const std::string& line);
+
+// The game directory a run (or an undo) works in, held for it alone.
+struct GameDirectory {
+  DirectoryLock lock;
+  Directory here;
+};
+
+// The start of a run and of an undo: the directory's lock ("Lumafix is
+// already running in this directory" without it), then the check that it
+// is a game data directory (the banner and four lines without a PAK?.PAK
+// or CONFIG.CFG). Nothing after such a refusal, which has been shown.
+std::optional<GameDirectory> EnterGameDirectory();
 
 // The steps in their order; the report of a run-time error names the step
 // it happened in as the first half of its location.
@@ -33,15 +49,23 @@ enum class Step : unsigned {
   kEnd,
 };
 
+// The Quake 2 engine for a run in `here`: the one `option` names, else the
+// one the folder above tells (a folder that cannot be read tells nothing).
+EngineChoice ChooseEngineHere(std::optional<Quake2Engine> option,
+                              const Directory& here);
+
 // Runs every step in order in the current directory with the command line
-// `command_text` (CommandLineText), keeping `step` at the step being run.
-// Returns kNormal, or kRefused after a refusal's message; a failing step
-// raises RunError, and Ctrl-C at a question BreakKey.
-ExitCode RunMainSequence(std::string_view command_text, Step& step);
+// `command_text` (CommandLineText), for the Quake 2 engine `engine` names
+// (or the folder tells), keeping `step` at the step being run. Returns
+// kNormal, or kRefused after a refusal's message; a failing step raises
+// RunError, and Ctrl-C at a question BreakKey.
+ExitCode RunMainSequence(std::string_view command_text,
+                         std::optional<Quake2Engine> engine, Step& step);
 
 // The program: takes the arguments after the program's name, runs the main
-// sequence, shows the run-time error report when a step fails, and returns
-// the exit code (0 normal end, 1 refusal, 255 run-time error).
+// sequence (or, for --undo, the undo), shows the run-time error report when
+// a step fails, and returns the exit code (0 normal end, 1 refusal, 255
+// run-time error).
 int RunProgram(const std::vector<std::string>& arguments);
 
 }  // namespace lumafix

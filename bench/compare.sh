@@ -8,7 +8,9 @@
 #      (cp LUMAFIX.DAT x && sync x);
 #   2. the same fresh run in a directory that also holds 2,000 screenshots
 #      and demos, against the run beside the game files alone (bound 1.5);
-#   3. a Quake 2 batch run, fresh and repeated, against the durable copy;
+#   3. a Quake 2 batch run, fresh and repeated, against the durable copy,
+#      and a fresh run for Yamagi Quake II against one for the original
+#      engine;
 #   4. the rewrite of a 50 MB CONFIG.CFG against grep -v of the same words
 #      writing the kept lines to a file that is then flushed, on a memory
 #      file system (bound 0.8) and on the disk;
@@ -129,6 +131,12 @@ q2_copy() { cp "$q2/LUMAFIX.DAT" "$work/copy.dat" && sync "$work/copy.dat"; }
 paired "3. Quake 2 batch run, fresh, against the durable copy" q2_fresh q2_run q2_copy
 q2_run >/dev/null
 paired "   Quake 2 batch run, repeated, against the durable copy" q2_config q2_run q2_copy
+# A port's run writes its lines into autoexec.cfg instead of the library:
+# it should cost no more than the original engine's.
+q2_port_run() { (cd "$q2" && "$build/lumafix" --engine yamagi "$q2_args"); }
+q2_port_fresh() { q2_fresh; rm -f "$q2/CONFIG.LMF" "$q2/AUTOEXEC.LMF"; }
+paired "   Quake 2 batch run for Yamagi Quake II, fresh, against the same run for the original engine" \
+  q2_port_fresh q2_port_run q2_run
 
 # The 50 MB script, on a memory file system and on the disk.
 make_config() {  # size in MB, file

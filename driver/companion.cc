@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "driver/run_error.h"
+#include "driver/warning.h"
 
 namespace lumafix {
 
@@ -38,6 +39,8 @@ int RunCompanionWork(
       return 0;
     }
   }
+  // What the program goes on without is said on its own standard error.
+  const WarningsTo warnings(name, err);
   try {
     work(arguments);
     return 0;

@@ -29,7 +29,8 @@ class Refusal : public std::runtime_error {
 // Runs `work` with the arguments unless one of them is --help or -h (the
 // usage text) or --version ("<name> <version>"). `work` throws UsageError
 // or Refusal, or a RunError of the files layer (or any other exception);
-// each becomes a line on `err` starting "<name>: ". Returns the exit code:
+// each becomes a line on `err` starting "<name>: ", as do the warnings
+// (warning.h) of what `work` goes on without. Returns the exit code:
 // 0, 1 or 2. At the end `out` and `err` are flushed, so that everything
 // written is on the screen, and then `wait_for_key` holds a console of the
 // program's own open.

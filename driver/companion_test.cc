@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
+
+#include "driver/warning.h"
 
 namespace lumafix {
 namespace {
@@ -111,6 +114,28 @@ TEST(CompanionTest, EveryMessageIsOnTheScreenBeforeTheWaitForAKey) {
     EXPECT_EQ(waits, 1) << what;
     EXPECT_EQ(out_at_wait, c.out) << what;
     EXPECT_EQ(err_at_wait, c.err) << what;
+  }
+}
+
+// What the work goes on without is said once on the companion's standard
+// error, under its name, and the next run says it again.
+TEST(CompanionTest, WarningsGoToItsStandardErrorOnce) {
+  for (int run = 0; run < 2; ++run) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = RunCompanionWork(
+        "lumafix-test", kUsage, {}, out, err,
+        [](const std::vector<std::string>&) {
+          ShowWarning("shot.png: mode 600 not kept (Operation not permitted)");
+          ShowWarning("shot.png: mode 600 not kept (Operation not permitted)");
+          ShowWarning("this folder: new files not given to its owner 1:1");
+        });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(err.str(),
+              "lumafix-test: warning: shot.png: mode 600 not kept (Operation "
+              "not permitted)\nlumafix-test: warning: this folder: new files "
+              "not given to its owner 1:1\n")
+        << "run " << run;
   }
 }
 

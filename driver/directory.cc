@@ -31,7 +31,8 @@ Directory Directory::Read(std::string path) {
   Directory directory;
   directory.path_ = std::move(path);
   try {
-    directory.names_ = platform::ListRegularFiles(directory.path_);
+    directory.names_ =
+        platform::ListRegularFiles(directory.path_, &directory.other_links_);
   } catch (const RunError& error) {
     // A directory that is not there holds nothing.
     if (error.code() != ErrorCode::kPathNotFound &&
@@ -55,6 +56,9 @@ Directory Directory::Only(
     if (!keep(names_[i])) continue;
     only.names_.push_back(names_[i]);
     only.folded_.push_back(folded_[i]);
+  }
+  for (const std::string& link : other_links_) {
+    if (keep(link)) only.other_links_.push_back(link);
   }
   return only;
 }
@@ -91,6 +95,8 @@ void Directory::NoteAdded(std::string_view name) {
 }
 
 void Directory::NoteRemoved(std::string_view name) {
+  const auto link = std::find(other_links_.begin(), other_links_.end(), name);
+  if (link != other_links_.end()) other_links_.erase(link);
   const auto at = std::lower_bound(names_.begin(), names_.end(), name);
   if (at == names_.end() || *at != name) return;
   folded_.erase(folded_.begin() + (at - names_.begin()));
@@ -191,33 +197,17 @@ void ReplaceFile(Directory& directory, std::string_view old_name,
   MoveName(directory, old_name, new_name, Over::kAListedFile);
 }
 
-namespace {
-
-// Makes the new file `new_name` from the file `name` with `make` (a link, a
-// copy), never over a file of that name in any letter case.
-void MakeSecondFile(Directory& directory, std::string_view name,
-                    std::string_view new_name,
-                    void (*make)(const std::string&, const std::string&)) {
+void CopyToNewFile(Directory& directory, std::string_view name,
+                   std::string_view new_name) {
   const std::string path = PathForReading(directory, name);
+  // Never over a file of that name in any letter case.
   const std::string taken = directory.NameOnDisk(new_name);
   if (!taken.empty()) {
     FailWith(ErrorCode::kFileAlreadyExists, directory.PathOf(taken),
              "File exists");
   }
-  make(path, directory.PathOf(new_name));
+  platform::CopyToNew(path, directory.PathOf(new_name));
   directory.NoteAdded(new_name);
-}
-
-}  // namespace
-
-void LinkOrCopyFile(Directory& directory, std::string_view name,
-                    std::string_view new_name) {
-  MakeSecondFile(directory, name, new_name, platform::LinkOrCopy);
-}
-
-void CopyToNewFile(Directory& directory, std::string_view name,
-                   std::string_view new_name) {
-  MakeSecondFile(directory, name, new_name, platform::CopyToNew);
 }
 
 bool SameFile(const Directory& directory, std::string_view a,
@@ -253,6 +243,39 @@ bool IsLink(const Directory& directory, std::string_view name) {
       directory.PathOf(on_disk.empty() ? std::string(name) : on_disk));
 }
 
+namespace {
+
+// The links among the directory's entries that are `name` in any letter
+// case, as spelled there: listed ones (to a file) and the others.
+std::vector<std::string> LinksNamed(const Directory& directory,
+                                    std::string_view name) {
+  std::vector<std::string> links;
+  for (const std::string& spelling : directory.SpellingsOf(name)) {
+    if (platform::EntryIsLink(directory.PathOf(spelling))) {
+      links.push_back(spelling);
+    }
+  }
+  for (const std::string& link : directory.other_links()) {
+    if (SameNameIgnoringCase(link, name)) links.push_back(link);
+  }
+  return links;
+}
+
+}  // namespace
+
+std::optional<std::string> LinkRefusal(const Directory& directory,
+                                       std::string_view name) {
+  const std::vector<std::string> links = LinksNamed(directory, name);
+  if (links.empty()) return std::nullopt;
+  return links.front() + " is a link: lumafix replaces only plain files";
+}
+
+bool IsOwnTemporaryName(std::string_view name) {
+  if (name.size() < 4) return false;
+  const std::string ending = UpperAscii(name.substr(name.size() - 4));
+  return ending == ".LM$" || ending == ".LM~";
+}
+
 void SyncDirectory(const Directory& directory) {
   platform::SyncDirectory(directory.path());
 }
@@ -264,7 +287,12 @@ void CheckRenamable(const Directory& directory, std::string_view name) {
 void CheckCreatable(const Directory& directory, std::string_view name) {
   const std::string path = directory.PathOf(name);
   if (directory.NameOnDisk(name).empty() && platform::EntryExists(path)) {
-    FailWith(ErrorCode::kFileAlreadyExists, path, "File exists");
+    // What a stopped run left at a name of the program's own, a link to
+    // anything among it, is removed before the name is taken.
+    if (!IsOwnTemporaryName(name) || !platform::EntryIsLink(path)) {
+      FailWith(ErrorCode::kFileAlreadyExists, path, "File exists");
+    }
+    platform::CheckRenamable(path);
   }
   platform::CheckCreatable(directory.path(), path);
 }
@@ -295,10 +323,16 @@ void DeleteFiles(Directory& directory, std::string_view pattern) {
 }
 
 void DeleteOwnIfPresent(Directory& directory, std::string_view name) {
-  const std::string on_disk = directory.NameOnDisk(name);
-  if (on_disk.empty()) return;
-  platform::RemoveOwn(directory.PathOf(on_disk));
-  directory.NoteRemoved(on_disk);
+  for (const std::string& on_disk : directory.SpellingsOf(name)) {
+    platform::RemoveOwn(directory.PathOf(on_disk));
+    directory.NoteRemoved(on_disk);
+  }
+  const std::vector<std::string> links = directory.other_links();
+  for (const std::string& link : links) {
+    if (!SameNameIgnoringCase(link, name)) continue;
+    platform::RemoveOwn(directory.PathOf(link));
+    directory.NoteRemoved(link);
+  }
 }
 
 }  // namespace lumafix

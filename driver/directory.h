@@ -32,6 +32,9 @@ class Directory {
   // Its regular files (and links to them), in bytewise order. Hidden and
   // system files, directories and anything else are not among them.
   const std::vector<std::string>& names() const { return names_; }
+  // The links among its entries that lead to no regular file (to nothing,
+  // to a directory), in bytewise order: not among the names.
+  const std::vector<std::string>& other_links() const { return other_links_; }
   // The system path of `name` in this directory.
   std::string PathOf(std::string_view name) const;
 
@@ -60,6 +63,7 @@ class Directory {
  private:
   std::string path_;
   std::vector<std::string> names_;
+  std::vector<std::string> other_links_;
   // For each name, a hash of its upper-case form: a lookup without regard
   // to letter case compares numbers, not names, in a directory of thousands
   // of screenshots.
@@ -87,12 +91,6 @@ void RenameFile(Directory& directory, std::string_view old_name,
 // listed file (a hidden file, a FIFO) gives "File already exists".
 void ReplaceFile(Directory& directory, std::string_view old_name,
                  std::string_view new_name);
-
-// Gives the file `name` the second name `new_name`: a hard link, or where
-// there is none (and on Windows, whose hard links share their marks) a
-// copy that keeps its attributes, on the disk before it is named.
-void LinkOrCopyFile(Directory& directory, std::string_view name,
-                    std::string_view new_name);
 
 // A copy of the file `name` as the new file `new_name`, keeping what made it
 // the player's (KeepOwnerAndMode), on the disk before it is named.
@@ -124,20 +122,37 @@ std::optional<std::string> SpellingsRefusal(
 // directory), is a symbolic link.
 bool IsLink(const Directory& directory, std::string_view name);
 
+// The refusal's line when a link of any kind is at `name` in any letter
+// case ("lumafix.ini is a link: lumafix replaces only plain files"), as
+// spelled there: replaced, the player's link would be gone. Nothing when
+// there is none.
+std::optional<std::string> LinkRefusal(const Directory& directory,
+                                       std::string_view name);
+
+// True for the names of the program's own temporaries, which end in ".LM$"
+// or ".LM~" in any letter case: no game or player names a file so, and
+// what holds such a name when a run begins is what a run that was stopped
+// left.
+bool IsOwnTemporaryName(std::string_view name);
+
 // Writes the directory's renames through to the disk.
 void SyncDirectory(const Directory& directory);
 
 // Deletes every matching file in directory order; "File not found" for no
 // match, "Path/File access error" for a read-only file.
 void DeleteFiles(Directory& directory, std::string_view pattern);
-// Deletes a file of the program's own if it is there, whatever its
-// read-only mark (a hard link to a read-only script has it).
+// Deletes a file of the program's own if it is there, in every letter case,
+// whatever its read-only mark (a hard link to a read-only script has it); a
+// link in its place, to anything or to nothing, goes too, never what it
+// leads to.
 void DeleteOwnIfPresent(Directory& directory, std::string_view name);
 
 // Checks made before a run changes anything, each raising the error that
 // the operation itself would: the right to rename or delete the file
 // `name`; the right to create `name` here, and that nothing that is not a
-// listed file holds the name ("File already exists"); that the spelling
+// listed file holds the name ("File already exists"), but for a link at a
+// name of the program's own (IsOwnTemporaryName), which the run removes
+// and needs the right to remove; that the spelling
 // `spelling` of the file `name` is free for it to take, held by nothing
 // else ("File already exists").
 void CheckRenamable(const Directory& directory, std::string_view name);

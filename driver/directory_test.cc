@@ -176,5 +176,20 @@ TEST(DeleteTest, DeletesInOrderAndStopsAtAReadOnlyFile) {
   EXPECT_EQ(here.names(), ListDirectory("."));
 }
 
+TEST(DeleteTest, TheProgramsOwnNamesByTheirEnding) {
+  struct Case {
+    const char* name;
+    bool own;
+  } cases[] = {
+      {"CONFIG.LM$", true},   {"config.lm~", true},  {"PakNew.Lm$", true},
+      {"shot.png.lm$", true}, {".LM~", true},        {"LM$", false},
+      {"CONFIG.LMF", false},  {"CONFIG.CFG", false}, {"x.lm$x", false},
+      {"x.lm", false},        {"", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsOwnTemporaryName(c.name), c.own) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace lumafix

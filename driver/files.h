@@ -59,6 +59,8 @@ File OpenBinaryReadOnly(const Directory& directory, std::string_view name);
 // file `replaced`, what made that file the player's: its permission bits
 // (on Windows its read-only, hidden and system marks) and, for a program
 // running as root, its owner and group. Nothing when there is no such file.
+// A mark the file system does not keep stops nothing (platform's
+// KeepOwnerAndMode).
 void KeepOwnerAndMode(File& file, const Directory& directory,
                       std::string_view replaced);
 

@@ -36,7 +36,8 @@ enum class Creation {
 // refuses anything but a regular file with "Path/File access error", and
 // for write access refuses a link. A file created by a program running as
 // root in a directory of another user's is given to that user (owner and
-// group), so that the player's own later runs can change it.
+// group), so that the player's own later runs can change it; where the file
+// system keeps no owners or refuses them, as KeepOwnerAndMode.
 Handle OpenFile(const std::string& path, Access access, Creation creation);
 // Closes the handle; a failure to write out raises "Disk full".
 void CloseFile(Handle handle);
@@ -54,7 +55,11 @@ void Sync(Handle handle);
 
 // The names of the regular files (and links to them) in `directory` ("" is
 // the current one), in bytewise order; "Path not found" when it is missing.
-std::vector<std::string> ListRegularFiles(const std::string& directory);
+// With `other_links`, the names of the links that lead to no regular file
+// (to nothing, to a directory) go there, in bytewise order.
+std::vector<std::string> ListRegularFiles(
+    const std::string& directory,
+    std::vector<std::string>* other_links = nullptr);
 // True for a regular file, or a link to one.
 bool IsRegularFile(const std::string& path);
 // True for a directory, or a link to one.
@@ -80,12 +85,6 @@ void Rename(const std::string& old_path, const std::string& new_path);
 // name holds the old file or the new one at every instant; a read-only mark
 // on the file replaced is no obstacle.
 void Replace(const std::string& old_path, const std::string& new_path);
-// Gives the file at `path` a second name, `new_path` (which must be free):
-// a hard link where the file system has them and the system shares no mark
-// between the two names' users (POSIX), else a copy that keeps the file's
-// attributes (its mode, or its read-only, hidden and system marks), written
-// through to the disk.
-void LinkOrCopy(const std::string& path, const std::string& new_path);
 // A copy of the regular file at `path` as the new file `new_path` (which
 // must be free), with what KeepOwnerAndMode gives, written through to the
 // disk before it is closed; a failure removes the copy.
@@ -94,17 +93,41 @@ void CopyToNew(const std::string& path, const std::string& new_path);
 // the player's, before the new one takes its name: its permission bits (on
 // Windows its read-only, hidden and system marks) and, where the program
 // runs as root, its owner and group. Nothing when there is no such file.
+// Each mark is set only where the new file's differs. Where the file system
+// keeps no such mark (the call is not supported: FAT and other FUSE mounts)
+// the run goes on; where the system refuses it, the run goes on too, and a
+// mark that matters (the permission bits, the owner) is named in a warning
+// (warning.h); any other failure raises the device's error.
 void KeepOwnerAndMode(Handle handle, const std::string& replaced_path);
 // Removes the name (a link, not its target).
 void Remove(const std::string& path);
-// Removes a file of the program's own, whatever its read-only mark.
+// Removes a file of the program's own, whatever its read-only mark, or a
+// link of any kind in its place (never what the link leads to).
 void RemoveOwn(const std::string& path);
+// A companion's temporary, which no directory lock guards (a preview may
+// run beside another one): HoldOwnFile keeps the file just made at `path`
+// and open at `handle` from being taken for a leftover by another run (a
+// lock on it, on POSIX; on Windows the open handle's sharing does so) until
+// ReleaseOwnFile, which may come after the file's handle is closed and its
+// rename made. It returns -1 when the file at `path` is not that one any
+// more: another run took it for a leftover in the instant after it was made.
+Handle HoldOwnFile(Handle handle, const std::string& path);
+void ReleaseOwnFile(Handle hold);
+// Removes what a stopped run left at `path`, a name of the program's own: a
+// link to anything (never what it leads to), or a regular file that no
+// running program holds (HoldOwnFile). True when the name is free
+// afterwards; false when something else keeps it (a running program's file,
+// a FIFO, a directory).
+bool RemoveLeftover(const std::string& path);
+
 // Writes the directory's entries through to the disk after renames (POSIX;
 // on Windows the renames are written through themselves).
 void SyncDirectory(const std::string& directory);
 
 // What a step will do to a file, checked before the run changes anything;
-// each raises the error the step itself would meet. The right to rename or
+// each raises the error the step itself would meet, a want of the folder's
+// right naming the folder ("this folder" for the current one), as a create
+// refused for it does. The right to rename or
 // delete `path` (a writable directory on POSIX, where a sticky directory
 // also needs the file's or the directory's owner, or root; DELETE access,
 // with the sharing a rename needs, on Windows); the right to create a file in

@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "driver/files_platform.h"
 #include "driver/run_error.h"
+#include "driver/warning.h"
 
 namespace lumafix::platform {
 
@@ -91,14 +94,62 @@ int OpenNoInterrupt(const char* path, int flags, mode_t mode = 0) {
 
 bool RunsAsRoot() { return ::geteuid() == 0; }
 
-// Gives the open file the mode of `info` and, for root, its owner and group.
+// The words for a folder in a message: "this folder" for the current one.
+std::string FolderWords(const std::string& directory) {
+  return directory == "." ? "this folder" : directory;
+}
+
+// A mark (permission bits, owner) that could not be set, failing with
+// `error`: where the file system keeps no such mark at all (FAT and other
+// FUSE mounts, ENOSYS and EOPNOTSUPP) nothing is lost and the run goes on;
+// where the system refuses it (EPERM, EACCES, EINVAL, EROFS) the run goes on
+// too, and a mark that `matters` is named in `warning` with the reason; any
+// other failure is the device's, and stops the run.
+void MarkNotSet(int error, const std::string& path, bool matters,
+                const std::string& warning) {
+  if (error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP) return;
+  if (error != EPERM && error != EACCES && error != EINVAL && error != EROFS) {
+    FailWithErrno(error, ErrorCode::kDiskFull, path);
+  }
+  if (matters) ShowWarning(warning + " (" + std::strerror(error) + ")");
+}
+
+std::string OwnerWords(uid_t user, gid_t group) {
+  return std::to_string(user) + ":" + std::to_string(group);
+}
+
+// Gives the open file the permission bits of `info` and, for root, its
+// owner and group, each only where the file's own differ: `path` is the
+// file whose marks they are, named in a warning.
 void TakeModeAndOwner(int fd, const struct stat& info,
                       const std::string& path) {
-  if (::fchmod(fd, info.st_mode & 07777) != 0) {
-    FailWithErrno(errno, ErrorCode::kDiskFull, path);
+  struct stat now;
+  if (::fstat(fd, &now) != 0) {
+    FailWithErrno(errno, ErrorCode::kDeviceIoError, path);
   }
-  if (RunsAsRoot() && ::fchown(fd, info.st_uid, info.st_gid) != 0) {
-    FailWithErrno(errno, ErrorCode::kDiskFull, path);
+  // The owner first: a change of owner may clear the set-user-ID bits.
+  if (RunsAsRoot() &&
+      (now.st_uid != info.st_uid || now.st_gid != info.st_gid)) {
+    if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
+      const int error = errno;
+      MarkNotSet(error, path, true,
+                 path + ": owner " + OwnerWords(info.st_uid, info.st_gid) +
+                     " not kept");
+    } else if (::fstat(fd, &now) != 0) {
+      FailWithErrno(errno, ErrorCode::kDeviceIoError, path);
+    }
+  }
+  const mode_t mode = info.st_mode & 07777;
+  if ((now.st_mode & 07777) == mode) return;
+  if (::fchmod(fd, mode) != 0) {
+    const int error = errno;
+    char bits[8];
+    std::snprintf(bits, sizeof bits, "%03o",
+                  static_cast<unsigned>(mode & 0777));
+    const bool read_only = (mode & 0222) == 0;
+    MarkNotSet(error, path, ((now.st_mode ^ mode) & 0777) != 0,
+               path + ": mode " + bits + (read_only ? " (read-only)" : "") +
+                   " not kept");
   }
 }
 
@@ -106,16 +157,24 @@ void TakeModeAndOwner(int fd, const struct stat& info,
 // root's, the player could not change it on the next run of their own.
 void GiveToDirectoryOwner(int fd, const std::string& path) {
   if (!RunsAsRoot()) return;
+  const std::string folder = DirectoryOf(path);
   struct stat directory;
-  if (::stat(DirectoryOf(path).c_str(), &directory) != 0 ||
-      directory.st_uid == 0) {
+  struct stat file;
+  if (::stat(folder.c_str(), &directory) != 0 || directory.st_uid == 0 ||
+      ::fstat(fd, &file) != 0 ||
+      (file.st_uid == directory.st_uid && file.st_gid == directory.st_gid)) {
     return;
   }
-  if (::fchown(fd, directory.st_uid, directory.st_gid) != 0) {
-    const int error = errno;
+  if (::fchown(fd, directory.st_uid, directory.st_gid) == 0) return;
+  const int error = errno;
+  try {
+    MarkNotSet(error, path, true,
+               FolderWords(folder) + ": new files not given to its owner " +
+                   OwnerWords(directory.st_uid, directory.st_gid));
+  } catch (const RunError&) {
     ::close(fd);
     ::unlink(path.c_str());
-    FailWithErrno(error, ErrorCode::kDiskFull, path);
+    throw;
   }
 }
 
@@ -129,13 +188,18 @@ void CopyToNew(const std::string& path, const std::string& new_path) {
     ::close(from);
     FailWith(ErrorCode::kPathFileAccessError, path, kNotRegularReason);
   }
+  // Made with the file's own permission bits (less the umask's), which
+  // need then be set only where the umask took some away: a file system
+  // that keeps no modes meets no call to set one.
   const int to = OpenNoInterrupt(
       new_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-      0600);
+      info.st_mode & 0777);
   if (to < 0) {
     const int error = errno;
     ::close(from);
-    FailWithErrno(error, ErrorCode::kFileNotFound, new_path);
+    const bool folders = error == EACCES || error == EPERM || error == EROFS;
+    FailWithErrno(error, ErrorCode::kFileNotFound,
+                  folders ? FolderWords(DirectoryOf(new_path)) : new_path);
   }
   try {
     char buffer[65536];
@@ -146,7 +210,7 @@ void CopyToNew(const std::string& path, const std::string& new_path) {
       WriteAt(to, offset, buffer, got);
       offset += static_cast<std::int64_t>(got);
     }
-    TakeModeAndOwner(to, info, new_path);
+    TakeModeAndOwner(to, info, path);
     Sync(to);
   } catch (const RunError& error) {
     ::close(from);
@@ -189,10 +253,16 @@ Handle OpenFile(const std::string& path, Access access, Creation creation) {
   if (creation == Creation::kCreateNew) flags |= O_CREAT | O_EXCL;
   const int fd = OpenNoInterrupt(path.c_str(), flags, 0666);
   if (fd < 0) {
-    if (errno == ELOOP && (flags & O_NOFOLLOW) != 0) {
+    const int error = errno;
+    if (error == ELOOP && (flags & O_NOFOLLOW) != 0) {
       FailWith(ErrorCode::kPathFileAccessError, path, kLinkReason);
     }
-    FailWithErrno(errno, MissingFor(path), path);
+    // A new file refused for want of the folder's right is the folder's.
+    if (creation == Creation::kCreateNew &&
+        (error == EACCES || error == EPERM || error == EROFS)) {
+      FailWithErrno(error, MissingFor(path), FolderWords(DirectoryOf(path)));
+    }
+    FailWithErrno(error, MissingFor(path), path);
   }
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -262,11 +332,13 @@ void Sync(Handle handle) {
   if (result != 0) FailWithErrno(errno, ErrorCode::kDiskFull);
 }
 
-std::vector<std::string> ListRegularFiles(const std::string& directory) {
+std::vector<std::string> ListRegularFiles(
+    const std::string& directory, std::vector<std::string>* other_links) {
   const std::string path = directory.empty() ? "." : directory;
   DIR* dir = ::opendir(path.c_str());
   if (dir == nullptr) FailWithErrno(errno, ErrorCode::kPathNotFound, path);
   std::vector<std::string> names;
+  if (other_links != nullptr) other_links->clear();
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
@@ -274,13 +346,21 @@ std::vector<std::string> ListRegularFiles(const std::string& directory) {
     // lead to a regular file) and file systems that do not give it.
     bool regular = entry->d_type == DT_REG;
     if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-      regular =
-          IsRegularFile(directory.empty() ? name : directory + "/" + name);
+      const std::string entry_path =
+          directory.empty() ? name : directory + "/" + name;
+      regular = IsRegularFile(entry_path);
+      if (!regular && other_links != nullptr &&
+          (entry->d_type == DT_LNK || EntryIsLink(entry_path))) {
+        other_links->push_back(name);
+      }
     }
     if (regular) names.push_back(name);
   }
   ::closedir(dir);
   std::sort(names.begin(), names.end());
+  if (other_links != nullptr) {
+    std::sort(other_links->begin(), other_links->end());
+  }
   return names;
 }
 
@@ -391,16 +471,6 @@ void Replace(const std::string& old_path, const std::string& new_path) {
   }
 }
 
-void LinkOrCopy(const std::string& path, const std::string& new_path) {
-  if (::link(path.c_str(), new_path.c_str()) == 0) return;
-  // A file system without hard links (FAT, some network and FUSE ones).
-  if (errno != EPERM && errno != EOPNOTSUPP) {
-    FailWithErrno(errno, ErrorCode::kFileNotFound,
-                  errno == EEXIST ? new_path : path);
-  }
-  CopyToNew(path, new_path);
-}
-
 void Remove(const std::string& path) {
   if (::unlink(path.c_str()) != 0) {
     FailWithErrno(errno, ErrorCode::kFileNotFound, path);
@@ -410,6 +480,60 @@ void Remove(const std::string& path) {
 void RemoveOwn(const std::string& path) {
   // A file's mode does not keep its name from being removed here.
   Remove(path);
+}
+
+namespace {
+
+// An exclusive lock on the open file without waiting; false when another
+// open file (of this process or another) holds one. A file system without
+// locks holds none.
+bool LockWithoutWaiting(int fd) {
+  int result = 0;
+  do {
+    result = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 || errno != EWOULDBLOCK;
+}
+
+// True when the open file is the one `path` names.
+bool OpenAt(int fd, const std::string& path) {
+  struct stat open;
+  struct stat named;
+  return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+Handle HoldOwnFile(Handle handle, const std::string& path) {
+  // A second descriptor of the same open file: its lock stays when the
+  // file's own handle is closed before the rename.
+  const int hold = ::fcntl(Fd(handle), F_DUPFD_CLOEXEC, 0);
+  if (hold < 0) FailWithErrno(errno, ErrorCode::kTooManyFiles, path);
+  if (!LockWithoutWaiting(hold) || !OpenAt(hold, path)) {
+    ::close(hold);
+    return -1;
+  }
+  return hold;
+}
+
+void ReleaseOwnFile(Handle hold) {
+  if (hold >= 0) ::close(Fd(hold));
+}
+
+bool RemoveLeftover(const std::string& path) {
+  struct stat entry;
+  if (::lstat(path.c_str(), &entry) != 0) return errno == ENOENT;
+  if (S_ISLNK(entry.st_mode)) return ::unlink(path.c_str()) == 0;
+  if (!S_ISREG(entry.st_mode)) return false;
+  const int fd = OpenNoInterrupt(
+      path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  // A running program holds its own temporary locked until it has its name.
+  const bool left = LockWithoutWaiting(fd) && OpenAt(fd, path);
+  const bool removed = left && ::unlink(path.c_str()) == 0;
+  ::close(fd);
+  return removed;
 }
 
 void SyncDirectory(const std::string& directory) {
@@ -432,8 +556,9 @@ void SyncDirectory(const std::string& directory) {
 
 void CheckRenamable(const std::string& path) {
   const std::string directory = DirectoryOf(path);
+  // The folder's own right, named as the folder.
   if (::access(directory.c_str(), W_OK | X_OK) != 0) {
-    FailWithErrno(errno, ErrorCode::kPathNotFound, path);
+    FailWithErrno(errno, ErrorCode::kPathNotFound, FolderWords(directory));
   }
   // In a sticky directory (such as one of mode 1777) only the file's owner,
   // the directory's owner or root may rename or remove a file.
@@ -449,10 +574,10 @@ void CheckRenamable(const std::string& path) {
   }
 }
 
-void CheckCreatable(const std::string& directory, const std::string& path) {
+void CheckCreatable(const std::string& directory, const std::string&) {
   const std::string dir = directory.empty() ? "." : directory;
   if (::access(dir.c_str(), W_OK | X_OK) != 0) {
-    FailWithErrno(errno, ErrorCode::kPathNotFound, path);
+    FailWithErrno(errno, ErrorCode::kPathNotFound, FolderWords(dir));
   }
 }
 

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cwchar>
 #include <string>
+#include <utility>
 
 #include "driver/files_platform.h"
 #include "driver/run_error.h"
 #include "driver/utf16.h"
+#include "driver/warning.h"
 
 namespace lumafix::platform {
 
@@ -216,23 +218,33 @@ std::int64_t Length(Handle handle) {
   return size.QuadPart;
 }
 
-std::vector<std::string> ListRegularFiles(const std::string& directory) {
+std::vector<std::string> ListRegularFiles(
+    const std::string& directory, std::vector<std::string>* other_links) {
   const std::string pattern = (directory.empty() ? "." : directory) + "\\*";
   WIN32_FIND_DATAW entry{};
   const HANDLE search = ::FindFirstFileW(Wide(pattern).c_str(), &entry);
   std::vector<std::string> names;
+  if (other_links != nullptr) other_links->clear();
   if (search == INVALID_HANDLE_VALUE) {
     if (::GetLastError() == ERROR_FILE_NOT_FOUND) return names;
     FailWithLastError(ErrorCode::kPathNotFound,
                       directory.empty() ? "." : directory);
   }
   do {
+    const std::string name = Utf8(entry.cFileName, ::wcslen(entry.cFileName));
     if (Listed(entry.dwFileAttributes)) {
-      names.push_back(Utf8(entry.cFileName, ::wcslen(entry.cFileName)));
+      names.push_back(name);
+    } else if (other_links != nullptr &&
+               (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      // A link to a directory (a link to a file is listed as one).
+      other_links->push_back(name);
     }
   } while (::FindNextFileW(search, &entry) != 0);
   ::FindClose(search);
   std::sort(names.begin(), names.end());
+  if (other_links != nullptr) {
+    std::sort(other_links->begin(), other_links->end());
+  }
   return names;
 }
 
@@ -331,13 +343,47 @@ constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
     FILE_ATTRIBUTE_ARCHIVE;
 
+// The marks a player sets on purpose; the archive mark is the system's.
+constexpr DWORD kPlayersAttributes =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+// Gives the new file open at `handle` the kept marks `attributes` of the
+// file `path`, only where its own differ. Where the file system keeps no
+// such marks (the call is not supported) the run goes on; where it refuses
+// them, the run goes on too, and a mark the player set is named in a
+// warning; any other failure stops the run.
 void SetAttributes(HANDLE handle, DWORD attributes, const std::string& path) {
+  BY_HANDLE_FILE_INFORMATION now{};
+  if (::GetFileInformationByHandle(handle, &now) == 0) {
+    FailWithLastError(ErrorCode::kDeviceIoError, path);
+  }
+  const DWORD had = now.dwFileAttributes & kKeptAttributes;
+  if (had == attributes) return;
   FILE_BASIC_INFO info{};
   info.FileAttributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
-  if (::SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info) ==
+  if (::SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info) !=
       0) {
-    FailWithLastError(ErrorCode::kDiskFull, path);
+    return;
   }
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ||
+      error == ERROR_INVALID_PARAMETER) {
+    return;
+  }
+  if (error != ERROR_ACCESS_DENIED) {
+    FailWith(CodeFor(error, ErrorCode::kDiskFull), path, Reason(error));
+  }
+  const DWORD lost = attributes & kPlayersAttributes & ~had;
+  if (lost == 0) return;
+  std::string marks;
+  for (const auto& [mark, words] :
+       {std::pair{FILE_ATTRIBUTE_READONLY, "read-only"},
+        std::pair{FILE_ATTRIBUTE_HIDDEN, "hidden"},
+        std::pair{FILE_ATTRIBUTE_SYSTEM, "system"}}) {
+    if ((lost & mark) == 0) continue;
+    marks += (marks.empty() ? "" : ", ") + std::string(words);
+  }
+  ShowWarning(path + ": mark " + marks + " not kept (" + Reason(error) + ")");
 }
 
 }  // namespace
@@ -369,7 +415,7 @@ void CopyToNew(const std::string& path, const std::string& new_path) {
       offset += static_cast<std::int64_t>(got);
     }
     if (attributes != INVALID_FILE_ATTRIBUTES) {
-      SetAttributes(to, attributes & kKeptAttributes, new_path);
+      SetAttributes(to, attributes & kKeptAttributes, path);
     }
     Sync(reinterpret_cast<Handle>(to));
   } catch (const RunError& error) {
@@ -393,12 +439,6 @@ void KeepOwnerAndMode(Handle handle, const std::string& replaced_path) {
   SetAttributes(Native(handle), attributes & kKeptAttributes, replaced_path);
 }
 
-void LinkOrCopy(const std::string& path, const std::string& new_path) {
-  // Always a copy: two names of one file share its marks here, and a later
-  // run clears the backup's without touching the script's.
-  CopyToNew(path, new_path);
-}
-
 void Remove(const std::string& path) {
   if (::DeleteFileW(Wide(path).c_str()) == 0) {
     FailWithLastError(ErrorCode::kFileNotFound, path);
@@ -406,9 +446,63 @@ void Remove(const std::string& path) {
 }
 
 void RemoveOwn(const std::string& path) {
+  // A link to a directory goes as a directory does, the directory it leads
+  // to untouched.
+  const DWORD attributes = Attributes(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if (::RemoveDirectoryW(Wide(path).c_str()) == 0) {
+      FailWithLastError(ErrorCode::kFileNotFound, path);
+    }
+    return;
+  }
   // A delete refuses a read-only file; the mark is the program's own here.
   ::SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
   Remove(path);
+}
+
+Handle HoldOwnFile(Handle handle, const std::string& path) {
+  // The handle, open without FILE_SHARE_DELETE, keeps the file from being
+  // deleted while it is written; it is still the one at `path` when the
+  // two are one file.
+  BY_HANDLE_FILE_INFORMATION open{};
+  BY_HANDLE_FILE_INFORMATION named{};
+  const bool same = ::GetFileInformationByHandle(Native(handle), &open) != 0 &&
+                    IdentityOf(path, named) &&
+                    open.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+                    open.nFileIndexHigh == named.nFileIndexHigh &&
+                    open.nFileIndexLow == named.nFileIndexLow;
+  return same ? 0 : -1;
+}
+
+void ReleaseOwnFile(Handle) {}
+
+bool RemoveLeftover(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+  }
+  const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return link && ::RemoveDirectoryW(wide.c_str()) != 0;
+  }
+  if (::DeleteFileW(wide.c_str()) != 0) return true;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) == 0 ||
+      ::GetLastError() != ERROR_ACCESS_DENIED) {
+    // A running program's file, open without sharing its delete.
+    return false;
+  }
+  // A read-only leftover: the mark is the program's own.
+  const DWORD cleared =
+      attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+  ::SetFileAttributesW(wide.c_str(),
+                       cleared == 0 ? FILE_ATTRIBUTE_NORMAL : cleared);
+  if (::DeleteFileW(wide.c_str()) != 0) return true;
+  ::SetFileAttributesW(wide.c_str(), attributes);
+  return false;
 }
 
 void SyncDirectory(const std::string&) {

@@ -83,7 +83,8 @@ TEST(WindowsFilesTest, ReadOnlyHiddenSystemBackupIsClearedAndReplaced) {
   settings.gamma = 1;
   Directory here = ReadGameDirectory();
   Transaction transaction;
-  RewriteConfigScripts(transaction, here, settings, 0);
+  RewriteConfigScripts(transaction, here, settings,
+                       FactsOf(Quake2Engine::kOriginal), 0);
   transaction.Commit();
   EXPECT_EQ(ReadFile("CONFIG.LMF"), "name me\r\n");
   EXPECT_EQ(ReadFile("CONFIG.CFG"), "name me\r\nset vid_gamma 1 \r\n");

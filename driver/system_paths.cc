@@ -91,27 +91,60 @@ std::optional<std::string> WhyNotReplaceable(const std::string& path) {
   return std::nullopt;
 }
 
+namespace {
+
+// The temporary's name for the `attempt`-th try: the file's name and
+// ".lm$", then ".1.lm$" and so on, names of the program's own.
+std::string TemporaryFor(const std::string& path, int attempt) {
+  std::string temporary = path;
+  if (attempt > 0) temporary.append(".").append(std::to_string(attempt));
+  return temporary + ".lm$";
+}
+
+// Rethrows `error`, naming the player's file `path` where it names the
+// temporary or nothing: the player knows the file, not the temporary.
+[[noreturn]] void NameThePlayersFile(const RunError& error,
+                                     const std::string& temporary,
+                                     const std::string& path) {
+  if (error.file() == temporary || error.file().empty()) {
+    FailWith(error.code(), path, error.reason());
+  }
+  throw error;
+}
+
+}  // namespace
+
 void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
-  // The temporary is a name of this run's own making: a file already of that
-  // name (the player's, or another run's) is left alone and the next name
-  // is tried, and only the one made here is ever removed.
+  // What a stopped run left under a temporary's name goes first; a name a
+  // running program's temporary holds (or a FIFO, a directory) is left
+  // alone and the next one is tried, and only the file made and held here
+  // is ever renamed or removed.
   constexpr int kNames = 100;
   std::string temporary;
   File file;
-  for (int attempt = 0;; ++attempt) {
-    temporary = path;
-    if (attempt > 0) temporary.append(".").append(std::to_string(attempt));
-    temporary += ".new";
+  platform::Handle hold = -1;
+  for (int attempt = 0; hold < 0; ++attempt) {
+    if (attempt == kNames) {
+      FailWith(ErrorCode::kFileAlreadyExists, path, "File exists");
+    }
+    temporary = TemporaryFor(path, attempt);
+    if (!platform::RemoveLeftover(temporary)) continue;
     try {
       file = CreatePath(temporary);
-      break;
     } catch (const RunError& error) {
-      if (error.code() != ErrorCode::kFileAlreadyExists ||
-          attempt + 1 == kNames) {
-        throw;
+      if (error.code() != ErrorCode::kFileAlreadyExists) {
+        NameThePlayersFile(error, temporary, path);
       }
+      continue;
     }
+    File::State& state = StateOfOpen(file);
+    hold = OnHandle(
+        state, [&] { return platform::HoldOwnFile(state.handle, temporary); });
+    // Taken for a leftover by another run the instant it was made: the name
+    // is that run's now.
+    if (hold < 0) CloseFile(file);
   }
+  bool renamed = false;
   try {
     WriteBytes(file, 1,
                std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
@@ -121,14 +154,17 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     SyncFile(file);
     CloseFile(file);
     platform::Replace(temporary, path);
+    renamed = true;
     platform::SyncDirectory(DirectoryPartOf(path));
-  } catch (const RunError&) {
+    platform::ReleaseOwnFile(hold);
+  } catch (const RunError& error) {
     try {
       CloseFile(file);
-      platform::RemoveOwn(temporary);
+      if (!renamed) platform::RemoveOwn(temporary);
     } catch (const RunError&) {
     }
-    throw;
+    platform::ReleaseOwnFile(hold);
+    NameThePlayersFile(error, temporary, path);
   }
 }
 

@@ -51,12 +51,14 @@ File CreatePath(const std::string& path);
 // FIFO, a device), "read-only"; nothing when it is a writable regular file
 // or there is none.
 std::optional<std::string> WhyNotReplaceable(const std::string& path);
-// Writes `bytes` into a new file beside `path` (its name and ".new", or
-// ".1.new" and so on when that name is taken), gives it what made the file
-// it replaces the player's (KeepOwnerAndMode), writes it through to the
-// disk and renames it over `path`, so that a failure or a power cut leaves
-// `path` as it was or complete, and no half-written file behind. Nothing
-// that was there before is ever removed.
+// Writes `bytes` into a new file beside `path` (its name and ".lm$", or
+// ".1.lm$" and so on while another program's temporary holds that name),
+// gives it what made the file it replaces the player's (KeepOwnerAndMode),
+// writes it through to the disk and renames it over `path`, so that a
+// failure or a power cut leaves `path` as it was or complete, and no
+// half-written file behind. What a stopped run left under such a name (a
+// file, a link to anything) is removed first, and nothing else; a failure
+// names `path`, never the temporary.
 void ReplaceWholeFile(const std::string& path, std::string_view bytes);
 
 }  // namespace lumafix

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "driver/run_error.h"
 #include "tests/test_helpers.h"
 
 namespace lumafix {
@@ -57,6 +58,30 @@ TEST(SystemPathsTest, KindsOfPath) {
   std::filesystem::current_path("Named Like This");
   EXPECT_EQ(CurrentDirectoryName(), "Named Like This");
   std::filesystem::current_path(dir.path());
+}
+
+// A whole file replaced through a temporary of the program's own name:
+// what a stopped run left under that name goes (a read-only one too), a file
+// of any other name stays, and a failure names the file, not the temporary.
+TEST(SystemPathsTest, AWholeFileReplacedThroughATemporaryOfItsOwn) {
+  TempDir dir;
+  WriteFile("x.dat", "old");
+  WriteFile("x.dat.lm$", "left by a stopped run");
+  testing::MakeReadOnly("x.dat.lm$");
+  WriteFile("x.dat.new", "the player's");
+  ReplaceWholeFile("x.dat", "new bytes");
+  EXPECT_EQ(testing::ListDirectory("."),
+            (std::vector<std::string>{"x.dat", "x.dat.new"}));
+  EXPECT_EQ(testing::ReadFile("x.dat"), "new bytes");
+  EXPECT_EQ(testing::ReadFile("x.dat.new"), "the player's");
+  const std::string missing = JoinPath("none", "x.dat");
+  try {
+    ReplaceWholeFile(missing, "bytes");
+    ADD_FAILURE() << "no error";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.code(), ErrorCode::kPathNotFound);
+    EXPECT_EQ(error.file(), missing);
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::AddTemporary(Directory& directory, std::string name) {
+  DeleteOwnIfPresent(directory, name);
   temporaries_.push_back({&directory, std::move(name), false});
 }
 
@@ -48,6 +49,9 @@ void Transaction::Commit(const std::function<void(unsigned)>& entering) {
       case StagedChange::How::kReplace:
         ReplaceFile(directory, change.source, change.target);
         break;
+      case StagedChange::How::kDelete:
+        DeleteFiles(directory, change.target);
+        break;
       case StagedChange::How::kWriteField: {
         File file = OpenBinary(directory, change.target);
         WriteBytes(file, change.position, change.field);
@@ -56,7 +60,8 @@ void Transaction::Commit(const std::function<void(unsigned)>& entering) {
         continue;
       }
     }
-    if (change.how != StagedChange::How::kRename) {
+    if (change.how == StagedChange::How::kInstall ||
+        change.how == StagedChange::How::kReplace) {
       for (Temporary& temporary : temporaries_) {
         if (temporary.directory == &directory &&
             SameNameIgnoringCase(temporary.name, change.source)) {

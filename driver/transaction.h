@@ -26,6 +26,7 @@ struct StagedChange {
     kReplace,     // the temporary `source` takes the file `target`'s name,
                   // in one step, so that the name holds one or the other
     kWriteField,  // `field` is written in place at `position` of `target`
+    kDelete,      // the file `target` is deleted
   };
   Directory* directory = nullptr;
   How how = How::kRename;
@@ -49,8 +50,10 @@ class Transaction {
   Transaction& operator=(const Transaction&) = delete;
 
   // Takes `name` in `directory` as a temporary of the transaction's, before
-  // the file is made: from then on the transaction removes it, unless a
-  // committed kInstall or kReplace gives it its name.
+  // the file is made: what a stopped run left under the name (a file, a
+  // link to anything) is removed first (DeleteOwnIfPresent), and from then
+  // on the transaction removes it, unless a committed kInstall or kReplace
+  // gives it its name.
   void AddTemporary(Directory& directory, std::string name);
 
   void Stage(StagedChange change);

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   Directory here = Directory::Read();
   {
     Transaction transaction;
-    RewriteConfigScripts(transaction, here, settings, 0);
+    RewriteConfigScripts(transaction, here, settings,
+                         FactsOf(Quake2Engine::kOriginal), 0);
     transaction.Commit();
   }
   if (ReadAll("CONFIG.LMF") !=

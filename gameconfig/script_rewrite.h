@@ -1,16 +1,22 @@
 // Quake 2's start-up scripts CONFIG.CFG and AUTOEXEC.CFG are made to agree
-// with the settings: each existing script is kept as its .LMF backup and
-// rewritten without the lines that set intensity, vid_gamma or (when a new
-// value is given) gl_modulate; CONFIG.CFG then gets the new values. The new
-// script is written in full as .LM$ and the backup made as .LM~ (a second
-// name of the script) while the run stages its changes; each takes its name
-// in one step when it commits, so that the script is in place at every
-// instant and a killed run leaves only temporaries.
+// with the settings, for the engine the player runs: each existing script
+// is kept as its .LMF backup and rewritten without the lines that set what
+// lumafix sets (line_filter.h); the engine's settings script (CONFIG.CFG
+// for the original, AUTOEXEC.CFG for the ports, which rewrite their config
+// on quit) then gets the new values at its end, and is made when missing.
+// The new script is written in full as .LM$ and its backup as .LM~, a
+// flushed copy of its own, while the run stages its changes; each takes
+// its name in one step when it commits, so that the script is in place at
+// every instant, a killed run leaves only temporaries, and a write to the
+// script in place (the game's, on quit) never reaches the backup.
 #pragma once
 
 #include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
+
+#include "gameconfig/line_filter.h"
+#include "settings/quake2_engine.h"
 
 namespace lumafix {
 
@@ -18,17 +24,11 @@ class Directory;
 class Transaction;
 struct Settings;
 
-// Whether the line filter keeps `line`. Empty lines, bind lines and comment
-// lines are always kept; otherwise a line mentioning INTENSITY or VID_GAMMA,
-// or GL_MODULATE when gl_modulate is not 0, is dropped (case-blind, leading
-// and trailing spaces ignored).
-bool KeepsLine(std::string_view line, double gl_modulate);
-
 // Checks, before the run changes anything, what the rewrite will do to
 // each file: the scripts and backups renamed over, the temporaries made.
 // Raises the error the rewrite would meet ("File already exists" for a
 // backup's name held by something the search does not report).
-void CheckConfigScripts(const Directory& directory);
+void CheckConfigScripts(const Directory& directory, const EngineFacts& engine);
 
 // The refusal's line when the scripts cannot be rewritten without losing
 // one of the player's files: a script or its backup in more than one
@@ -37,21 +37,43 @@ void CheckConfigScripts(const Directory& directory);
 // link: lumafix replaces only plain files").
 std::optional<std::string> ScriptRefusal(const Directory& directory);
 
-// Stages the rewrite of CONFIG.CFG and AUTOEXEC.CFG in `transaction`, each
-// change tagged `step`: the temporaries a killed run left go first; each
-// existing script is written filtered, in full, under base + ".LM$" with
-// its own mode and owner (CONFIG with "set vid_gamma" and "set
-// gl_modulate", and made when it is missing; a missing AUTOEXEC.CFG is not
-// made, and a missing script's backup is left alone), and gets the second
-// name base + ".LM~". The commit then puts both backups in place, then both
-// scripts. A script that the rewrite leaves byte for byte as it is (one a
-// run with these settings made), and that has a backup, is left alone
-// with its backup.
-void RewriteConfigScripts(Transaction& transaction, Directory& directory,
-                          const Settings& settings, unsigned step);
+// What a rewrite did, for its report: both scripts' names as they stand
+// once it is committed, and the values written into the engine's settings
+// script.
+struct ScriptReport {
+  std::string config;
+  std::string autoexec;
+  std::string settings_script;
+  std::vector<EngineSetting> written;
+};
+
+// Stages the rewrite of CONFIG.CFG and AUTOEXEC.CFG for `engine` in
+// `transaction`, each change tagged `step`: the temporaries a killed run
+// left go first; each existing script is written filtered, in full, under
+// base + ".LM$" with its own mode and owner (the settings script with the
+// engine's lines, and made when it is missing; the other one, when
+// missing, is not made and its backup is left alone). A script that the
+// rewrite leaves byte for byte as it is stays as it is.
+//
+// The backup: where the script is its backup with only lumafix's changes
+// (script_backup.h), the backup still holds the player's script and is
+// kept; otherwise the script as it is now becomes the backup, copied to
+// base + ".LM~", unless it holds lumafix's lines alone (lumafix made it
+// where the player had none). The commit puts both backups in place, then both scripts.
+ScriptReport RewriteConfigScripts(Transaction& transaction,
+                                  Directory& directory,
+                                  const Settings& settings,
+                                  const EngineFacts& engine, unsigned step);
 
 // The report of the rewrite: "CONFIG.CFG and AUTOEXEC.CFG updated." between
-// two empty lines.
-void ReportConfigScripts();
+// two empty lines, the names as they stand on disk ("config.cfg and
+// autoexec.cfg updated for Yamagi Quake II." for a port).
+void ReportConfigScripts(const ScriptReport& report, const EngineFacts& engine);
+
+// For a port, the line that names what was written and where ("Yamagi
+// Quake II: vid_gamma 1.25, gl1_intensity 1 in autoexec.cfg"); nothing for
+// the original engine.
+void ReportEngineSettings(const ScriptReport& report,
+                          const EngineFacts& engine);
 
 }  // namespace lumafix

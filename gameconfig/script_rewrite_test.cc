@@ -25,13 +25,15 @@ using testing::WriteFile;
 using Names = std::vector<std::string>;
 using Files = std::map<std::string, std::string>;
 
-// The rewrite in the current directory, as a run finds it.
-void Rewrite(const Settings& settings) {
+// The rewrite in the current directory for `engine`, as a run finds it.
+void Rewrite(const Settings& settings,
+             Quake2Engine engine = Quake2Engine::kOriginal) {
   Directory here = ReadGameDirectory();
   Transaction transaction;
-  RewriteConfigScripts(transaction, here, settings, 0);
+  const ScriptReport report = RewriteConfigScripts(
+      transaction, here, settings, FactsOf(engine), 0);
   transaction.Commit();
-  ReportConfigScripts();
+  ReportConfigScripts(report, FactsOf(engine));
 }
 
 Settings WithValues(double gamma, double gl_modulate) {
@@ -153,10 +155,10 @@ TEST(RewriteScriptsTest, RunningTwiceGivesTheSameConfig) {
   EXPECT_EQ(ReadFile("AUTOEXEC.LMF"), "exec x.cfg\r\nset intensity 2\r\n");
   EXPECT_EQ(ListDirectory("."), (Names{"AUTOEXEC.CFG", "AUTOEXEC.LMF",
                                        "CONFIG.CFG", "CONFIG.LMF"}));
-  // Other settings change the script: the backup is the script as the run
-  // before left it, one generation.
+  // Other settings change the script, and the backup still holds the
+  // player's script.
   Rewrite(WithValues(1.3, 1.5));
-  EXPECT_EQ(ReadFile("CONFIG.LMF"), first);
+  EXPECT_EQ(ReadFile("CONFIG.LMF"), kConfig);
 }
 
 TEST(RewriteScriptsTest, MissingScripts) {
@@ -269,13 +271,13 @@ TEST(RewriteScriptsTest, ReadOnlyScriptIsRewrittenAndStaysReadOnly) {
   // the mark too: the player had protected it from the game.
   EXPECT_TRUE(testing::IsReadOnlyFile("CONFIG.LMF"));
   EXPECT_TRUE(testing::IsReadOnlyFile("CONFIG.CFG"));
-  // Once more, with another gamma: the read-only backup is replaced, the
-  // leftover of a killed run (a second name of the script, read-only with
-  // it) removed.
+  // Once more, with another gamma: the read-only backup, which still holds
+  // the player's script, is kept, and the leftover of a killed run
+  // (read-only) removed.
   WriteFile("CONFIG.LM~", "");
   testing::MakeReadOnly("CONFIG.LM~");
   Rewrite(WithValues(2, 0));
-  EXPECT_EQ(ReadFile("CONFIG.LMF"), "set vid_gamma 1 \r\n");
+  EXPECT_EQ(ReadFile("CONFIG.LMF"), "set intensity 2\r\n");
   EXPECT_EQ(ReadFile("CONFIG.CFG"), "set vid_gamma 2 \r\n");
   EXPECT_TRUE(testing::IsReadOnlyFile("CONFIG.LMF"));
   EXPECT_TRUE(testing::IsReadOnlyFile("CONFIG.CFG"));
@@ -334,6 +336,151 @@ TEST(RewriteScriptsFailureTest, AFailedRunAndARetryKeepTheOldText) {
   EXPECT_EQ(ReadFile("CONFIG.LMF"), "bind a b\r\nset intensity 2\r\n");
   EXPECT_EQ(ReadFile("CONFIG.CFG"), "bind a b\r\nset vid_gamma 1 \r\n");
 }
+
+}  // namespace
+}  // namespace lumafix
+
+namespace lumafix {
+namespace {
+
+Settings Presets() { return {2, 1, 2, 2, 0.8, 1, 1}; }
+
+// A port reads its values from autoexec.cfg, in its own terms; config.cfg
+// is filtered and gets nothing.
+TEST(PortScriptsTest, TheValuesGoToAutoexecInThePortsTerms) {
+  const struct {
+    Quake2Engine engine;
+    const char* report;
+    const char* autoexec;
+  } cases[] = {
+      {Quake2Engine::kYamagi,
+       "\r\nCONFIG.CFG and AUTOEXEC.CFG updated for Yamagi Quake II.\r\n\r\n",
+       "exec my.cfg\r\nset r_mode 3\r\nset vid_gamma 1.25\r\nset "
+       "gl1_intensity 1\r\nset gl3_intensity 1\r\nset r_modulate 2\r\n"},
+      {Quake2Engine::kQ2pro,
+       "\r\nCONFIG.CFG and AUTOEXEC.CFG updated for q2pro.\r\n\r\n",
+       "exec my.cfg\r\nset r_mode 3\r\nset r_modulate 3\r\nset vid_gamma "
+       ".8\r\nset intensity 1\r\nset gl_modulate 2\r\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string config =
+        "bind a +attack\r\nset vid_gamma .8 \r\nset gl_modulate 2 \r\n";
+    const std::string autoexec =
+        "exec my.cfg\r\nset gl1_intensity 3\r\nset r_mode 3\r\nset "
+        "r_modulate 3\r\nset vid_gamma 2\r\n";
+    WriteFile("CONFIG.CFG", config);
+    WriteFile("AUTOEXEC.CFG", autoexec);
+    ScriptedConsole console;
+    Rewrite(Presets(), c.engine);
+    EXPECT_EQ(console.output(), c.report);
+    EXPECT_EQ(ReadFile("CONFIG.CFG"), "bind a +attack\r\n");
+    EXPECT_EQ(ReadFile("AUTOEXEC.CFG"), c.autoexec);
+    EXPECT_EQ(ReadFile("CONFIG.LMF"), config);
+    EXPECT_EQ(ReadFile("AUTOEXEC.LMF"), autoexec);
+    // A second run replaces the lines; it never piles them up.
+    Rewrite(Presets(), c.engine);
+    EXPECT_EQ(ReadFile("AUTOEXEC.CFG"), c.autoexec);
+    EXPECT_EQ(ReadFile("AUTOEXEC.LMF"), autoexec);
+  }
+}
+
+TEST(PortScriptsTest, AMissingAutoexecIsMadeAndAMissingConfigIsNot) {
+  TempDir dir;
+  WriteFile("pak0.pak", "0");
+  ScriptedConsole console;
+  Settings settings = Presets();
+  settings.gl_modulate = 0;
+  Rewrite(settings, Quake2Engine::kYamagi);
+  EXPECT_EQ(ListDirectory("."), (Names{"autoexec.cfg", "pak0.pak"}));
+  EXPECT_EQ(ReadFile("autoexec.cfg"),
+            "set vid_gamma 1.25\r\nset gl1_intensity 1\r\nset "
+            "gl3_intensity 1\r\n");
+  EXPECT_EQ(console.output(),
+            "\r\nconfig.cfg and autoexec.cfg updated for Yamagi Quake "
+            "II.\r\n\r\n");
+}
+
+// The player's own script stays in the backup for as long as only lumafix
+// changes the script: any number of runs with other settings, for any
+// engine; once the player edits it, the next run backs up the edited one.
+TEST(ScriptBackupRuleTest, ThePlayersScriptSurvivesAnyNumberOfRuns) {
+  TempDir dir;
+  const std::string players =
+      "bind a +attack\r\nset vid_gamma \"1\"\r\nset intensity \"2\"\r\nset "
+      "gl_modulate \"1\"\r\nname me\r\n";
+  const std::string autoexec = "exec my.cfg\r\n";
+  WriteFile("CONFIG.CFG", players);
+  WriteFile("AUTOEXEC.CFG", autoexec);
+  ScriptedConsole console;
+  const struct {
+    double gamma, gl_modulate;
+    Quake2Engine engine;
+  } runs[] = {
+      {0.8, 2, Quake2Engine::kOriginal}, {0.85, 2, Quake2Engine::kOriginal},
+      {0.9, 0, Quake2Engine::kOriginal}, {0.8, 2, Quake2Engine::kYamagi},
+      {1.1, 1.5, Quake2Engine::kQ2pro},  {0.75, 0, Quake2Engine::kOriginal},
+  };
+  for (const auto& run : runs) {
+    Rewrite(WithValues(run.gamma, run.gl_modulate), run.engine);
+    EXPECT_EQ(ReadFile("CONFIG.LMF"), players) << run.gamma;
+    EXPECT_EQ(ReadFile("AUTOEXEC.LMF"), autoexec) << run.gamma;
+  }
+  // The game itself writes config.cfg back on quit, lumafix's value in its
+  // own form among the others: still only lumafix's change.
+  WriteFile("CONFIG.CFG",
+            "bind a +attack\r\nset vid_gamma \"0.75\"\r\nset intensity "
+            "\"2\"\r\nset gl_modulate \"1\"\r\nname me\r\n");
+  Rewrite(WithValues(0.8, 2));
+  EXPECT_EQ(ReadFile("CONFIG.LMF"), players);
+  // A hand edit among the player's lines: one generation, as before.
+  const std::string edited = ReadFile("CONFIG.CFG") + "bind q quit\r\n";
+  WriteFile("CONFIG.CFG", edited);
+  Rewrite(WithValues(0.9, 2));
+  EXPECT_EQ(ReadFile("CONFIG.LMF"), edited);
+  EXPECT_EQ(ReadFile("CONFIG.CFG"),
+            "bind a +attack\r\nname me\r\nbind q quit\r\nset vid_gamma .9 "
+            "\r\nset gl_modulate 2 \r\n");
+  // An edit that this run leaves as it is is backed up too.
+  const std::string again = ReadFile("CONFIG.CFG") + "name you\r\n";
+  WriteFile("CONFIG.CFG", again);
+  Rewrite(WithValues(0.9, 2));
+  EXPECT_EQ(ReadFile("CONFIG.LMF"), again);
+}
+
+// A player's line after lumafix's lines: a run with the same settings
+// moves lumafix's lines back to the end, and keeps the player's line.
+TEST(ScriptBackupRuleTest, APlayersLineAfterLumafixsLines) {
+  TempDir dir;
+  WriteFile("CONFIG.CFG", "name me\r\n");
+  ScriptedConsole console;
+  Rewrite(WithValues(0.8, 2));
+  WriteFile("CONFIG.CFG", ReadFile("CONFIG.CFG") + "bind q quit\r\n");
+  Rewrite(WithValues(0.8, 2));
+  EXPECT_EQ(ReadFile("CONFIG.CFG"),
+            "name me\r\nbind q quit\r\nset vid_gamma .8 \r\nset gl_modulate "
+            "2 \r\n");
+  EXPECT_EQ(ReadFile("CONFIG.LMF"),
+            "name me\r\nset vid_gamma .8 \r\nset gl_modulate 2 \r\nbind q "
+            "quit\r\n");
+}
+
+#ifndef _WIN32
+// The backup is a file of its own: the game writing config.cfg in place
+// (as it does on quit) never changes it.
+TEST(ScriptBackupRuleTest, TheBackupIsAFileOfItsOwn) {
+  TempDir dir;
+  WriteFile("CONFIG.CFG", "name me\r\n");
+  ScriptedConsole console;
+  Rewrite(WithValues(0.8, 2));
+  EXPECT_FALSE(std::filesystem::equivalent("CONFIG.CFG", "CONFIG.LMF"));
+  std::FILE* in_place = std::fopen("CONFIG.CFG", "r+");
+  ASSERT_NE(in_place, nullptr);
+  std::fputs("name xx\r\n", in_place);
+  std::fclose(in_place);
+  EXPECT_EQ(ReadFile("CONFIG.LMF"), "name me\r\n");
+}
+#endif
 
 }  // namespace
 }  // namespace lumafix

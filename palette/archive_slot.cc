@@ -85,6 +85,17 @@ class PlannedArchives {
     moved_[to] = file;
     plan_.renames.push_back({from, to, file});
   }
+  // The program's own archive `name` is removed by the change itself.
+  void RemoveOwn(const std::string& name) {
+    // Named as it stands once the renames before it are made.
+    const std::string listed = listing_.NameOnDisk(name);
+    plan_.removed.push_back(moved_.count(listed) != 0
+                                ? disk_.CreatedName(listed)
+                                : listed);
+    listing_.NoteRemoved(listed);
+  }
+  // The plan as it stands, for an undo.
+  ArchivePlan&& Take() { return std::move(plan_); }
   ArchivePlan Finish(const ArchiveSlot& slot) {
     plan_.slot = slot;
     if (slot.slot_flag == SlotFlag::kReusedArchive) {
@@ -236,7 +247,79 @@ ArchiveSlot PlanClosingGaps(PlannedArchives& archives) {
   FailWith(ErrorCode::kTooManyFiles);
 }
 
+// `name` (a slot's name as spelled on disk) with the slot character `slot`.
+std::string WithSlot(std::string name, char slot) {
+  name[3] = slot;
+  return name;
+}
+
 }  // namespace
+
+ArchivePlan PlanArchiveUndo(const Directory& directory,
+                            const OwnArchiveTest& own, SlotRule rule) {
+  PlannedArchives archives(directory, own);
+  RecoverInterruptedRun(archives, directory);
+  std::vector<char> occupied;
+  for (char s = '1'; s <= '9'; ++s) {
+    if (archives.Has(SlotName(s))) occupied.push_back(s);
+  }
+  int removed = 0;
+  std::vector<std::pair<char, char>> moves;  // from, to
+  for (const char s : occupied) {
+    if (archives.IsOwn(SlotName(s))) {
+      archives.RemoveOwn(SlotName(s));
+      ++removed;
+    } else if (removed > 0 && rule == SlotRule::kCloseGaps) {
+      moves.emplace_back(s, static_cast<char>(s - removed));
+    }
+  }
+  ArchivePlan plan = archives.Take();
+  plan.first_closing_rename = plan.renames.size();
+  // Upwards, each into the room the removed ones and the moves before it
+  // left.
+  for (const auto& [from, to] : moves) {
+    const std::string file = directory.NameOnDisk(SlotName(from));
+    plan.renames.push_back(
+        {SlotName(from), WithSlot(file.empty() ? SlotName(from) : file, to),
+         file});
+  }
+  return plan;
+}
+
+void StageArchiveUndo(Transaction& transaction, Directory& directory,
+                      const ArchivePlan& plan, unsigned step) {
+  for (const std::string& leftover : plan.leftovers) {
+    DeleteOwnIfPresent(directory, leftover);
+  }
+  const auto stage_rename = [&](const ArchivePlan::Rename& rename,
+                                const std::string& to) {
+    transaction.Stage({&directory, StagedChange::How::kRename, rename.from, to,
+                       0, {}, step});
+  };
+  for (std::size_t i = 0; i < plan.first_closing_rename; ++i) {
+    stage_rename(plan.renames[i], directory.CreatedName(plan.renames[i].to));
+  }
+  for (const std::string& name : plan.removed) {
+    transaction.Stage(
+        {&directory, StagedChange::How::kDelete, "", name, 0, {}, step});
+  }
+  for (std::size_t i = plan.first_closing_rename; i < plan.renames.size();
+       ++i) {
+    stage_rename(plan.renames[i], plan.renames[i].to);
+  }
+}
+
+void ReportArchiveUndo(const ArchivePlan& plan) {
+  for (const std::string& name : plan.removed) {
+    PrintText(name + " removed.");
+    EndLine();
+  }
+  for (std::size_t i = plan.first_closing_rename; i < plan.renames.size();
+       ++i) {
+    PrintText(plan.renames[i].file + " is now " + plan.renames[i].to + ".");
+    EndLine();
+  }
+}
 
 NameCase CreatedNameCase(const std::vector<std::string>& names) {
   const auto lower = [](const std::string& name) {
@@ -298,6 +381,10 @@ std::optional<std::string> ArchiveRefusal(const Directory& directory) {
 void CheckArchivePlan(const Directory& directory, const ArchivePlan& plan) {
   for (const std::string& leftover : plan.leftovers) {
     CheckRenamable(directory, leftover);
+  }
+  for (const std::string& removed : plan.removed) {
+    CheckWritableInPlace(directory, removed);
+    CheckRenamable(directory, removed);
   }
 
   for (const ArchivePlan::Rename& rename : plan.renames) {
@@ -389,8 +476,8 @@ void InstallPatchArchive(Transaction& transaction, Directory& directory,
                      step});
 }
 
-void ReportPatchArchive(const ArchiveSlot& slot) {
-  PrintText(slot.archive_name);
+void ReportPatchArchive(const Directory& directory, const ArchiveSlot& slot) {
+  PrintText(directory.CreatedName(slot.archive_name));
   PrintText(" created.");
   EndLine();
 }

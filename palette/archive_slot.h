@@ -68,6 +68,11 @@ struct ArchivePlan {
   // spelling of its slot, where the two differ and the letter case tells
   // names apart; else "".
   std::string respelled_from;
+  // For an undo: the program's own archives it deletes (names on disk), and
+  // the first of `renames` that moves an archive down into the room they
+  // leave (those before it finish what a killed run left).
+  std::vector<std::string> removed;
+  std::size_t first_closing_rename = 0;
 };
 
 // Plans the slot, reading only. First what a run that was killed left: a
@@ -89,6 +94,25 @@ struct ArchivePlan {
 ArchivePlan PlanArchiveSlot(const Directory& directory,
                             const OwnArchiveTest& own, SlotRule rule);
 
+// Plans an undo, reading only: what a killed run left goes as
+// PlanArchiveSlot says, then every one of the program's own patch
+// archives (`own`) in slots 1..9 is removed and, for kCloseGaps, each
+// archive above moves down one slot for each removed below it, keeping its
+// spelling; a gap of the player's (or one an earlier run closed) stays as
+// it is. kKeepSlots renames nothing.
+ArchivePlan PlanArchiveUndo(const Directory& directory,
+                            const OwnArchiveTest& own, SlotRule rule);
+
+// Removes what a killed run left and stages the undo's changes in
+// `transaction`, tagged `step`: what the killed run left, the own archives'
+// deletion, then the moves down.
+void StageArchiveUndo(Transaction& transaction, Directory& directory,
+                      const ArchivePlan& plan, unsigned step);
+
+// The undo's report: "<name> removed." for each own archive, "<old> is now
+// <new>." for each archive moved down.
+void ReportArchiveUndo(const ArchivePlan& plan);
+
 // The game's numbered archives that the plan leaves spelled unlike the
 // names the program creates (PAK1.PAK beside pak0.pak), each with the
 // spelling it would need: on a system that tells names apart by letter
@@ -102,8 +126,8 @@ std::vector<std::pair<std::string, std::string>> ArchivesSpelledApart(
 // again"): the slots would hold one archive too many.
 std::optional<std::string> ArchiveRefusal(const Directory& directory);
 
-// Checks every rename and delete of the plan before the run changes
-// anything, raising the error the rename itself would meet.
+// Checks every rename and delete of the plan (an undo's too) before the
+// run changes anything, raising the error the rename itself would meet.
 void CheckArchivePlan(const Directory& directory, const ArchivePlan& plan);
 
 // Checks, before the run changes anything, what the install does to a
@@ -131,7 +155,8 @@ void InstallPatchArchive(Transaction& transaction, Directory& directory,
                          const ArchivePlan& plan,
                          const std::string& new_archive, unsigned step);
 
-// The report: "<archive_name> created.".
-void ReportPatchArchive(const ArchiveSlot& slot);
+// The report: "<archive_name> created.", the name spelled as the archive
+// was created in `directory` ("pak2.pak created." beside pak0.pak).
+void ReportPatchArchive(const Directory& directory, const ArchiveSlot& slot);
 
 }  // namespace lumafix

@@ -1,5 +1,7 @@
 #include "settings/command_line.h"
 
+#include <optional>
+
 #include "driver/console.h"
 #include "driver/directory.h"
 #include "driver/dos_name.h"
@@ -53,9 +55,11 @@ namespace {
 // Replaces LUMAFIX.INI with the one line `line`, written in full under a
 // name of its own first: a run stopped on the way leaves the INI file as it
 // was, never empty, and a second name of it (a hard link) is not written
-// through. A read-only INI file or a link in its place is refused, as a
-// write into it would be.
-void WriteIniFile(Directory& directory, std::string_view line) {
+// through. A read-only INI file is refused, as a write into it would be; a
+// link in its place (to a file, to nothing) is the player's refusal line.
+std::optional<std::string> WriteIniFile(Directory& directory,
+                                        std::string_view line) {
+  if (auto refusal = LinkRefusal(directory, kIniFileName)) return refusal;
   const std::string ini = directory.NameOnDisk(kIniFileName);
   if (!ini.empty()) CheckWritableInPlace(directory, ini);
   const std::string temporary = directory.CreatedName("LUMAFIX.LM$");
@@ -77,6 +81,7 @@ void WriteIniFile(Directory& directory, std::string_view line) {
        {},
        0});
   transaction.Commit();
+  return std::nullopt;
 }
 
 }  // namespace
@@ -90,7 +95,11 @@ StepResult ReadCommandLineSettings(Directory& directory,
   state.batch_mode = source.batch_mode;
   std::string ini_name = source.text;
   if (source.kind == SettingsSource::Kind::kInline) {
-    WriteIniFile(directory, source.text);
+    if (const auto refusal = WriteIniFile(directory, source.text)) {
+      PrintText(*refusal);
+      EndLine();
+      return StepResult::kRefused;
+    }
     ini_name = kIniFileName;
   }
 

@@ -48,9 +48,10 @@ SettingsSource ParseCommandText(std::string_view command_text);
 
 // Applies `command_text` (CommandLineText) to `state`; an empty one changes
 // nothing. An inline form is written to LUMAFIX.INI in `directory` and read
-// back. An INI file that the directory search does not find gives "<NAME>
-// not found" and kRefused; fewer than eight items raise "Input past end of
-// file".
+// back; a link at LUMAFIX.INI gives "lumafix.ini is a link: lumafix replaces
+// only plain files" and kRefused. An INI file that the directory search does
+// not find gives "<NAME> not found" and kRefused; fewer than eight items
+// raise "Input past end of file".
 StepResult ReadCommandLineSettings(Directory& directory,
                                    std::string_view command_text,
                                    SettingsState& state);

@@ -6,6 +6,7 @@
 #include "driver/dos_name.h"
 #include "driver/number.h"
 #include "settings/game.h"
+#include "settings/quake2_engine.h"
 #include "settings/renderer_patch.h"
 #include "settings/setting_words.h"
 #include "settings/settings.h"
@@ -63,7 +64,7 @@ void RunDialogue(SettingsState& state) {
     if (AskYesNo("Use Preselected Ideal Settings? (Y/N)") == 'Y') {
       ApplyIdealPresets(state);
     } else {
-      EnterManualSettings(settings);
+      EnterManualSettings(state);
     }
   }
 }
@@ -78,9 +79,16 @@ char ShowSettingsSummary(const SettingsState& state) {
   PrintText(FactsOf(s.game).summary_name);
   EndLine();
   if (FactsOf(s.game).quake2_rules) {
+    const EngineFacts& engine = FactsOf(state.engine);
+    if (IsPort(engine)) {
+      PrintText(std::string("             Engine = ") + engine.name);
+      EndLine();
+    }
     PrintText("   Ref_gl Intensity =");
     if (s.ref_gl_intensity == 0) {
-      PrintText(" (Leave Ref_gl.dll Alone)");
+      PrintText(IsPort(engine) ? " (Leave " + IntensityVariables(engine) +
+                                     " Alone)"
+                               : std::string(" (Leave Ref_gl.dll Alone)"));
     } else {
       PrintNumber(s.ref_gl_intensity);
     }
@@ -116,9 +124,10 @@ char AskYesNo(std::string_view question) {
   return answer;
 }
 
-void EnterManualSettings(Settings& settings) {
+void EnterManualSettings(SettingsState& state) {
+  Settings& settings = state.settings;
   if (FactsOf(settings.game).quake2_rules) {
-    AskRendererIntensity(settings);
+    AskRendererIntensity(settings, FactsOf(state.engine));
     EndLine();
     PrintLine("Enter gl_modulate, (1 = original, 2.5 is brighter)");
     AskValue("glmodulate", settings.gl_modulate);

@@ -22,6 +22,7 @@ char ShowSettingsSummary(const SettingsState& state);
 char AskYesNo(std::string_view question);
 
 // Asks for each value in turn; an answer of 0 (or Enter) keeps a value.
-void EnterManualSettings(Settings& settings);
+// The Quake 2 intensity question is for the state's engine.
+void EnterManualSettings(SettingsState& state);
 
 }  // namespace lumafix

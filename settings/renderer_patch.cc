@@ -7,6 +7,7 @@
 #include "driver/directory.h"
 #include "driver/number.h"
 #include "driver/transaction.h"
+#include "settings/quake2_engine.h"
 #include "settings/settings.h"
 
 namespace lumafix {
@@ -52,24 +53,27 @@ std::optional<std::array<std::uint8_t, 5>> IntensityText(double intensity) {
   return field;
 }
 
-void AskRendererIntensity(Settings& settings) {
+void AskRendererIntensity(Settings& settings, const EngineFacts& engine) {
   settings.ref_gl_intensity = 0;
-  const Directory parent = Directory::Read(kRendererDirectory);
-  if (FindFile(parent, kRendererLibrary).empty()) {
-    PrintText("Cannot find REF_GL.DLL");
-    EndLine();
-    return;
-  }
-  if (ProbeRendererLibrary(parent) == 0) {
-    PrintText("REF_GL.DLL corrupt or wrong version");
-    EndLine();
-    return;
+  if (!IsPort(engine)) {
+    const Directory parent = Directory::Read(kRendererDirectory);
+    if (FindFile(parent, kRendererLibrary).empty()) {
+      PrintText("Cannot find REF_GL.DLL");
+      EndLine();
+      return;
+    }
+    if (ProbeRendererLibrary(parent) == 0) {
+      PrintText("REF_GL.DLL corrupt or wrong version");
+      EndLine();
+      return;
+    }
   }
   EndLine();
-  for (const char* line :
-       {"Enter Quake2 Default intensity (See Lumafix.txt for details)",
-        "Recommend Default intensity set to 1",
-        "Press enter to leave REF_GL.DLL alone"}) {
+  for (const std::string& line :
+       {std::string("Enter Quake2 Default intensity (See Lumafix.txt for "
+                    "details)"),
+        std::string("Recommend Default intensity set to 1"),
+        "Press enter to leave " + IntensityVariables(engine) + " alone"}) {
     PrintText(line);
     EndLine();
   }
@@ -124,13 +128,17 @@ void PatchRendererLibrary(Transaction& transaction, Directory& parent,
   const RendererPatch patch = PlanRendererPatch(parent, settings);
   switch (patch.outcome) {
     case RendererPatch::Outcome::kNone:
+      // Nothing is made in its place; the player hears why nothing came of
+      // the setting.
+      ShowDiagnostic(parent.PathOf("ref_gl.dll") +
+                     " not found: the renderer's default intensity was not "
+                     "changed");
       return;
     case RendererPatch::Outcome::kUnknown:
       ShowDiagnostic(
           "warning: " + parent.PathOf(parent.NameOnDisk(kRendererLibrary)) +
-          " is not a version lumafix knows (\"inten\" is at none "
-          "of the places they hold it): its default intensity was "
-          "not changed");
+          " is not a version lumafix knows: its default intensity was not "
+          "changed");
       return;
     case RendererPatch::Outcome::kTooLong:
       PrintText("REF_GL.DLL left alone: Default intensity" +
@@ -145,11 +153,39 @@ void PatchRendererLibrary(Transaction& transaction, Directory& parent,
     case RendererPatch::Outcome::kWrite:
       break;
   }
+  StageRendererPatch(transaction, parent, patch, step);
+}
+
+void StageRendererPatch(Transaction& transaction, Directory& parent,
+                        const RendererPatch& patch, unsigned step) {
+  if (patch.outcome != RendererPatch::Outcome::kWrite) return;
   transaction.Stage(
       {&parent, StagedChange::How::kWriteField, "", kRendererLibrary,
        patch.field_position,
        std::vector<std::uint8_t>(patch.field.begin(), patch.field.end()),
        step});
+}
+
+RendererPatch PlanRendererRestore(const Directory& parent) {
+  Settings shipped;
+  shipped.ref_gl_intensity = kShippedIntensity;
+  RendererPatch patch = PlanRendererPatch(parent, shipped);
+  if (patch.outcome != RendererPatch::Outcome::kWrite) return {};
+  File library = OpenBinaryReadOnly(parent, kRendererLibrary);
+  const std::vector<std::uint8_t> field =
+      ReadBytes(library, patch.field_position, patch.field.size());
+  CloseFile(library);
+  // The number text after the NUL, up to the next NUL.
+  std::string digits;
+  for (std::size_t i = 1; i < field.size() && field[i] != 0; ++i) {
+    digits.push_back(static_cast<char>(field[i]));
+  }
+  const ParsedNumber number = ParseNumberPrefix(digits);
+  if (field[0] == 0 && number.has_digits && number.length == digits.size() &&
+      number.value == kShippedIntensity) {
+    return {};
+  }
+  return patch;
 }
 
 }  // namespace lumafix

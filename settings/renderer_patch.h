@@ -13,6 +13,7 @@
 
 namespace lumafix {
 
+struct EngineFacts;
 struct Settings;
 
 class Directory;
@@ -34,8 +35,9 @@ std::optional<std::array<std::uint8_t, 5>> IntensityText(double intensity);
 // The dialogue's question for the library's default intensity, with the
 // library looked for as the question is asked: sets ref_gl_intensity to 0
 // (leave the library alone), or to the answer rounded to tenths, 1 for an
-// answer below 0 or above 10.
-void AskRendererIntensity(Settings& settings);
+// answer below 0 or above 10. For a port, which has no library, the
+// question is for its own intensity variables.
+void AskRendererIntensity(Settings& settings, const EngineFacts& engine);
 
 // What PatchRendererLibrary will do, found by reading only: nothing (a
 // missing library), leave the library alone (a library of no version known,
@@ -57,11 +59,24 @@ void CheckRendererLibrary(const Directory& parent, const Settings& settings);
 // Stages, in `transaction` and tagged `step`, the write of ref_gl_intensity
 // into a recognised library: the five bytes at the probe position + 11,
 // written in place and through to the disk when the transaction commits. A
-// missing library is left alone without a word, an unknown one with a
-// warning on standard error. A value too long for the field, or a library
+// missing library ("../ref_gl.dll not found: ...") and an unknown one are
+// left alone with a line on standard error. A value too long for the field, or a library
 // that ends inside the field, leaves the library unchanged and says so in
 // one line, now.
 void PatchRendererLibrary(Transaction& transaction, Directory& parent,
                           const Settings& settings, unsigned step);
+
+// The default intensity the renderer ships with.
+inline constexpr double kShippedIntensity = 2;
+
+// For an undo: the write that gives a library of a known version its
+// shipped default intensity back, planned by reading only; kNone when
+// there is no library, it is of no version known, or its intensity reads
+// 2 already.
+RendererPatch PlanRendererRestore(const Directory& parent);
+
+// Stages a planned write (kWrite) in `transaction`, tagged `step`.
+void StageRendererPatch(Transaction& transaction, Directory& parent,
+                        const RendererPatch& patch, unsigned step);
 
 }  // namespace lumafix

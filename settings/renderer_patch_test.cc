@@ -7,6 +7,7 @@
 #include "driver/directory.h"
 #include "driver/system_paths.h"
 #include "driver/transaction.h"
+#include "settings/quake2_engine.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
 
@@ -123,7 +124,7 @@ TEST(RendererIntensityTest, AnswersAndBytesWritten) {
       ScriptedConsole console({c.answer});
       Settings settings;
       settings.ref_gl_intensity = 5;
-      AskRendererIntensity(settings);
+      AskRendererIntensity(settings, FactsOf(Quake2Engine::kOriginal));
       EXPECT_EQ(
           console.output(),
           std::string(
@@ -152,7 +153,7 @@ TEST(RendererIntensityTest, MissingOrUnknownLibrary) {
     ScriptedConsole console;
     Settings settings;
     settings.ref_gl_intensity = 5;
-    AskRendererIntensity(settings);
+    AskRendererIntensity(settings, FactsOf(Quake2Engine::kOriginal));
     EXPECT_EQ(console.output(), "Cannot find REF_GL.DLL\r\n");
     EXPECT_EQ(settings.ref_gl_intensity, 0);
   }
@@ -162,7 +163,7 @@ TEST(RendererIntensityTest, MissingOrUnknownLibrary) {
     ScriptedConsole console;
     Settings settings;
     settings.ref_gl_intensity = 5;
-    AskRendererIntensity(settings);
+    AskRendererIntensity(settings, FactsOf(Quake2Engine::kOriginal));
     EXPECT_EQ(console.output(), "REF_GL.DLL corrupt or wrong version\r\n");
     EXPECT_EQ(settings.ref_gl_intensity, 0);
     settings.ref_gl_intensity = 1;
@@ -172,9 +173,8 @@ TEST(RendererIntensityTest, MissingOrUnknownLibrary) {
     EXPECT_EQ(console.output(), "REF_GL.DLL corrupt or wrong version\r\n");
     EXPECT_EQ(console.diagnostics(),
               "lumafix: warning: " + JoinPath("..", "REF_GL.DLL") +
-                  " is not a version lumafix knows (\"inten\" is at none of "
-                  "the places they hold it): its default intensity was not "
-                  "changed\n");
+                  " is not a version lumafix knows: its default intensity "
+                  "was not changed\n");
     EXPECT_EQ(ReadFile("../REF_GL.DLL"), library);
   }
   {
@@ -184,8 +184,90 @@ TEST(RendererIntensityTest, MissingOrUnknownLibrary) {
     settings.ref_gl_intensity = 1;
     Patch(settings);
     EXPECT_EQ(console.output(), "");
-    EXPECT_EQ(console.diagnostics(), "");
+    EXPECT_EQ(console.diagnostics(),
+              "lumafix: " + JoinPath("..", "ref_gl.dll") +
+                  " not found: the renderer's default intensity was not "
+                  "changed\n");
     EXPECT_FALSE(testing::FileExists("../REF_GL.DLL"));
+    EXPECT_FALSE(testing::FileExists("../ref_gl.dll"));
+  }
+}
+
+// A port has no library: its own variables are asked for, whatever stands
+// beside baseq2.
+TEST(RendererIntensityTest, APortIsAskedForItsOwnVariables) {
+  const struct {
+    Quake2Engine engine;
+    const char* names;
+  } cases[] = {{Quake2Engine::kYamagi, "gl1_intensity and gl3_intensity"},
+               {Quake2Engine::kQ2pro, "intensity"}};
+  for (const auto& c : cases) {
+    Quake2Install install;
+    ScriptedConsole console({"1.5"});
+    Settings settings;
+    settings.ref_gl_intensity = 5;
+    AskRendererIntensity(settings, FactsOf(c.engine));
+    EXPECT_EQ(console.output(),
+              std::string("\r\n"
+                          "Enter Quake2 Default intensity (See Lumafix.txt for "
+                          "details)\r\n"
+                          "Recommend Default intensity set to 1\r\n"
+                          "Press enter to leave ") +
+                  c.names + " alone\r\nDefault Intensity? 1.5\r\n");
+    EXPECT_EQ(settings.ref_gl_intensity, 1.5);
+    EXPECT_FALSE(testing::FileExists("../REF_GL.DLL"));
+  }
+}
+
+// The undo gives a known library its shipped 2 back, and leaves alone one
+// that holds 2, one of no version known, and none at all.
+TEST(RendererIntensityTest, TheUndoRestoresTheShippedIntensity) {
+  for (const Position marker : {160165, 160677, 161509}) {
+    Quake2Install install;
+    const std::string library = install.WriteLibrary(marker);
+    Settings settings;
+    settings.ref_gl_intensity = 1.5;
+    Patch(settings);
+    ASSERT_NE(ReadFile("../REF_GL.DLL"), library);
+    Directory parent = Directory::Read("..");
+    const RendererPatch restore = PlanRendererRestore(parent);
+    ASSERT_EQ(restore.outcome, RendererPatch::Outcome::kWrite) << marker;
+    {
+      Transaction transaction;
+      StageRendererPatch(transaction, parent, restore, 0);
+      transaction.Commit();
+    }
+    std::string expected = library;
+    expected.replace(static_cast<std::size_t>(marker) + 10, 5,
+                     std::string("\0" "2\0\0\0", 5));
+    EXPECT_EQ(ReadFile("../REF_GL.DLL"), expected) << marker;
+    EXPECT_EQ(PlanRendererRestore(Directory::Read("..")).outcome,
+              RendererPatch::Outcome::kNone)
+        << "a second undo finds 2 there";
+  }
+  {
+    // "2" followed by other bytes than NULs still reads 2.
+    Quake2Install install;
+    std::string library = install.WriteLibrary(160677);
+    library.replace(160687, 5, std::string("\0" "2\0xy", 5));
+    WriteFile("../REF_GL.DLL", library);
+    EXPECT_EQ(PlanRendererRestore(Directory::Read("..")).outcome,
+              RendererPatch::Outcome::kNone);
+    library.replace(160687, 5, std::string("\0" "2.5\0", 5));
+    WriteFile("../REF_GL.DLL", library);
+    EXPECT_EQ(PlanRendererRestore(Directory::Read("..")).outcome,
+              RendererPatch::Outcome::kWrite);
+  }
+  {
+    Quake2Install install;
+    install.WriteLibrary(0);
+    EXPECT_EQ(PlanRendererRestore(Directory::Read("..")).outcome,
+              RendererPatch::Outcome::kNone);
+  }
+  {
+    Quake2Install install;
+    EXPECT_EQ(PlanRendererRestore(Directory::Read("..")).outcome,
+              RendererPatch::Outcome::kNone);
   }
 }
 

@@ -25,6 +25,8 @@ inline constexpr std::size_t kSettingsFieldCount = 7;
 // The seven fields in their stored order.
 std::array<double*, kSettingsFieldCount> FieldsInOrder(Settings& settings);
 
+enum class Quake2Engine;
+
 // The settings step's working state.
 struct SettingsState {
   Settings settings;
@@ -32,6 +34,10 @@ struct SettingsState {
   std::string caption;
   // Set by a command line beginning with "#": no dialogue.
   bool batch_mode = false;
+  // The Quake 2 engine the settings are for (quake2_engine.h): the
+  // summary names a port, and its intensity question asks for the port's
+  // own variables.
+  Quake2Engine engine{};
 };
 
 enum class Game;

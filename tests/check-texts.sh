@@ -81,7 +81,7 @@ Cannot find any PAK files|app/main_sequence.cc
 Lumafix is already running in this directory|app/main_sequence.cc
 Cannot find LUmafix.dat|app/settings_step.cc
 exist: keep one of them, then run lumafix again|driver/directory.cc
-is a link: lumafix replaces only plain files|gameconfig/script_rewrite.cc
+is a link: lumafix replaces only plain files|driver/directory.cc
 LUMAFIX.DAT is damaged: build it again with lumafix-mkdat|datafile/data_file.h
 cannot be used: choose one above 0|palette/transform.cc
 is not 1 (Quake), 2 (Quake 2) or 3 (Hexen 2)|palette/patch_palette.cc
@@ -98,8 +98,14 @@ The wrong folder.|-
 The wrong game chosen.|-
 A letter where a number belongs.|-
 "abc" is read as 0|-
-copy CONFIG.CFG and AUTOEXEC.CFG into another folder before the first run|-
-the lines the first run removed are in no file|-
+however many settings you try after it|-
+lumafix --undo|-
+ restored from |gameconfig/script_undo.cc
+ removed.|palette/archive_slot.cc
+there is nothing to undo|-
+lumafix --engine yamagi|-
+--engine q2pro|settings/quake2_engine.cc
+Quake II: which engine do you play with?|-
 PAK4.PAK becomes PAK1.PAK and stays PAK1.PAK|-
 Archives that lumafix renumbered stay renumbered.|-
 is taken for lumafix's own|-

@@ -72,7 +72,10 @@ TEST(EndToEndTest, HelpAndVersion) {
             "usage: lumafix [INI-FILE | [CAPTION],G,R,M,I,GA,S,F | "
             "#CAPTION,G,R,M,I,GA,S,F]");
   EXPECT_NE(help.output.find("\r\nExit codes: 0 done; 1 refused with a "
-                             "message, no game file changed; 255 a\r\n"),
+                             "message, no game file changed; 255 a\r\n"
+                             "run-time error report, also for a fault found "
+                             "by the checks before any\r\nchange, and then "
+                             "no game file changed either.\r\n"),
             std::string::npos);
   EXPECT_EQ(RunLumafix(dir.path(), {"-h"}).output, help.output);
   EXPECT_EQ(ListDirectory(dir.path()), Names{});
@@ -146,7 +149,7 @@ TEST(EndToEndTest, Quake1BatchRunInALowerCaseDirectory) {
   WriteFile("pak1.pak", "game archive 1");
   WriteFile("config.cfg", "bind x vid_gamma\r\n");
   const auto result = RunLumafix(dir.path(), {"#bright q1,1,0,1,1.5,.95,3,1"});
-  EXPECT_EQ(result.output, "PAK2.PAK created.\r\n");
+  EXPECT_EQ(result.output, "pak2.pak created.\r\n");
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(ListDirectory(dir.path()),
             (Names{"LUMAFIX.DAT", "config.cfg", "lumafix.ini", "pak0.pak",
@@ -163,7 +166,7 @@ TEST(EndToEndTest, Quake1BatchRunInALowerCaseDirectory) {
 
   // The next run with other values finds its own archive again by length.
   const auto again = RunLumafix(dir.path(), {"#,1,0,1,1,1,4,0"});
-  EXPECT_EQ(again.output, "PAK2.PAK created.\r\n");
+  EXPECT_EQ(again.output, "pak2.pak created.\r\n");
   EXPECT_FALSE(FileExists("pak3.pak"));
   Settings neutral = Quake1Presets();
   neutral.intensity = 1;
@@ -180,40 +183,47 @@ TEST(EndToEndTest, NamesFollowWhatTheGameLoads) {
     const char* what;
     Names before;
     const char* arguments;
-    const char* created;  // the message's archive name
+    const char* scripts;  // the scripts as the report names them
+    const char* created;  // the message's archive name, as on disk
     Names after;
   } cases[] = {
       {"lower-case archives, upper-case CONFIG.CFG",
        {"pak0.pak", "CONFIG.CFG"},
        "#x,2,0,2,2,.8,1,1",
-       "PAK1.PAK",
+       "CONFIG.CFG and autoexec.cfg",
+       "pak1.pak",
        {"CONFIG.CFG", "CONFIG.LMF", "LUMAFIX.DAT", "lumafix.ini", "pak0.pak",
         "pak1.pak"}},
       {"upper-case archives, lower-case config.cfg",
        {"PAK0.PAK", "config.cfg"},
        "#x,2,0,2,2,.8,1,1",
+       "config.cfg and AUTOEXEC.CFG",
        "PAK1.PAK",
        {"LUMAFIX.DAT", "LUMAFIX.INI", "PAK0.PAK", "PAK1.PAK", "config.cfg",
         "config.lmf"}},
       {"mixed archives: any lower-case one decides, renumbered ones too",
        {"pak0.pak", "PAK2.PAK"},
        "#x,1,0,1,1.5,.95,3,1",
-       "PAK2.PAK",
+       "",
+       "pak2.pak",
        {"LUMAFIX.DAT", "lumafix.ini", "pak0.pak", "pak1.pak", "pak2.pak"}},
       {"no archives: as config.cfg is written",
        {"config.cfg"},
        "#x,2,0,2,2,.8,1,1",
-       "PAK1.PAK",
+       "config.cfg and autoexec.cfg",
+       "pak1.pak",
        {"LUMAFIX.DAT", "config.cfg", "config.lmf", "lumafix.ini", "pak1.pak"}},
       {"no archives, CONFIG.CFG",
        {"CONFIG.CFG"},
        "#x,1,0,1,1.5,.95,3,1",
+       "",
        "PAK1.PAK",
        {"CONFIG.CFG", "LUMAFIX.DAT", "LUMAFIX.INI", "PAK1.PAK"}},
       {"a script the tool creates follows the archives",
        {"pak0.pak", "AUTOEXEC.CFG"},
        "#x,2,0,2,2,.8,1,1",
-       "PAK1.PAK",
+       "config.cfg and AUTOEXEC.CFG",
+       "pak1.pak",
        {"AUTOEXEC.CFG", "AUTOEXEC.LMF", "LUMAFIX.DAT", "config.cfg",
         "lumafix.ini", "pak0.pak", "pak1.pak"}},
   };
@@ -224,7 +234,7 @@ TEST(EndToEndTest, NamesFollowWhatTheGameLoads) {
     const auto result = RunLumafix(dir.path(), {c.arguments});
     const std::string report =
         std::string(c.arguments)[3] == '2'
-            ? "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\n"
+            ? std::string("\r\n") + c.scripts + " updated.\r\n\r\n"
             : "";
     EXPECT_EQ(result.output, report + c.created + " created.\r\n") << c.what;
     EXPECT_EQ(ListDirectory(dir.path()), c.after) << c.what;
@@ -248,7 +258,7 @@ TEST(EndToEndTest, ArchivesSpelledApartFromTheOthers) {
     WriteFile("PAK2.PAK",
               std::string(static_cast<std::size_t>(kSmallTemplateSize), 'E'));
     const auto result = RunLumafix(dir.path(), {"#x,1,0,1,1.5,.95,3,1"});
-    EXPECT_EQ(result.output, "PAK2.PAK created.\r\n");
+    EXPECT_EQ(result.output, "pak2.pak created.\r\n");
     EXPECT_EQ(result.error, "");
     // Where the letter case does not tell names apart, PAK2.PAK is pak2.pak.
     const Names after = kLetterCaseTellsNamesApart
@@ -267,7 +277,7 @@ TEST(EndToEndTest, ArchivesSpelledApartFromTheOthers) {
     WriteFile("pak0.pak", pak0);
     WriteFile("PAK1.PAK", "1");
     const auto result = RunLumafix(dir.path(), {"#x,1,0,1,1.5,.95,3,1"});
-    EXPECT_EQ(result.output, "PAK2.PAK created.\r\n");
+    EXPECT_EQ(result.output, "pak2.pak created.\r\n");
     EXPECT_EQ(WithoutCr(result.error),
               kLetterCaseTellsNamesApart
                   ? "lumafix: warning: the engines on Linux open only "
@@ -454,7 +464,7 @@ TEST(EndToEndTest, AdviceForTheWrongGameAndForSettingsThatStop) {
     WriteFile("LUMAFIX.DAT", data);
     WriteFile("pak0.pak", "0");
     EXPECT_EQ(RunLumafix(dir.path(), {arguments}).output,
-              "PAK1.PAK created.\r\n")
+              "pak1.pak created.\r\n")
         << arguments;
   }
 }
@@ -508,7 +518,7 @@ TEST(EndToEndTest, Quake2BatchRunPatchesLibraryAndScripts) {
       RunLumafix(dir.path() + "/baseq2", {"#q2 ideal,2,1.5,2,2,.8,1,1"});
   EXPECT_EQ(
       result.output,
-      "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\nPAK1.PAK created.\r\n");
+      "\r\nconfig.cfg and autoexec.cfg updated.\r\n\r\npak1.pak created.\r\n");
   EXPECT_EQ(result.exit_code, 0);
   library.replace(160687, 5,
                   std::string("\0"

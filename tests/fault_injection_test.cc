@@ -140,24 +140,41 @@ TEST(FaultInjectionTest, FileSizeLimits) {
   }
 }
 
-TEST(FaultInjectionTest, FullDiskAtEveryStep) {
-  {
-    TempDir probe;
-    const std::string mount_test =
-        "unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs \"" + probe.path() +
-        "\"' 2>/dev/null";
-    if (!RunningAsRoot() || std::system(mount_test.c_str()) != 0) {
-      GTEST_SKIP()
-          << "needs root and mount namespaces to mount a small file system";
-    }
-  }
+// True where a small file system can be mounted for a test (root, with
+// mount namespaces).
+bool CanMountSmallFileSystems() {
+  TempDir probe;
+  const std::string mount_test =
+      "unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs \"" + probe.path() +
+      "\"' 2>/dev/null";
+  return RunningAsRoot() && std::system(mount_test.c_str()) == 0;
+}
+
+const char kOriginalReport[] =
+    "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\nPAK3.PAK created.\r\n";
+const char kYamagiReport[] =
+    "\r\nCONFIG.CFG and AUTOEXEC.CFG updated for Yamagi Quake II.\r\n\r\n"
+    "PAK3.PAK created.\r\n"
+    "Yamagi Quake II: vid_gamma 1.25, gl1_intensity 2, gl3_intensity 2, "
+    "r_modulate 2 in AUTOEXEC.CFG\r\n";
+
+// The Quake 2 install as Yamagi Quake II keeps it: its libraries beside
+// baseq2, no REF_GL.DLL.
+void MakeYamagiInstall(const std::string& root) {
+  MakeQuake2Install(root);
+  fs::remove(root + "/REF_GL.DLL");
+  WriteFile(root + "/ref_gl1.so", "library");
+}
+
+void FullDiskAtEveryStep(void (*make)(const std::string&),
+                         const std::string& report) {
   // The install is copied into a fresh tmpfs in a mount namespace of its
   // own, a filler leaves `free` bytes, the tool runs there, and the tree is
   // copied back out for inspection.
   bool completed = false;
   for (long free = 0; free <= 40 * 4096 && !completed; free += 4096) {
     TempDir dir;
-    MakeQuake2Install(dir.path() + "/install");
+    make(dir.path() + "/install");
     const Files before = ReadTree(dir.path() + "/install");
     WriteFile("fill.sh",
               "set -e\n"
@@ -188,9 +205,7 @@ TEST(FaultInjectionTest, FullDiskAtEveryStep) {
     const std::string what = std::to_string(free) + " bytes free";
     if (rc == 0) {
       completed = true;
-      EXPECT_EQ(output,
-                "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\nPAK3.PAK "
-                "created.\r\n");
+      EXPECT_EQ(output, report);
     } else {
       EXPECT_EQ(rc, 255) << what << "\n" << output;
       EXPECT_EQ(ReportedError(output), "Disk full") << what << "\n" << output;
@@ -205,10 +220,7 @@ TEST(FaultInjectionTest, FullDiskAtEveryStep) {
     // The retry with room to spare keeps the player's own scripts as the
     // backups (a second run after a whole one would keep the first's).
     const Files retried = ReadTree(dir.path() + "/out/retried");
-    EXPECT_EQ(ReadFile("out/retry"),
-              "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\nPAK3.PAK "
-              "created.\r\n")
-        << what;
+    EXPECT_EQ(ReadFile("out/retry"), report) << what;
     if (rc != 0) {
       for (const char* base : {"baseq2/CONFIG", "baseq2/AUTOEXEC"}) {
         const std::string script = std::string(base) + ".CFG";
@@ -230,6 +242,62 @@ TEST(FaultInjectionTest, FullDiskAtEveryStep) {
     }
   }
   EXPECT_TRUE(completed) << "no free space was enough";
+}
+
+TEST(FaultInjectionTest, FullDiskAtEveryStep) {
+  if (!CanMountSmallFileSystems()) {
+    GTEST_SKIP() << "needs root and mount namespaces to mount a small file "
+                    "system";
+  }
+  FullDiskAtEveryStep(MakeQuake2Install, kOriginalReport);
+}
+
+TEST(FaultInjectionTest, FullDiskAtEveryStepOfAPortsRun) {
+  if (!CanMountSmallFileSystems()) {
+    GTEST_SKIP() << "needs root and mount namespaces to mount a small file "
+                    "system";
+  }
+  FullDiskAtEveryStep(MakeYamagiInstall, kYamagiReport);
+}
+
+// An undo writes no new byte: on a disk without a byte free it puts the
+// game back all the same.
+TEST(FaultInjectionTest, AnUndoOnAFullDisk) {
+  if (!CanMountSmallFileSystems()) {
+    GTEST_SKIP() << "needs root and mount namespaces to mount a small file "
+                    "system";
+  }
+  TempDir dir;
+  MakeQuake2Install(dir.path() + "/install");
+  fs::remove(dir.path() + "/install/baseq2/CONFIG.LMF");
+  const Files before = ReadTree(dir.path() + "/install");
+  WriteFile("undo.sh",
+            "set -e\n"
+            "mkdir -p mnt out\n"
+            "mount -t tmpfs -o size=2m tmpfs mnt\n"
+            "cp -a install/. mnt/\n"
+            "(cd mnt/baseq2 && \"$1\" \"$2\" > /dev/null 2>&1)\n"
+            "head -c 4194304 /dev/zero > mnt/filler 2>/dev/null || true\n"
+            "rc=0\n"
+            "(cd mnt/baseq2 && \"$1\" --undo > ../../out/output 2>&1) || "
+            "rc=$?\n"
+            "echo $rc > out/rc\n"
+            "rm -f mnt/filler\n"
+            "mkdir out/tree && cp -a mnt/. out/tree/\n");
+  const std::string command = "cd '" + dir.path() +
+                              "' && unshare -m sh undo.sh '" + LUMAFIX_BINARY +
+                              "' '" + kNewSettings + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile("out/rc"), "0\n") << ReadFile("out/output");
+  Files after = ReadTree(dir.path() + "/out/tree");
+  // The library's field was patched by the run and has the shipped 2
+  // now; the renumbered gap stays closed.
+  Files expected = before;
+  std::string& library = expected.at("REF_GL.DLL");
+  library.replace(160687, 5, std::string("\0" "2\0\0\0", 5));
+  expected["baseq2/PAK2.PAK"] = expected.at("baseq2/PAK3.PAK");
+  expected.erase("baseq2/PAK3.PAK");
+  EXPECT_EQ(WithoutSettings(after), WithoutSettings(expected));
 }
 
 TEST(FaultInjectionTest, ReadOnlyFiles) {

@@ -259,5 +259,116 @@ TEST(FileSystemTest, EveryFileIsOnTheDiskBeforeItTakesAName) {
   }
 }
 
+// The step of the commit a rename belongs to, by its names: the settings
+// file's install, the archives' renumbering, the patch archive's install,
+// the scripts and their backups; "" for another rename.
+std::string StepOfRename(const Call& rename) {
+  const std::string from =
+      UpperAscii(fs::path(rename.path).filename().string());
+  const std::string to =
+      UpperAscii(fs::path(rename.to_path).filename().string());
+  if (to == "LUMAFIX.INI") return "settings";
+  if (from == "PAKNEW.LM$") return "install";
+  if (MatchesPattern("PAK?.PAK", from)) return "archives";
+  const std::string ending = to.substr(to.size() < 4 ? 0 : to.size() - 4);
+  if (ending == ".CFG" || ending == ".LMF") return "scripts";
+  return "";
+}
+
+// A run's writes and renames reach the disk in the order that keeps the
+// player's files whole: at each rename, and at the end, every file written
+// to (in place, or a new one by any of its handles) is written through
+// already; the renames of one step are written through to the directory
+// (a sync of a handle on it) before the next step's first rename, and the
+// last step's before the run ends.
+void ExpectEveryChangeOnTheDiskInOrder(const std::vector<Call>& calls,
+                                       const std::string& what) {
+  std::map<int, std::string> open;
+  std::map<std::string, bool> unsynced;
+  const auto expect_all_synced = [&](const std::string& when) {
+    for (const auto& [path, pending] : unsynced) {
+      EXPECT_FALSE(pending) << what << ": " << path
+                            << " holds a write not written through " << when;
+    }
+  };
+  std::string step;            // the step of the last rename
+  bool renames_synced = true;  // the directory synced since it
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const Call& call = calls[i];
+    const std::string at = "at call " + std::to_string(i + 1);
+    if (call.kind == "open") {
+      open[call.fd] = call.path;
+    } else if (call.kind == "rename") {
+      expect_all_synced(at + " (" + call.path + " renamed)");
+      unsynced[call.to_path] = unsynced[call.path];
+      unsynced.erase(call.path);
+      const std::string this_step = StepOfRename(call);
+      EXPECT_TRUE(this_step == step || renames_synced)
+          << what << ", " << at << ": " << call.path << " renamed to "
+          << call.to_path << " before the renames of the step " << step
+          << " were written through";
+      step = this_step;
+      renames_synced = false;
+    } else if (open.count(call.fd)) {
+      const std::string& path = open.at(call.fd);
+      if (call.kind == "write" || call.kind == "mode") unsynced[path] = true;
+      if (call.kind == "sync") {
+        unsynced[path] = false;
+        if (path == "." || path == "..") renames_synced = true;
+      }
+      if (call.kind == "close") open.erase(call.fd);
+    }
+  }
+  expect_all_synced("at the end");
+  EXPECT_TRUE(renames_synced)
+      << what << ": the last renames were not written through";
+}
+
+TEST(FileSystemTest, EveryChangeReachesTheDiskBeforeTheNext) {
+  struct Run {
+    const char* what;
+    std::vector<std::string> settings;  // for the plain file system
+    std::vector<std::string> steps;     // the steps renamed in, in order
+  } runs[] = {
+      {"a Quake 2 run", {}, {"settings", "archives", "install", "scripts"}},
+      // The backups are copies here.
+      {"a Quake 2 run without hard links",
+       {"LUMAFIX_TEST_NO_LINKS=1"},
+       {"settings", "archives", "install", "scripts"}},
+  };
+  for (const Run& run : runs) {
+    TempDir dir;
+    testing::MakeQuake2Install(dir.path(), kOld);
+    const std::string trace = dir.path() + "/trace";
+    std::vector<std::string> settings = run.settings;
+    settings.push_back("LUMAFIX_TEST_TRACE=" + trace);
+    RunOptions options = Preloading(LUMAFIX_TRACE_CALLS_LIBRARY, settings);
+    if (!run.settings.empty()) {
+      options.environment[0] +=
+          std::string(":") + LUMAFIX_PLAIN_FILE_SYSTEM_LIBRARY;
+    }
+    const RunResult result =
+        RunLumafix(dir.path() + "/baseq2", {kNewArguments}, "", options);
+    ASSERT_EQ(result.output, kDone) << run.what << "\n" << result.error;
+    const std::vector<Call> calls = ReadTrace(trace);
+    ExpectEveryChangeOnTheDiskInOrder(calls, run.what);
+    // The trace saw the commit: the library's field written, and each step.
+    std::vector<std::string> steps;
+    bool library_written = false;
+    std::map<int, std::string> open;
+    for (const Call& call : calls) {
+      if (call.kind == "open") open[call.fd] = call.path;
+      if (call.kind == "write" && open[call.fd] == "../REF_GL.DLL") {
+        library_written = true;
+      }
+      if (call.kind != "rename") continue;
+      const std::string step = StepOfRename(call);
+      if (steps.empty() || steps.back() != step) steps.push_back(step);
+    }
+    EXPECT_TRUE(library_written) << run.what;
+    EXPECT_EQ(steps, run.steps) << run.what;
+  }
+}
+
 }  // namespace
 }  // namespace lumafix

@@ -195,7 +195,7 @@ TEST(HostileDirectoryTest, AnswerBeyond255CharactersIsDropped) {
   EXPECT_EQ(result.output.substr(answer, 255), std::string(255, '\0'));
   EXPECT_EQ(result.output.substr(answer + 255, 4), "\r\n\r\n");
   EXPECT_EQ(result.output.substr(result.output.size() - 26),
-            "? y\r\n\r\nPAK1.PAK created.\r\n");
+            "? y\r\n\r\npak1.pak created.\r\n");
 }
 
 TEST(HostileDirectoryTest, LinksAndSpecialFiles) {
@@ -359,6 +359,75 @@ TEST(HostileDirectoryTest, Quake2LinksAndFifos) {
              "a FIFO as the script");
 }
 
+// A link at one of the run's own temporary names, to a file, to a folder or
+// to nothing, is what a stopped run left: it is removed as its files are,
+// never followed, and the run is as it would be without it.
+TEST(HostileDirectoryTest, ALinkAtATemporarysNameIsRemovedNotFollowed) {
+  Settings q2 = kSaved;
+  q2.game = 2;
+  const auto make_game = [&] {
+    MakeGame();
+    WriteFile("game/LUMAFIX.DAT", testing::SyntheticDataFile(q2));
+    WriteFile("game/config.cfg", "bind a b\n");
+    WriteFile("game/autoexec.cfg", "exec my.cfg\n");
+    WriteFile("outside/file", "the player's");
+    fs::create_directories("outside/folder");
+    WriteFile("outside/folder/inside", "kept");
+  };
+  const std::vector<std::string> arguments = {"#q2,2,0,2,2,.8,1,1"};
+  RunResult whole;
+  Entries whole_tree;
+  {
+    TempDir dir;
+    make_game();
+    whole = RunLumafix(dir.path() + "/game", arguments);
+    ASSERT_EQ(whole.exit_code, 0) << whole.output << whole.error;
+    whole_tree = Snapshot(dir.path());
+  }
+  for (const char* name :
+       {"config.lm$", "config.lm~", "autoexec.lm$", "autoexec.lm~",
+        "paknew.lm$", "lumafix.lm$", "CONFIG.LM$", "PakNew.Lm$"}) {
+    for (const char* target :
+         {"../outside/file", "../outside/folder", "../outside/nothing"}) {
+      const std::string what = std::string(name) + " -> " + target;
+      TempDir dir;
+      make_game();
+      fs::create_symlink(target, std::string("game/") + name);
+      const RunResult result = RunLumafix(dir.path() + "/game", arguments);
+      EXPECT_EQ(result.exit_code, 0) << what << "\n" << result.error;
+      EXPECT_EQ(result.output, whole.output) << what;
+      EXPECT_EQ(result.error, whole.error) << what;
+      EXPECT_EQ(Snapshot(dir.path()), whole_tree) << what;
+    }
+  }
+}
+
+// LUMAFIX.INI, which an inline command line replaces, is a link: replaced,
+// the player's link would be gone. The run refuses before it changes
+// anything.
+TEST(HostileDirectoryTest, ALinkAtTheIniFileIsRefused) {
+  for (const char* name : {"LUMAFIX.INI", "lumafix.ini", "Lumafix.Ini"}) {
+    for (const char* target :
+         {"../outside/file", "../outside", "../outside/nothing"}) {
+      const std::string what = std::string(name) + " -> " + target;
+      TempDir dir;
+      MakeGame();
+      WriteFile("outside/file", "X,1,0,1,2,.8,1,0\r\n");
+      fs::create_symlink(target, std::string("game/") + name);
+      const Entries before = Snapshot(dir.path());
+      const RunResult result =
+          RunLumafix(dir.path() + "/game", {"#x,1,0,1,1.5,.95,3,1"});
+      EXPECT_EQ(result.exit_code, 1) << what;
+      EXPECT_EQ(result.output, std::string(name) +
+                                   " is a link: lumafix replaces only plain "
+                                   "files\r\n")
+          << what;
+      EXPECT_EQ(result.error, "") << what;
+      EXPECT_EQ(Snapshot(dir.path()), before) << what;
+    }
+  }
+}
+
 TEST(HostileDirectoryTest, ALateFailureLeavesNoNewArchive) {
   std::string nan_block = testing::SyntheticDataFile(
       {1, 0, 1, std::numeric_limits<double>::quiet_NaN(), 0.9, 3, 1});
@@ -432,7 +501,7 @@ TEST(HostileDirectoryTest, ALinkPlantedJustBeforeACreateIsNotWrittenThrough) {
       {"paknew.lm$", testing::LumafixBinary(), {"#x,1,0,1,1.5,.95,3,1"}, 255},
       {"lumafix.lm$", testing::LumafixBinary(), {"#x,1,0,1,1.5,.95,3,1"}, 255},
       {"CONFIG.LM$", testing::LumafixBinary(), {"#x,2,0,1,2,.8,1,1"}, 255},
-      {"LUMAFIX.DAT.new", testing::MkdatBinary(), {"--quake", "."}, 0},
+      {"LUMAFIX.DAT.lm$", testing::MkdatBinary(), {"--quake", "."}, 0},
   };
   for (const Create& c : creates) {
     TempDir dir;
@@ -457,6 +526,36 @@ TEST(HostileDirectoryTest, ALinkPlantedJustBeforeACreateIsNotWrittenThrough) {
     EXPECT_TRUE(fs::equivalent("game/" + std::string(c.name), "game/victim"))
         << c.name;
   }
+}
+
+// A patch archive of an earlier run is reused through a copy, made as a new
+// file: a link planted at the copy's name just before it is made stops the
+// run, and neither the link's file nor the archive is written.
+TEST(HostileDirectoryTest,
+     ALinkPlantedAtTheReusedArchivesCopyIsNotWrittenThrough) {
+  TempDir dir;
+  MakeGame();
+  WriteFile("game/pak0.pak", BuildPak({{"gfx/pop.lmp", "pop"}}));
+  WriteFile("game/pak1.pak", TemplateArchive('E'));
+  WriteFile("game/victim", "the player's");
+  const Entries before = Snapshot(dir.path());
+  RunOptions options;
+  options.environment = {
+      std::string("LD_PRELOAD=") + LUMAFIX_PLANT_LINK_LIBRARY,
+      "LUMAFIX_TEST_PLANT_NAME=paknew.lm$",
+      "LUMAFIX_TEST_PLANT_VICTIM=" + dir.path() + "/game/victim",
+      "ASAN_OPTIONS=verify_asan_link_order=0"};
+  const RunResult result =
+      RunLumafix(dir.path() + "/game", {"#x,1,0,1,1.5,.95,3,1"}, "", options);
+  EXPECT_EQ(result.exit_code, 255) << result.output << result.error;
+  EXPECT_EQ(result.error, "lumafix: paknew.lm$: File exists\n");
+  Entries after = Snapshot(dir.path());
+  EXPECT_TRUE(fs::equivalent("game/paknew.lm$", "game/victim"));
+  after.erase("game/paknew.lm$");
+  ExpectTree(before, after,
+             {{"game/lumafix.ini", kIni},
+              {"game/LUMAFIX.DAT", SavedDataFile({1, 0, 1, 1.5, 0.95, 3, 1})}},
+             "a link at the copy's name");
 }
 
 // A reused patch archive takes the spelling the program creates names in
@@ -518,6 +617,28 @@ TEST(HostileDirectoryTest, AReusedArchivesNewSpellingHeldIsKnownFirst) {
              "two spellings of slot 1");
 }
 
+// The dialogue may wait for minutes: an archive another program adds in
+// the meantime is seen, and the patch archive goes above it.
+TEST(HostileDirectoryTest, AnArchiveAddedWhileTheDialogueWaitsIsSeen) {
+  TempDir dir;
+  MakeGame();
+  WriteFile("game/pak0.pak", BuildPak({{"gfx/pop.lmp", "pop"}}));
+  RunOptions options;
+  options.environment = {
+      std::string("LD_PRELOAD=") + LUMAFIX_ADD_AT_READ_LIBRARY,
+      "LUMAFIX_TEST_ADD_AT_READ=pak1.pak",
+      "ASAN_OPTIONS=verify_asan_link_order=0"};
+  const RunResult result = RunLumafix(dir.path() + "/game", {}, "y\n", options);
+  ASSERT_EQ(result.exit_code, 0) << result.output << result.error;
+  const std::string done = "pak2.pak created.\r\n";
+  EXPECT_EQ(result.output.substr(result.output.size() -
+                                 std::min(result.output.size(), done.size())),
+            done);
+  EXPECT_EQ(testing::ReadFile("game/pak1.pak"), "added");
+  EXPECT_EQ(testing::ReadFile("game/pak2.pak").size(),
+            static_cast<std::size_t>(kSmallTemplateSize));
+}
+
 TEST(HostileDirectoryTest, ASecondRunInTheDirectoryIsRefused) {
   TempDir dir;
   MakeGame();
@@ -534,7 +655,7 @@ TEST(HostileDirectoryTest, ASecondRunInTheDirectoryIsRefused) {
   ::close(lock);
   const RunResult after =
       RunLumafix(dir.path() + "/game", {"#x,1,0,1,1.5,.95,3,1"});
-  EXPECT_EQ(after.output, "PAK1.PAK created.\r\n");
+  EXPECT_EQ(after.output, "pak1.pak created.\r\n");
 }
 
 // lumafix-mkdat's -o: only a regular, writable file with the data file's
@@ -605,24 +726,24 @@ TEST(HostileDirectoryTest, MkdatTargets) {
   const RunResult full = mkdat({"--quake", "id1", "-o", "new.dat"}, small_disk);
   EXPECT_EQ(full.exit_code, 1);
   EXPECT_EQ(full.error.rfind("lumafix-mkdat: new.dat: cannot write the data "
-                             "file (new.dat.new: ",
+                             "file (new.dat: ",
                              0),
             0u)
       << full.error;
   EXPECT_EQ(Snapshot(dir.path()), before);
 
-  // A file of the temporary's name is not the program's: it is neither
-  // written through nor removed, and the next name is taken.
+  // A link at the temporary's name is what a stopped run left: it is
+  // removed, never written through. A file of another name beside it is
+  // the player's, and stays.
   WriteFile("outside/victim", "the player's");
-  fs::create_symlink("outside/victim", "good.dat.new");
-  WriteFile("good.dat.1.new", "notes");
+  fs::create_symlink("outside/victim", "good.dat.lm$");
+  WriteFile("good.dat.new", "notes");
   EXPECT_EQ(mkdat({"--quake", "id1", "-o", "good.dat"}).exit_code, 0);
   EXPECT_EQ(testing::ReadFile("outside/victim"), "the player's");
-  EXPECT_EQ(fs::read_symlink("good.dat.new"), "outside/victim");
-  EXPECT_EQ(testing::ReadFile("good.dat.1.new"), "notes");
-  EXPECT_FALSE(fs::exists(fs::symlink_status("good.dat.2.new")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status("good.dat.lm$")));
+  EXPECT_EQ(testing::ReadFile("good.dat.new"), "notes");
+  EXPECT_FALSE(fs::exists(fs::symlink_status("good.dat.1.lm$")));
   fs::remove("good.dat.new");
-  fs::remove("good.dat.1.new");
 
   // -o names the file written, whatever else is there.
   WriteFile("LUMAFIX.DAT", good);

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <map>
 #include <set>
@@ -80,6 +81,17 @@ Install MakeQuake2(const std::string& root) {
   WriteFile(game + "AUTOEXEC.CFG", Lines(kAutoexec));
   WriteFile(game + "CONFIG.LMF", "an older backup\r\n");
   install.patch_slot = 3;
+  return install;
+}
+
+// Quake 2 as Yamagi Quake II runs it: its renderer libraries beside
+// baseq2 and no REF_GL.DLL; the values go to AUTOEXEC.CFG.
+Install MakeYamagi(const std::string& root) {
+  Install install = MakeQuake2(root);
+  fs::remove(root + "/REF_GL.DLL");
+  WriteFile(root + "/ref_gl1.so", "library");
+  WriteFile(root + "/ref_gl3.so", "library");
+  install.library = "";
   return install;
 }
 
@@ -330,6 +342,10 @@ TEST(KillTest, Quake2RunKilledAtEveryFileOperation) {
   EXPECT_GE(points, 20);
 }
 
+TEST(KillTest, YamagiRunKilledAtEveryFileOperation) {
+  EXPECT_GE(KillEverywhere(MakeYamagi), 20);
+}
+
 TEST(KillTest, Quake1RunKilledAtEveryFileOperation) {
   const long points = KillEverywhere(MakeQuake1);
   std::cout << "Quake 1: " << points << " kill points\n";
@@ -410,6 +426,204 @@ TEST(KillTest, TwoRunsAtOnceLoseNothing) {
     }
   }
   EXPECT_EQ(after.count("baseq2/CONFIG.LM$"), 0u);
+}
+
+// config.cfg as the game writes it back on quit, in place: its own lines,
+// with the vid_gamma a run set in the game's own form.
+std::string GameWrittenConfig() {
+  std::vector<std::string> lines = kConfig;
+  for (std::string& line : lines) {
+    if (line == "set vid_gamma 1") line = "set vid_gamma \"0.8\"";
+  }
+  return Lines(lines);
+}
+
+void WriteInPlace(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// A commit stopped between its renames, then the game quits and writes
+// config.cfg in place, then a retry: the player's script is in the backup,
+// which a write to the script never reaches.
+void StopThenTheGameWritesItsConfig(const std::string& also_preloaded) {
+  for (long operation = 1;; ++operation) {
+    TempDir dir;
+    const Install install = MakeQuake2(dir.path());
+    const std::string game = dir.path() + "/baseq2";
+    const Files before = ReadTree(dir.path());
+    const auto killed = RunLumafix(game, {install.arguments}, "",
+                                   KillAt(operation, also_preloaded));
+    if (killed.signal != SIGKILL) break;
+    const std::string what = "killed at operation " + std::to_string(operation);
+    const Files stopped = ReadTree(dir.path());
+    const std::string player = before.at("baseq2/CONFIG.CFG");
+    const bool backup_held = stopped.count("baseq2/CONFIG.LMF") != 0 &&
+                             stopped.at("baseq2/CONFIG.LMF") == player;
+    WriteInPlace(game + "/CONFIG.CFG", GameWrittenConfig());
+    const auto retry =
+        RunLumafix(game, {install.arguments}, "", Preloading(also_preloaded));
+    ASSERT_EQ(retry.exit_code, 0) << what << retry.output << retry.error;
+    const Files after = ReadTree(dir.path());
+    const std::string& backup = after.at("baseq2/CONFIG.LMF");
+    if (backup_held) {
+      EXPECT_EQ(backup, player) << what << ": the game's write reached it";
+    } else {
+      EXPECT_TRUE(backup == player || backup == GameWrittenConfig()) << what;
+    }
+  }
+}
+
+TEST(KillTest, TheGamesWriteAfterAStoppedRunNeverReachesTheBackup) {
+  StopThenTheGameWritesItsConfig("");
+}
+
+TEST(KillTest, TheGamesWriteNeverReachesTheBackupWithoutHardLinks) {
+  StopThenTheGameWritesItsConfig(LUMAFIX_PLAIN_FILE_SYSTEM_LIBRARY);
+}
+
+// The tree as an undo must give it back: the player's files byte for byte,
+// apart from the data file's settings, the INI file inline settings went
+// through and the numbers of archives a run renumbered to close a gap.
+Files AsTheUndoLeavesIt(const Files& tree) {
+  Files comparable;
+  std::multiset<std::string> archives;
+  for (const auto& [path, bytes] : tree) {
+    const std::string name = fs::path(path).filename().string();
+    if (SameNameIgnoringCase(name, "LUMAFIX.INI")) continue;
+    if (IsSlotName(UpperAscii(name))) {
+      archives.insert(bytes);
+      continue;
+    }
+    comparable[path] = bytes;
+    if (name == "LUMAFIX.DAT") {
+      comparable[path].replace(static_cast<std::size_t>(kSettingsBlockPos) - 1,
+                               kSettingsBlockSize,
+                               std::string(kSettingsBlockSize, '\0'));
+    }
+  }
+  int i = 0;
+  for (const std::string& bytes : archives) {
+    comparable["archive " + std::to_string(i++)] = bytes;
+  }
+  return comparable;
+}
+
+// The paths whose bytes differ between two trees, or that only one holds.
+std::string Differences(const Files& a, const Files& b) {
+  std::string paths;
+  for (const auto& [path, bytes] : a) {
+    if (!b.count(path) || b.at(path) != bytes) paths += path + " ";
+  }
+  for (const auto& [path, bytes] : b) {
+    if (!a.count(path)) paths += path + " (gone) ";
+  }
+  return paths;
+}
+
+// The installs as a player has them before lumafix's first run: no backup
+// of lumafix's, no patch archive, and a library with the intensity it
+// ships with.
+Install MakeShippedQuake2(const std::string& root) {
+  Install install = MakeQuake2(root);
+  fs::remove(root + "/baseq2/CONFIG.LMF");
+  std::string library = testing::SyntheticRendererLibrary();
+  library.replace(160687, 5, std::string("\0" "2\0\0\0", 5));
+  WriteFile(root + "/REF_GL.DLL", library);
+  return install;
+}
+
+Install MakeUntouchedYamagi(const std::string& root) {
+  Install install = MakeYamagi(root);
+  fs::remove(root + "/baseq2/CONFIG.LMF");
+  return install;
+}
+
+Install MakeUntouchedQuake1(const std::string& root) {
+  Install install = MakeQuake1(root);
+  WriteFile(root + "/id1/pak1.pak", "archive 1");
+  return install;
+}
+
+// An undo killed at each of its file operations after two runs with
+// different settings: each file is as it was or put back, and the next
+// undo puts the whole game back as the player had it; one more finds
+// nothing to undo.
+void KillTheUndoEverywhere(Install (*make)(const std::string&),
+                           const std::string& also_preloaded) {
+  const RunOptions clean = Preloading(also_preloaded);
+  for (long operation = 1;; ++operation) {
+    TempDir dir;
+    const Install install = make(dir.path());
+    const std::string game = dir.path() + "/" + install.game_dir;
+    const Files before = ReadTree(dir.path());
+    ASSERT_EQ(RunLumafix(game, {install.arguments}, "", clean).exit_code, 0);
+    const std::string other = install.settings.game == 2
+                                  ? "#other,2,1.5,1.5,1.8,.9,3,1"
+                                  : "#other,1,0,1,1.8,.9,1,0";
+    ASSERT_EQ(RunLumafix(game, {other}, "", clean).exit_code, 0);
+    const Files changed = ReadTree(dir.path());
+    const std::string what = "undo killed at operation " +
+                             std::to_string(operation);
+    const auto killed = RunLumafix(game, {"--undo"}, "",
+                                   KillAt(operation, also_preloaded));
+    if (killed.signal == SIGKILL) {
+      const Files stopped = ReadTree(dir.path());
+      for (const auto& [path, bytes] : stopped) {
+        if (IsSlotName(UpperAscii(fs::path(path).filename().string()))) {
+          continue;
+        }
+        const bool as_it_was = changed.count(path) && changed.at(path) == bytes;
+        const bool put_back = before.count(path) && before.at(path) == bytes;
+        EXPECT_TRUE(as_it_was || put_back || MatchesPattern("*.LM?", path) ||
+                    fs::path(path).filename() == "LUMAFIX.DAT" ||
+                    SameNameIgnoringCase(fs::path(path).filename().string(),
+                                         "LUMAFIX.INI"))
+            << what << ": " << path;
+      }
+      // A script of the player's is never away from its name.
+      for (const auto& [path, bytes] : before) {
+        if (MatchesPattern("*.CFG", path)) {
+          EXPECT_TRUE(stopped.count(path)) << what << ": " << path << " away";
+        }
+      }
+      const auto again = RunLumafix(game, {"--undo"}, "", clean);
+      EXPECT_EQ(again.exit_code, 0) << what << again.output << again.error;
+    } else {
+      EXPECT_EQ(killed.exit_code, 0) << killed.output << killed.error;
+    }
+    EXPECT_EQ(Differences(AsTheUndoLeavesIt(ReadTree(dir.path())),
+                          AsTheUndoLeavesIt(before)),
+              "")
+        << what;
+    const auto nothing = RunLumafix(game, {"--undo"}, "", clean);
+    EXPECT_EQ(nothing.output,
+              "Nothing to undo here: no patch archive of lumafix's, and no "
+              "file it changed that it can put back\r\n")
+        << what;
+    if (::testing::Test::HasFailure()) break;
+    if (killed.signal != SIGKILL) {
+      std::cout << operation - 1 << " kill points\n";
+      EXPECT_GE(operation, 4);
+      break;
+    }
+  }
+}
+
+TEST(KillTest, Quake2UndoKilledAtEveryFileOperation) {
+  KillTheUndoEverywhere(MakeShippedQuake2, "");
+}
+
+TEST(KillTest, Quake2UndoKilledWhereARenameIsALinkAndAnUnlink) {
+  KillTheUndoEverywhere(MakeShippedQuake2, LUMAFIX_PLAIN_FILE_SYSTEM_LIBRARY);
+}
+
+TEST(KillTest, YamagiUndoKilledAtEveryFileOperation) {
+  KillTheUndoEverywhere(MakeUntouchedYamagi, "");
+}
+
+TEST(KillTest, Quake1UndoKilledAtEveryFileOperation) {
+  KillTheUndoEverywhere(MakeUntouchedQuake1, "");
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST(ReplacedFilesTest, AReplacedFileKeepsItsMode) {
   SetMode("id1/LUMAFIX.DAT", 0660);
   SetMode("id1/old.png", 0604);
   ASSERT_EQ(RunLumafix(dir.path() + "/id1", {kQuake1}).output,
-            "PAK1.PAK created.\r\n");
+            "pak1.pak created.\r\n");
   EXPECT_EQ(ModeOf("id1/pak1.pak"), 0640u);
   ASSERT_EQ(RunLumafix(dir.path() + "/id1", {"-o", "old.png"}, "",
                        As(testing::PreviewBinary()))
@@ -135,6 +135,48 @@ TEST(ReplacedFilesTest, RunAsRootInAPlayersDirectory) {
             "created.\r\n");
 }
 
+// Run as root where a replaced file is neither root's nor the directory
+// owner's (a file another player keeps there): the new file takes the
+// replaced one's owner and group, not those of the directory.
+TEST(ReplacedFilesTest, RunAsRootAReplacedFileKeepsItsOwnOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+  constexpr uid_t kOther = 4321;
+  constexpr gid_t kOtherGroup = 4322;
+  TempDir dir;
+  testing::MakeQuake2Install(dir.path(), kOld);
+  WriteFile("baseq2/LUMAFIX.INI", "OLD,2,0,1,1.5,.9,3,0\r\n");
+  MakeQuake1("id1");
+  WriteFile("id1/old.png", "\x89PNG\r\n\x1A\n an older picture");
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+    ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNogroup), 0);
+  }
+  ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNogroup), 0);
+  const char* const others[] = {"baseq2/CONFIG.CFG",  "baseq2/AUTOEXEC.CFG",
+                                "baseq2/LUMAFIX.INI", "id1/pak1.pak",
+                                "id1/LUMAFIX.DAT",    "id1/old.png"};
+  for (const char* path : others) {
+    ASSERT_EQ(::chown(path, kOther, kOtherGroup), 0) << path;
+  }
+  ASSERT_EQ(RunLumafix(dir.path() + "/baseq2", {kQuake2}).exit_code, 0);
+  ASSERT_EQ(RunLumafix(dir.path() + "/id1", {kQuake1}).output,
+            "pak1.pak created.\r\n");
+  ASSERT_EQ(RunLumafix(dir.path() + "/id1", {"-o", "old.png"}, "",
+                       As(testing::PreviewBinary()))
+                .exit_code,
+            0);
+  ASSERT_EQ(RunLumafix(dir.path() + "/id1", {"--quake", "."}, "",
+                       As(testing::MkdatBinary()))
+                .exit_code,
+            0);
+  for (const char* path : others) {
+    EXPECT_EQ(OwnerOf(path), std::make_pair(kOther, kOtherGroup)) << path;
+  }
+  // The backups are the scripts as they were, and a new file is the
+  // directory owner's.
+  EXPECT_EQ(OwnerOf("baseq2/CONFIG.LMF"), std::make_pair(kOther, kOtherGroup));
+  EXPECT_EQ(OwnerOf("baseq2/PAK3.PAK"), std::make_pair(kNobody, kNogroup));
+}
+
 // In a directory of mode 1777 only a file's owner, the directory's owner
 // or root may rename or remove it: a script of another user's is refused
 // before anything changes, and no temporary is left that nobody can remove.
@@ -174,7 +216,7 @@ TEST(ReplacedFilesTest, AHardLinkToAReusedArchiveIsNotWrittenThrough) {
   fs::create_hard_link("id1/pak1.pak", "snapshot/pak1.pak");
   const std::string old_archive = ReadFile("id1/pak1.pak");
   ASSERT_EQ(RunLumafix(dir.path() + "/id1", {kQuake1}).output,
-            "PAK1.PAK created.\r\n");
+            "pak1.pak created.\r\n");
   EXPECT_EQ(ReadFile("snapshot/pak1.pak"), old_archive);
   EXPECT_NE(ReadFile("id1/pak1.pak"), old_archive);
   EXPECT_EQ(ReadFile("id1/pak1.pak").size(), old_archive.size());
@@ -192,7 +234,7 @@ TEST(ReplacedFilesTest, TheIniFileIsReplacedWhole) {
   fs::create_directories("snapshot");
   fs::create_hard_link("id1/lumafix.ini", "snapshot/lumafix.ini");
   ASSERT_EQ(RunLumafix(dir.path() + "/id1", {kQuake1}).output,
-            "PAK1.PAK created.\r\n");
+            "pak1.pak created.\r\n");
   EXPECT_EQ(ReadFile("id1/lumafix.ini"), "Q1,1,0,1,1.5,.95,3,1\r\n");
   EXPECT_EQ(ReadFile("snapshot/lumafix.ini"), "OLD,1,0,1,2,.8,1,0\r\n");
   EXPECT_EQ(ModeOf("id1/lumafix.ini"), 0600u);

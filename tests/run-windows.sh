@@ -55,7 +55,7 @@ programs=$(ls -d "$unpacked"/lumafix-*-win64)
   "$wine64" lumafix-mkdat.exe
   out=$("$wine64" lumafix.exe '#zip,1,0,1,1.5,.95,3,1' | tr -d '\r')
   echo "$out"
-  [ "$out" = "PAK2.PAK created." ] || { echo "the zip's lumafix did not run" >&2; exit 1; }
+  [ "$out" = "pak2.pak created." ] || { echo "the zip's lumafix did not run" >&2; exit 1; }
 )
 contents=$(cmake -E tar tf "$zip" | sed 's|^[^/]*/||' | sort | tr '\n' ' ')
 expected="COPYRIGHT.TXT LUMAFIX.TXT lumafix-mkdat.exe lumafix-preview.exe lumafix.exe "

@@ -1,0 +1,23 @@
+// The player's own folders, where a program keeps what it writes for one
+// user (a Quake 2 port's home-folder scripts): read from the system, never
+// written.
+#pragma once
+
+#include <string>
+
+namespace lumafix {
+
+struct UserFolders {
+  // The home folder ($HOME, else the password database's); "" on Windows
+  // and where it cannot be told.
+  std::string home;
+  // The XDG data folder: $XDG_DATA_HOME when it is an absolute path, else
+  // the home folder's .local/share; "" on Windows.
+  std::string xdg_data_home;
+  // The Documents folder on Windows; "" elsewhere.
+  std::string documents;
+};
+
+UserFolders ReadUserFolders();
+
+}  // namespace lumafix

@@ -1,0 +1,319 @@
+#include "settings/quake2_engine.h"
+
+#include <cstdint>
+
+#include "driver/directory.h"
+#include "driver/dos_name.h"
+#include "driver/number.h"
+#include "driver/system_paths.h"
+#include "driver/user_folders.h"
+#include "settings/settings.h"
+
+namespace lumafix {
+
+namespace {
+
+const EngineFacts kOriginalFacts = {
+    .engine = Quake2Engine::kOriginal,
+    .name = "the original Quake 2",
+    .option = "original",
+    .telling_names = {"ref_gl.dll", "quake2.exe ref_soft.dll"},
+    .telling_data_names = {},
+    .has_no_renderer_libraries = false,
+    .settings_script = "CONFIG",
+    .line_form = LineForm::kNumberItem,
+    .variables = {{"vid_gamma", EngineValue::kGamma},
+                  {"gl_modulate", EngineValue::kModulate}},
+    .patches_renderer_library = true,
+    .own_modulate_word = nullptr,
+    .home_dot_folder = nullptr,
+    .xdg_data_folder = nullptr,
+    .documents_folder = nullptr,
+};
+
+// Its GL renderers raise a colour to the power 1/vid_gamma, where the
+// original lowers it by vid_gamma: the original's gamma g is 1/g here. GL1
+// multiplies textures by gl1_intensity as the original's renderer does by
+// its default intensity; GL3, the default renderer, lit surfaces by
+// gl3_intensity; in both 1 leaves them as they are. gl_modulate is renamed
+// r_modulate on every get and set.
+const EngineFacts kYamagiFacts = {
+    .engine = Quake2Engine::kYamagi,
+    .name = "Yamagi Quake II",
+    .option = "yamagi",
+    .telling_names = {"ref_gl1.dll", "ref_gl1.so", "ref_gl3.dll", "ref_gl3.so",
+                      "ref_gles3.dll", "ref_gles3.so", "yquake2.exe"},
+    .telling_data_names = {},
+    .has_no_renderer_libraries = false,
+    .settings_script = "AUTOEXEC",
+    .line_form = LineForm::kSetNameValue,
+    .variables = {{"vid_gamma", EngineValue::kInverseGamma},
+                  {"gl1_intensity", EngineValue::kRendererIntensity},
+                  {"gl3_intensity", EngineValue::kRendererIntensity},
+                  {"r_modulate", EngineValue::kModulate}},
+    .patches_renderer_library = false,
+    .own_modulate_word = "R_MODULATE",
+    .home_dot_folder = ".yq2",
+    .xdg_data_folder = "YamagiQ2",
+    .documents_folder = "YamagiQ2",
+};
+
+// The original's vid_gamma table and names; its intensity is not archived,
+// so only a script that runs at every start keeps it.
+const EngineFacts kQ2proFacts = {
+    .engine = Quake2Engine::kQ2pro,
+    .name = "q2pro",
+    .option = "q2pro",
+    .telling_names = {"q2pro", "q2pro.exe", "q2pro64.exe"},
+    .telling_data_names = {"q2pro.menu"},
+    .has_no_renderer_libraries = true,
+    .settings_script = "AUTOEXEC",
+    .line_form = LineForm::kSetNameValue,
+    .variables = {{"vid_gamma", EngineValue::kGamma},
+                  {"intensity", EngineValue::kRendererIntensity},
+                  {"gl_modulate", EngineValue::kModulate}},
+    .patches_renderer_library = false,
+    .own_modulate_word = nullptr,
+    .home_dot_folder = ".q2pro",
+    .xdg_data_folder = nullptr,
+    .documents_folder = nullptr,
+};
+
+// True when every blank-separated name of `names` is in `directory`.
+bool AllThere(const Directory& directory, std::string_view names) {
+  std::size_t start = 0;
+  while (start < names.size()) {
+    std::size_t end = names.find(' ', start);
+    if (end == std::string_view::npos) end = names.size();
+    if (directory.NameOnDisk(names.substr(start, end - start)).empty()) {
+      return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+bool HasRendererLibrary(const Directory& parent) {
+  for (const std::string& name : parent.names()) {
+    const std::string upper = UpperAscii(name);
+    if (upper.starts_with("REF_") &&
+        (upper.ends_with(".DLL") || upper.ends_with(".SO"))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The engine's names are in the folders, whatever else is there.
+bool NamesThere(const EngineFacts& facts, const Directory& parent,
+                const Directory& data) {
+  for (const char* names : facts.telling_names) {
+    if (AllThere(parent, names)) return true;
+  }
+  for (const char* name : facts.telling_data_names) {
+    if (!data.NameOnDisk(name).empty()) return true;
+  }
+  return false;
+}
+
+bool Tells(const EngineFacts& facts, const Directory& parent,
+           const Directory& data) {
+  if (!NamesThere(facts, parent, data)) return false;
+  return !(facts.has_no_renderer_libraries && HasRendererLibrary(parent));
+}
+
+// A number text as a decimal: digits x 10^exponent.
+struct Decimal {
+  std::uint64_t digits = 0;
+  int exponent = 0;
+};
+
+Decimal DecimalOf(double value) {
+  const std::string text = BareNumberText(value);
+  Decimal decimal;
+  bool fraction = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.') {
+      fraction = true;
+    } else if (c >= '0' && c <= '9') {
+      decimal.digits = decimal.digits * 10 + static_cast<unsigned>(c - '0');
+      if (fraction) --decimal.exponent;
+    } else if (c == 'D') {
+      decimal.exponent += std::stoi(text.substr(i + 1));
+      break;
+    }
+  }
+  return decimal;
+}
+
+__extension__ using Unsigned128 = unsigned __int128;
+
+std::string DecimalText(Unsigned128 value) {
+  std::string text;
+  do {
+    text.insert(text.begin(), static_cast<char>('0' + value % 10));
+    value /= 10;
+  } while (value != 0);
+  return text;
+}
+
+}  // namespace
+
+const EngineFacts& FactsOf(Quake2Engine engine) {
+  switch (engine) {
+    case Quake2Engine::kYamagi:
+      return kYamagiFacts;
+    case Quake2Engine::kQ2pro:
+      return kQ2proFacts;
+    case Quake2Engine::kOriginal:
+      break;
+  }
+  return kOriginalFacts;
+}
+
+std::string IntensityVariables(const EngineFacts& facts) {
+  if (facts.patches_renderer_library) return "REF_GL.DLL";
+  std::vector<std::string> names;
+  for (const EngineVariable& variable : facts.variables) {
+    if (variable.value == EngineValue::kRendererIntensity) {
+      names.push_back(variable.name);
+    }
+  }
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  }
+  return text;
+}
+
+std::optional<Quake2Engine> EngineOfOption(std::string_view word) {
+  for (const Quake2Engine engine : kEnginesInTellingOrder) {
+    if (word == FactsOf(engine).option) return engine;
+  }
+  return std::nullopt;
+}
+
+EngineChoice TellQuake2Engine(const Directory& parent, const Directory& data) {
+  EngineChoice choice;
+  for (const Quake2Engine engine : kEnginesInTellingOrder) {
+    if (!Tells(FactsOf(engine), parent, data)) continue;
+    choice.engine = engine;
+    choice.by = EngineChoice::By::kFolder;
+    break;
+  }
+  choice.q2pro_beside = choice.by == EngineChoice::By::kFolder &&
+                        choice.engine == Quake2Engine::kOriginal &&
+                        NamesThere(kQ2proFacts, parent, data);
+  return choice;
+}
+
+EngineChoice ChooseQuake2Engine(std::optional<Quake2Engine> option,
+                                const Directory& parent,
+                                const Directory& data) {
+  if (option) return {*option, EngineChoice::By::kOption, false};
+  return TellQuake2Engine(parent, data);
+}
+
+std::optional<std::string> EngineChoiceNote(const EngineChoice& choice) {
+  if (choice.by == EngineChoice::By::kNothing) {
+    return "the Quake 2 settings were written for the original engine: "
+           "nothing beside this folder tells which engine you play with "
+           "(for Yamagi Quake II or q2pro, give --engine yamagi or --engine "
+           "q2pro)";
+  }
+  if (choice.q2pro_beside) {
+    return "q2pro stands beside the original engine's files: the Quake 2 "
+           "settings were written for the original engine (for q2pro, give "
+           "--engine q2pro)";
+  }
+  return std::nullopt;
+}
+
+double InverseToHundredths(double value) {
+  const Decimal decimal = DecimalOf(value);
+  // 100 / (digits x 10^exponent) = 10^(2 - exponent) / digits.
+  const int power = 2 - decimal.exponent;
+  if (power < 0) return 0;  // below a hundredth's half
+  if (power > 38) return Store(Divide(1, value));
+  Unsigned128 numerator = 1;
+  for (int i = 0; i < power; ++i) numerator *= 10;
+  Unsigned128 hundredths = numerator / decimal.digits;
+  if (2 * (numerator % decimal.digits) >= decimal.digits) ++hundredths;
+  return NumberFromText(DecimalText(hundredths) + "D-2");
+}
+
+std::vector<EngineSetting> EngineSettings(const EngineFacts& facts,
+                                          const Settings& settings) {
+  std::vector<EngineSetting> written;
+  for (const EngineVariable& variable : facts.variables) {
+    switch (variable.value) {
+      case EngineValue::kGamma:
+        written.push_back({variable.name, settings.gamma});
+        break;
+      case EngineValue::kInverseGamma:
+        written.push_back({variable.name, InverseToHundredths(settings.gamma)});
+        break;
+      case EngineValue::kRendererIntensity:
+        if (!facts.patches_renderer_library && settings.ref_gl_intensity > 0) {
+          written.push_back({variable.name, settings.ref_gl_intensity});
+        }
+        break;
+      case EngineValue::kModulate:
+        if (settings.gl_modulate != 0) {
+          written.push_back({variable.name, settings.gl_modulate});
+        }
+        break;
+    }
+  }
+  return written;
+}
+
+std::string ScriptLine(const EngineFacts& facts, const EngineSetting& setting) {
+  if (facts.line_form == LineForm::kNumberItem) {
+    return "set " + setting.name + NumberText(setting.number) + " ";
+  }
+  return "set " + setting.name + " " + BareNumberText(setting.number);
+}
+
+std::optional<std::string> WhyNotForEngine(const EngineFacts& facts,
+                                           const Settings& settings) {
+  for (const EngineVariable& variable : facts.variables) {
+    if (variable.value != EngineValue::kInverseGamma) continue;
+    // Its vid_gamma is 1/gamma, and 0 would make every colour black.
+    if (!(settings.gamma > 0) || InverseToHundredths(settings.gamma) == 0) {
+      return "gamma " + BareNumberText(settings.gamma) +
+             " cannot be used with " + facts.name +
+             ": choose one above 0 and at most 200";
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> HomeAutoexec(const EngineFacts& facts) {
+  const UserFolders folders = ReadUserFolders();
+  std::string folder;
+#ifdef _WIN32
+  if (facts.documents_folder != nullptr && !folders.documents.empty()) {
+    folder = JoinPath(folders.documents, facts.documents_folder);
+  }
+#else
+  if (facts.home_dot_folder != nullptr && !folders.home.empty()) {
+    const std::string dot = JoinPath(folders.home, facts.home_dot_folder);
+    if (IsDirectory(dot)) folder = dot;
+  }
+  if (folder.empty() && facts.xdg_data_folder != nullptr &&
+      !folders.xdg_data_home.empty()) {
+    folder = JoinPath(folders.xdg_data_home, facts.xdg_data_folder);
+  }
+#endif
+  if (folder.empty()) return std::nullopt;
+  // The ports find only the lower-case name where letter case matters.
+  const std::string path =
+      JoinPath(JoinPath(folder, "baseq2"), "autoexec.cfg");
+  const PathKind kind = KindOfPath(path);
+  if (kind == PathKind::kRegular || kind == PathKind::kLink) return path;
+  return std::nullopt;
+}
+
+}  // namespace lumafix

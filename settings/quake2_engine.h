@@ -1,0 +1,155 @@
+// The Quake 2 engines players run, and the facts of each in one table: the
+// names beside baseq2 that tell it, the script it reads lumafix's settings
+// from, the names it knows them by and how each value maps to its own. The
+// original engine (3.20) reads vid_gamma and gl_modulate from CONFIG.CFG
+// and its intensity from REF_GL.DLL; Yamagi Quake II and q2pro rewrite
+// their config on quit and have no REF_GL.DLL, but read AUTOEXEC.CFG before
+// their renderer starts and never write it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumafix {
+
+class Directory;
+struct Settings;
+
+enum class Quake2Engine { kOriginal, kYamagi, kQ2pro };
+
+// Which lumafix setting a variable takes, and how.
+enum class EngineValue {
+  kGamma,              // gamma as it is (lower is brighter)
+  kInverseGamma,       // 1 / gamma, rounded to two decimals (higher is brighter)
+  kRendererIntensity,  // ref_gl_intensity, written only when above 0
+  kModulate,           // gl_modulate, written only when not 0
+};
+
+struct EngineVariable {
+  const char* name;
+  EngineValue value;
+};
+
+// How a script line sets a variable: the original's "set vid_gamma .8 ",
+// the name joined to the number text and its trailing blank, or the ports'
+// "set vid_gamma 1.25", which they need for a variable of a renderer that
+// has not started yet.
+enum class LineForm { kNumberItem, kSetNameValue };
+
+struct EngineFacts {
+  Quake2Engine engine;
+  // The engine's name, as messages give it.
+  const char* name;
+  // --engine's word for it.
+  const char* option;
+  // Names in the folder above baseq2, any letter case, that tell it: each
+  // entry is a set of names that must all be there ("quake2.exe
+  // ref_soft.dll"), blank-separated.
+  std::vector<const char*> telling_names;
+  // Names inside baseq2 that tell it.
+  std::vector<const char*> telling_data_names;
+  // Told by its names only where no renderer library (REF_*.DLL, REF_*.SO)
+  // stands beside them: such a folder is another engine's.
+  bool has_no_renderer_libraries;
+  // The script whose end gets the settings, "CONFIG" or "AUTOEXEC"; it is
+  // made when it is missing.
+  const char* settings_script;
+  LineForm line_form;
+  // The variables written, in this order.
+  std::vector<EngineVariable> variables;
+  // Whether ref_gl_intensity goes into ..\REF_GL.DLL.
+  bool patches_renderer_library;
+  // Words the script filter drops besides INTENSITY, VID_GAMMA and (when a
+  // gl_modulate is given) GL_MODULATE, upper case: a variable of its own
+  // for gl_modulate.
+  const char* own_modulate_word;
+  // Where its home-folder autoexec.cfg stands, which it reads in place of
+  // baseq2's: a folder below the home folder on Linux (".yq2", ".q2pro"),
+  // else one below the XDG data folder ("YamagiQ2"), and one below the
+  // Documents folder on Windows ("YamagiQ2"); each followed by "baseq2".
+  // nullptr where it has none.
+  const char* home_dot_folder;
+  const char* xdg_data_folder;
+  const char* documents_folder;
+};
+
+const EngineFacts& FactsOf(Quake2Engine engine);
+
+// True for Yamagi Quake II and q2pro, the ports: their summary and reports
+// name them.
+inline bool IsPort(const EngineFacts& facts) {
+  return facts.engine != Quake2Engine::kOriginal;
+}
+
+// What takes ref_gl_intensity, as the dialogue names it: "REF_GL.DLL" for
+// the original, the port's variables ("gl1_intensity and gl3_intensity")
+// for a port.
+std::string IntensityVariables(const EngineFacts& facts);
+
+// The engines in the order their names are looked for: Yamagi's own names
+// first (its Windows zip also holds the original's quake2.exe and
+// ref_soft.dll), then q2pro's, then the original's.
+inline constexpr Quake2Engine kEnginesInTellingOrder[] = {
+    Quake2Engine::kYamagi, Quake2Engine::kQ2pro, Quake2Engine::kOriginal};
+
+// The engine --engine names ("original", "yamagi", "q2pro", exactly), or
+// nothing.
+std::optional<Quake2Engine> EngineOfOption(std::string_view word);
+
+// Which engine runs a game, and how that is known.
+struct EngineChoice {
+  enum class By { kOption, kFolder, kNothing };
+  Quake2Engine engine = Quake2Engine::kOriginal;
+  By by = By::kNothing;
+  // Told as the original while q2pro's names stand beside it too.
+  bool q2pro_beside = false;
+};
+
+// The engine that `parent` (the folder above the data directory) and
+// `data` (the data directory) tell; the original when nothing tells.
+EngineChoice TellQuake2Engine(const Directory& parent, const Directory& data);
+
+// The engine for a run: the one `option` names, else the one the folders
+// tell.
+EngineChoice ChooseQuake2Engine(std::optional<Quake2Engine> option,
+                                const Directory& parent, const Directory& data);
+
+// The line on standard error for a choice the player should know of: the
+// original engine taken because nothing told, or told while q2pro stands
+// beside it. Nothing otherwise.
+std::optional<std::string> EngineChoiceNote(const EngineChoice& choice);
+
+// One variable and the value a run writes for it.
+struct EngineSetting {
+  std::string name;
+  double number = 0;
+};
+
+// The variables `facts` gets for `settings`, in the table's order, without
+// those whose setting leaves them alone (ref_gl_intensity 0, gl_modulate
+// 0) and, where the library takes it, ref_gl_intensity.
+std::vector<EngineSetting> EngineSettings(const EngineFacts& facts,
+                                          const Settings& settings);
+
+// The script line that sets `setting` in `facts`' form.
+std::string ScriptLine(const EngineFacts& facts, const EngineSetting& setting);
+
+// Why `settings` cannot be written for `facts`: a gamma whose inverse is
+// not a gamma the engine takes ("gamma 0 cannot be used with Yamagi Quake
+// II: choose one above 0"). Nothing when it can.
+std::optional<std::string> WhyNotForEngine(const EngineFacts& facts,
+                                           const Settings& settings);
+
+// The engine's own autoexec.cfg in the player's home folder, which it runs
+// in place of baseq2's (the engine never writes one): its path when it is
+// there. Only looks.
+std::optional<std::string> HomeAutoexec(const EngineFacts& facts);
+
+// 1 / value rounded to two decimals, a half going up, worked out on the
+// decimal that value's number text reads (1/.8 = 1.25, 1/1.6 = .625 gives
+// .63). value must be above 0.
+double InverseToHundredths(double value);
+
+}  // namespace lumafix

@@ -1,0 +1,286 @@
+#include "settings/quake2_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "driver/directory.h"
+#include "driver/number.h"
+#include "driver/system_paths.h"
+#include "driver/user_folders.h"
+#include "settings/settings.h"
+#include "tests/test_helpers.h"
+
+namespace lumafix {
+namespace {
+
+using testing::TempDir;
+using testing::WriteFile;
+namespace fs = std::filesystem;
+
+// The engine told by an install whose folder above baseq2 holds `parent`
+// and whose baseq2 holds `data`.
+EngineChoice TellFrom(const std::vector<std::string>& parent,
+                      const std::vector<std::string>& data) {
+  TempDir dir;
+  fs::create_directories("baseq2");
+  for (const std::string& name : parent) WriteFile(name, "x");
+  for (const std::string& name : data) WriteFile("baseq2/" + name, "x");
+  return TellQuake2Engine(Directory::Read(dir.path()),
+                          Directory::Read(dir.path() + "/baseq2"));
+}
+
+TEST(Quake2EngineTest, TheFolderAboveBaseq2TellsTheEngine) {
+  using By = EngineChoice::By;
+  const struct {
+    std::vector<std::string> parent;
+    std::vector<std::string> data;
+    Quake2Engine engine;
+    By by;
+    bool q2pro_beside;
+  } cases[] = {
+      // Nothing tells: a system-wide install keeps no program beside baseq2.
+      {{}, {}, Quake2Engine::kOriginal, By::kNothing, false},
+      {{"readme.txt", "quake2"}, {}, Quake2Engine::kOriginal, By::kNothing,
+       false},
+      // The original, by its library or by its program with the software
+      // renderer, in any letter case.
+      {{"REF_GL.DLL"}, {}, Quake2Engine::kOriginal, By::kFolder, false},
+      {{"quake2.exe", "ref_soft.dll"}, {}, Quake2Engine::kOriginal,
+       By::kFolder, false},
+      {{"Quake2.EXE", "REF_SOFT.dll"}, {}, Quake2Engine::kOriginal,
+       By::kFolder, false},
+      // The program alone tells nothing.
+      {{"quake2.exe"}, {}, Quake2Engine::kOriginal, By::kNothing, false},
+      // Yamagi's own names, also where its Windows zip holds the original's
+      // quake2.exe and ref_soft.dll beside them.
+      {{"quake2", "ref_gl1.so", "ref_soft.so", "q2ded"}, {},
+       Quake2Engine::kYamagi, By::kFolder, false},
+      {{"ref_gl3.so"}, {}, Quake2Engine::kYamagi, By::kFolder, false},
+      {{"ref_gles3.so"}, {}, Quake2Engine::kYamagi, By::kFolder, false},
+      {{"quake2.exe", "ref_soft.dll", "ref_gl1.dll", "ref_gl3.dll"}, {},
+       Quake2Engine::kYamagi, By::kFolder, false},
+      {{"YQUAKE2.EXE"}, {}, Quake2Engine::kYamagi, By::kFolder, false},
+      {{"ref_gles3.dll"}, {}, Quake2Engine::kYamagi, By::kFolder, false},
+      // q2pro: its program, or its menu inside baseq2, with no renderer
+      // library beside it.
+      {{"q2pro"}, {}, Quake2Engine::kQ2pro, By::kFolder, false},
+      {{"q2pro.exe"}, {}, Quake2Engine::kQ2pro, By::kFolder, false},
+      {{"Q2PRO64.EXE"}, {}, Quake2Engine::kQ2pro, By::kFolder, false},
+      {{}, {"q2pro.menu"}, Quake2Engine::kQ2pro, By::kFolder, false},
+      // q2pro dropped into the original's folder: the original, said so.
+      {{"q2pro.exe", "ref_gl.dll", "quake2.exe"}, {}, Quake2Engine::kOriginal,
+       By::kFolder, true},
+      // q2pro beside a renderer library of no engine known.
+      {{"q2pro.exe", "ref_other.so"}, {}, Quake2Engine::kOriginal,
+       By::kNothing, false},
+  };
+  for (const auto& c : cases) {
+    std::string what;
+    for (const auto& name : c.parent) what += name + " ";
+    for (const auto& name : c.data) what += "baseq2/" + name + " ";
+    const EngineChoice choice = TellFrom(c.parent, c.data);
+    EXPECT_EQ(choice.engine, c.engine) << what;
+    EXPECT_EQ(choice.by, c.by) << what;
+    EXPECT_EQ(choice.q2pro_beside, c.q2pro_beside) << what;
+  }
+}
+
+TEST(Quake2EngineTest, TheOptionWinsOverTheFolder) {
+  TempDir dir;
+  WriteFile("ref_gl.dll", "x");
+  const Directory parent = Directory::Read(dir.path());
+  const EngineChoice choice =
+      ChooseQuake2Engine(Quake2Engine::kYamagi, parent, Directory());
+  EXPECT_EQ(choice.engine, Quake2Engine::kYamagi);
+  EXPECT_EQ(choice.by, EngineChoice::By::kOption);
+  EXPECT_FALSE(EngineChoiceNote(choice));
+  EXPECT_EQ(ChooseQuake2Engine(std::nullopt, parent, Directory()).by,
+            EngineChoice::By::kFolder);
+
+  EXPECT_EQ(EngineOfOption("original"), Quake2Engine::kOriginal);
+  EXPECT_EQ(EngineOfOption("yamagi"), Quake2Engine::kYamagi);
+  EXPECT_EQ(EngineOfOption("q2pro"), Quake2Engine::kQ2pro);
+  EXPECT_FALSE(EngineOfOption("Yamagi"));
+  EXPECT_FALSE(EngineOfOption(""));
+}
+
+TEST(Quake2EngineTest, TheNotesNameTheOption) {
+  EXPECT_EQ(*EngineChoiceNote({}),
+            "the Quake 2 settings were written for the original engine: "
+            "nothing beside this folder tells which engine you play with "
+            "(for Yamagi Quake II or q2pro, give --engine yamagi or --engine "
+            "q2pro)");
+  EXPECT_EQ(*EngineChoiceNote({Quake2Engine::kOriginal,
+                               EngineChoice::By::kFolder, true}),
+            "q2pro stands beside the original engine's files: the Quake 2 "
+            "settings were written for the original engine (for q2pro, give "
+            "--engine q2pro)");
+  EXPECT_FALSE(EngineChoiceNote(
+      {Quake2Engine::kOriginal, EngineChoice::By::kFolder, false}));
+  EXPECT_FALSE(EngineChoiceNote(
+      {Quake2Engine::kYamagi, EngineChoice::By::kFolder, false}));
+}
+
+TEST(Quake2EngineTest, TheInverseIsRoundedToHundredthsAHalfUp) {
+  const struct {
+    double gamma;
+    const char* inverse;
+  } cases[] = {
+      {0.8, "1.25"},  {1, "1"},       {0.95, "1.05"},  {0.9, "1.11"},
+      {0.85, "1.18"}, {1.6, ".63"},   {0.32, "3.13"},  {8, ".13"},
+      {0.5, "2"},     {3, ".33"},     {1.5, ".67"},    {200, ".01"},
+      {201, "0"},     {0.001, "1000"}, {0.003, "333.33"},
+      {1e-20, "1D+20"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BareNumberText(InverseToHundredths(c.gamma)), c.inverse)
+        << c.gamma;
+  }
+}
+
+TEST(Quake2EngineTest, EachEngineGetsItsOwnLinesAndValues) {
+  const Settings presets = {2, 1, 2, 2, 0.8, 1, 1};
+  Settings left_alone = presets;
+  left_alone.ref_gl_intensity = 0;
+  left_alone.gl_modulate = 0;
+  Settings odd = presets;
+  odd.ref_gl_intensity = 1.25;
+  odd.gl_modulate = -1;
+  odd.gamma = 1.6;
+  const struct {
+    Quake2Engine engine;
+    Settings settings;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {Quake2Engine::kOriginal, presets,
+       {"set vid_gamma .8 ", "set gl_modulate 2 "}},
+      {Quake2Engine::kOriginal, left_alone, {"set vid_gamma .8 "}},
+      {Quake2Engine::kYamagi, presets,
+       {"set vid_gamma 1.25", "set gl1_intensity 1", "set gl3_intensity 1",
+        "set r_modulate 2"}},
+      {Quake2Engine::kYamagi, left_alone, {"set vid_gamma 1.25"}},
+      {Quake2Engine::kYamagi, odd,
+       {"set vid_gamma .63", "set gl1_intensity 1.25",
+        "set gl3_intensity 1.25", "set r_modulate -1"}},
+      {Quake2Engine::kQ2pro, presets,
+       {"set vid_gamma .8", "set intensity 1", "set gl_modulate 2"}},
+      {Quake2Engine::kQ2pro, left_alone, {"set vid_gamma .8"}},
+      {Quake2Engine::kQ2pro, odd,
+       {"set vid_gamma 1.6", "set intensity 1.25", "set gl_modulate -1"}},
+  };
+  for (const auto& c : cases) {
+    const EngineFacts& facts = FactsOf(c.engine);
+    std::vector<std::string> lines;
+    for (const EngineSetting& setting : EngineSettings(facts, c.settings)) {
+      lines.push_back(ScriptLine(facts, setting));
+    }
+    EXPECT_EQ(lines, c.lines) << facts.name << " gamma " << c.settings.gamma;
+  }
+  EXPECT_STREQ(FactsOf(Quake2Engine::kOriginal).settings_script, "CONFIG");
+  EXPECT_STREQ(FactsOf(Quake2Engine::kYamagi).settings_script, "AUTOEXEC");
+  EXPECT_STREQ(FactsOf(Quake2Engine::kQ2pro).settings_script, "AUTOEXEC");
+}
+
+TEST(Quake2EngineTest, AGammaYamagiCannotTakeIsRefused) {
+  const EngineFacts& yamagi = FactsOf(Quake2Engine::kYamagi);
+  for (const double gamma : {0.0, -0.8, 200.5, 1e300}) {
+    const Settings settings = {2, 0, 1, 1, gamma, 1, 1};
+    const auto why = WhyNotForEngine(yamagi, settings);
+    ASSERT_TRUE(why) << gamma;
+    EXPECT_EQ(*why, "gamma " + BareNumberText(gamma) +
+                        " cannot be used with Yamagi Quake II: choose one "
+                        "above 0 and at most 200");
+    // The others take it as the original does.
+    EXPECT_FALSE(WhyNotForEngine(FactsOf(Quake2Engine::kQ2pro), settings));
+    EXPECT_FALSE(WhyNotForEngine(FactsOf(Quake2Engine::kOriginal), settings));
+  }
+  for (const double gamma : {200.0, 0.01, 1.0}) {
+    EXPECT_FALSE(WhyNotForEngine(yamagi, {2, 0, 1, 1, gamma, 1, 1})) << gamma;
+  }
+}
+
+#ifndef _WIN32
+// Sets an environment variable for the test's length.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(Quake2EngineTest, AHomeFolderAutoexecIsFoundWhereThePortLooks) {
+  TempDir dir;
+  const ScopedVariable home("HOME", dir.path());
+  const ScopedVariable xdg("XDG_DATA_HOME", dir.path() + "/data");
+  const EngineFacts& yamagi = FactsOf(Quake2Engine::kYamagi);
+  const EngineFacts& q2pro = FactsOf(Quake2Engine::kQ2pro);
+  EXPECT_FALSE(HomeAutoexec(yamagi));
+  EXPECT_FALSE(HomeAutoexec(q2pro));
+  EXPECT_FALSE(HomeAutoexec(FactsOf(Quake2Engine::kOriginal)));
+
+  // Without ~/.yq2, Yamagi keeps its files in the XDG data folder.
+  fs::create_directories("data/YamagiQ2/baseq2");
+  WriteFile("data/YamagiQ2/baseq2/AUTOEXEC.CFG", "");
+  EXPECT_FALSE(HomeAutoexec(yamagi)) << "only the lower-case name is run";
+  WriteFile("data/YamagiQ2/baseq2/autoexec.cfg", "");
+  EXPECT_EQ(HomeAutoexec(yamagi),
+            dir.path() + "/data/YamagiQ2/baseq2/autoexec.cfg");
+  // With ~/.yq2 it looks there alone.
+  fs::create_directories(".yq2/baseq2");
+  EXPECT_FALSE(HomeAutoexec(yamagi));
+  WriteFile(".yq2/baseq2/autoexec.cfg", "");
+  EXPECT_EQ(HomeAutoexec(yamagi), dir.path() + "/.yq2/baseq2/autoexec.cfg");
+
+  fs::create_directories(".q2pro/baseq2");
+  EXPECT_FALSE(HomeAutoexec(q2pro));
+  WriteFile(".q2pro/baseq2/autoexec.cfg", "");
+  EXPECT_EQ(HomeAutoexec(q2pro), dir.path() + "/.q2pro/baseq2/autoexec.cfg");
+}
+
+TEST(Quake2EngineTest, TheXdgFolderDefaultsBelowTheHomeFolder) {
+  TempDir dir;
+  const ScopedVariable home("HOME", dir.path());
+  // A relative XDG folder counts as none.
+  const ScopedVariable xdg("XDG_DATA_HOME", "relative");
+  fs::create_directories(".local/share/YamagiQ2/baseq2");
+  WriteFile(".local/share/YamagiQ2/baseq2/autoexec.cfg", "");
+  EXPECT_EQ(HomeAutoexec(FactsOf(Quake2Engine::kYamagi)),
+            dir.path() + "/.local/share/YamagiQ2/baseq2/autoexec.cfg");
+}
+#else
+// On Windows Yamagi keeps its files below Documents; q2pro keeps none
+// outside the game's folder.
+TEST(Quake2EngineTest, AHomeFolderAutoexecIsFoundBelowDocuments) {
+  const std::string documents = ReadUserFolders().documents;
+  ASSERT_FALSE(documents.empty());
+  const fs::path folder = fs::u8path(documents) / "YamagiQ2" / "baseq2";
+  const bool made = !fs::exists(folder.parent_path());
+  fs::create_directories(folder);
+  const fs::path autoexec = folder / "autoexec.cfg";
+  WriteFile(autoexec.string(), "");
+  EXPECT_EQ(HomeAutoexec(FactsOf(Quake2Engine::kYamagi)),
+            JoinPath(JoinPath(JoinPath(documents, "YamagiQ2"), "baseq2"),
+                     "autoexec.cfg"));
+  EXPECT_FALSE(HomeAutoexec(FactsOf(Quake2Engine::kQ2pro)));
+  fs::remove(autoexec);
+  EXPECT_FALSE(HomeAutoexec(FactsOf(Quake2Engine::kYamagi)));
+  if (made) fs::remove_all(folder.parent_path());
+}
+#endif
+
+}  // namespace
+}  // namespace lumafix

@@ -1,0 +1,233 @@
+// lumafix --undo in whole runs: after runs with other settings the game is
+// the player's again, byte for byte, for each game; what the player
+// changed since stays; a second undo finds nothing to do.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "datafile/data_file.h"
+#include "driver/dos_name.h"
+#include "settings/settings.h"
+#include "tests/test_helpers.h"
+
+namespace lumafix {
+namespace {
+
+using testing::ReadFile;
+using testing::ReadTree;
+using testing::RunLumafix;
+using testing::RunOptions;
+using testing::TempDir;
+using testing::WithoutCr;
+using testing::WriteFile;
+using Files = std::map<std::string, std::string>;
+namespace fs = std::filesystem;
+
+const char kNothing[] =
+    "Nothing to undo here: no patch archive of lumafix's, and no file it "
+    "changed that it can put back\r\n";
+
+// The tree without what an undo keeps of the runs: the data file's
+// settings and the INI file the inline settings went through.
+Files WithoutSettings(Files tree) {
+  for (auto it = tree.begin(); it != tree.end();) {
+    const std::string name = fs::path(it->first).filename().string();
+    if (SameNameIgnoringCase(name, "LUMAFIX.INI")) {
+      it = tree.erase(it);
+      continue;
+    }
+    if (name == "LUMAFIX.DAT") {
+      it->second.replace(static_cast<std::size_t>(kSettingsBlockPos) - 1,
+                         kSettingsBlockSize,
+                         std::string(kSettingsBlockSize, '\0'));
+    }
+    ++it;
+  }
+  return tree;
+}
+
+std::string ShippedLibrary() {
+  std::string library = testing::SyntheticRendererLibrary();
+  library.replace(160687, 5, std::string("\0" "2\0\0\0", 5));
+  return library;
+}
+
+struct Game {
+  const char* what;
+  const char* folder;
+  Files files;  // below the install
+  std::vector<std::string> runs;
+  std::string undo_output;
+};
+
+TEST(UndoTest, TwoRunsAndTheUndoLeaveTheGameAsThePlayerHadIt) {
+  const std::string data = testing::SyntheticDataFile({1, 0, 1, 1, 1, 1, 1});
+  const Game games[] = {
+      {"Quake 1",
+       "id1",
+       {{"id1/pak0.pak", "0"}, {"id1/pak1.pak", "1"},
+        {"id1/config.cfg", "bind a b\n"}},
+       {"#a,1,0,1,1.5,.95,3,1", "#b,1,0,1,2,.8,1,0"},
+       "pak2.pak removed.\r\n"
+       "Archives that a run renumbered to close a gap keep their numbers.\r\n"
+       "LUMAFIX.DAT and LUMAFIX.INI stay: they hold your settings.\r\n"},
+      {"Hexen 2, whose archives keep their slots",
+       "data1",
+       {{"data1/pak0.pak", "0"}, {"data1/pak2.pak", "2"}},
+       {"#a,3,0,1,1.5,.95,3,1", "#b,3,0,1,2,.8,1,0"},
+       "pak3.pak removed.\r\n"
+       "LUMAFIX.DAT and LUMAFIX.INI stay: they hold your settings.\r\n"},
+      {"Quake 2 with the original engine",
+       "baseq2",
+       {{"ref_gl.dll", ShippedLibrary()},
+        {"baseq2/pak0.pak", "0"},
+        {"baseq2/config.cfg",
+         "bind a +attack\r\nset vid_gamma \"1\"\r\nset intensity "
+         "\"2\"\r\nset gl_modulate \"1\"\r\nname me\r\n"},
+        {"baseq2/autoexec.cfg", "exec my.cfg\r\nset intensity 2\r\n"}},
+       {"#a,2,1,2,2,.8,1,1", "#b,2,1.5,1.5,2.5,.9,3,1"},
+       "pak1.pak removed.\r\n"
+       "config.cfg restored from config.lmf.\r\n"
+       "autoexec.cfg restored from autoexec.lmf.\r\n"
+       "../ref_gl.dll: its default intensity is 2 again, as it shipped.\r\n"
+       "Archives that a run renumbered to close a gap keep their numbers.\r\n"
+       "LUMAFIX.DAT and LUMAFIX.INI stay: they hold your settings.\r\n"},
+      {"Quake 2 without scripts before the first run",
+       "baseq2",
+       {{"ref_gl.dll", ShippedLibrary()}, {"baseq2/pak0.pak", "0"}},
+       {"#a,2,0,2,2,.8,1,1", "#b,2,0,0,2.5,.9,3,1"},
+       "pak1.pak removed.\r\n"
+       "config.cfg removed: lumafix had made it.\r\n"
+       "Archives that a run renumbered to close a gap keep their numbers.\r\n"
+       "LUMAFIX.DAT and LUMAFIX.INI stay: they hold your settings.\r\n"},
+      {"Yamagi Quake II without an autoexec.cfg",
+       "baseq2",
+       {{"ref_gl1.so", "library"},
+        {"baseq2/pak0.pak", "0"},
+        {"baseq2/config.cfg", "bind a b\nset vid_gamma \"1\"\n"}},
+       {"#a,2,1,2,2,.8,1,1", "#b,2,0,0,2.5,.9,3,1"},
+       "pak1.pak removed.\r\n"
+       "config.cfg restored from config.lmf.\r\n"
+       "autoexec.cfg removed: lumafix had made it.\r\n"
+       "Archives that a run renumbered to close a gap keep their numbers.\r\n"
+       "LUMAFIX.DAT and LUMAFIX.INI stay: they hold your settings.\r\n"},
+  };
+  for (const Game& game : games) {
+    TempDir dir;
+    fs::create_directories(game.folder);
+    fs::create_directories("home");
+    WriteFile(std::string(game.folder) + "/LUMAFIX.DAT", data);
+    for (const auto& [path, bytes] : game.files) WriteFile(path, bytes);
+    RunOptions options;
+    options.environment = {"HOME=" + dir.path() + "/home"};
+    const std::string folder = dir.path() + "/" + game.folder;
+    const Files before = ReadTree(dir.path());
+    for (const std::string& run : game.runs) {
+      const auto result = RunLumafix(folder, {run}, "", options);
+      ASSERT_EQ(result.exit_code, 0) << game.what << result.output;
+    }
+    ASSERT_NE(WithoutSettings(ReadTree(dir.path())), WithoutSettings(before));
+    const auto undo = RunLumafix(folder, {"--undo"}, "", options);
+    EXPECT_EQ(undo.exit_code, 0) << game.what;
+    EXPECT_EQ(undo.output, game.undo_output) << game.what;
+    EXPECT_EQ(WithoutCr(undo.error), "") << game.what;
+    EXPECT_EQ(WithoutSettings(ReadTree(dir.path())), WithoutSettings(before))
+        << game.what;
+    const auto again = RunLumafix(folder, {"--undo"}, "", options);
+    EXPECT_EQ(again.exit_code, 0) << game.what;
+    EXPECT_EQ(again.output, kNothing) << game.what;
+  }
+}
+
+// The archives above lumafix's own move down one slot; a gap of the
+// player's, or one a run closed, stays as it is.
+TEST(UndoTest, TheArchivesAboveMoveDown) {
+  TempDir dir;
+  const std::string data = testing::SyntheticDataFile({1, 0, 1, 1, 1, 1, 1});
+  WriteFile("LUMAFIX.DAT", data);
+  WriteFile("PAK0.PAK", "0");
+  WriteFile("PAK1.PAK", "1");
+  ASSERT_EQ(RunLumafix(dir.path(), {"#a,1,0,1,1.5,.95,3,1"}).exit_code, 0);
+  // The player adds two archives above the patch archive, PAK2.PAK.
+  WriteFile("PAK3.PAK", "3");
+  WriteFile("PAK4.PAK", "4");
+  const auto undo = RunLumafix(dir.path(), {"--undo"});
+  EXPECT_EQ(undo.output,
+            "PAK2.PAK removed.\r\n"
+            "PAK3.PAK is now PAK2.PAK.\r\n"
+            "PAK4.PAK is now PAK3.PAK.\r\n"
+            "Archives that a run renumbered to close a gap keep their "
+            "numbers.\r\n"
+            "LUMAFIX.DAT and LUMAFIX.INI stay: they hold your settings.\r\n");
+  EXPECT_EQ(testing::ListDirectory(dir.path()),
+            (std::vector<std::string>{"LUMAFIX.DAT", "LUMAFIX.INI", "PAK0.PAK",
+                                      "PAK1.PAK", "PAK2.PAK", "PAK3.PAK"}));
+  EXPECT_EQ(ReadFile("PAK2.PAK"), "3");
+  EXPECT_EQ(ReadFile("PAK3.PAK"), "4");
+}
+
+// A script the player changed since is left with its backup, and said so;
+// the rest is undone.
+TEST(UndoTest, AScriptChangedSinceIsLeftWithItsBackup) {
+  TempDir dir;
+  fs::create_directories("baseq2");
+  WriteFile("ref_gl.dll", ShippedLibrary());
+  WriteFile("baseq2/LUMAFIX.DAT",
+            testing::SyntheticDataFile({1, 0, 1, 1, 1, 1, 1}));
+  WriteFile("baseq2/pak0.pak", "0");
+  WriteFile("baseq2/config.cfg", "bind a b\r\nset vid_gamma \"1\"\r\n");
+  WriteFile("baseq2/autoexec.cfg", "exec my.cfg\r\n");
+  const std::string folder = dir.path() + "/baseq2";
+  ASSERT_EQ(RunLumafix(folder, {"#a,2,0,2,2,.8,1,1"}).exit_code, 0);
+  const std::string edited = ReadFile("baseq2/config.cfg") + "bind q quit\r\n";
+  WriteFile("baseq2/config.cfg", edited);
+  const auto undo = RunLumafix(folder, {"--undo"});
+  EXPECT_EQ(undo.exit_code, 0);
+  EXPECT_EQ(undo.output,
+            "pak1.pak removed.\r\n"
+            "autoexec.cfg restored from autoexec.lmf.\r\n"
+            "Archives that a run renumbered to close a gap keep their "
+            "numbers.\r\n"
+            "LUMAFIX.DAT and LUMAFIX.INI stay: they hold your settings.\r\n");
+  EXPECT_EQ(WithoutCr(undo.error),
+            "lumafix: config.cfg has changed since lumafix wrote it: it is "
+            "left as it is, and config.lmf is kept\n");
+  EXPECT_EQ(ReadFile("baseq2/config.cfg"), edited);
+  EXPECT_EQ(ReadFile("baseq2/config.lmf"), "bind a b\r\nset vid_gamma \"1\"\r\n");
+  EXPECT_EQ(ReadFile("baseq2/autoexec.cfg"), "exec my.cfg\r\n");
+  const auto again = RunLumafix(folder, {"--undo"});
+  EXPECT_EQ(again.output, kNothing);
+  EXPECT_EQ(WithoutCr(again.error),
+            "lumafix: config.cfg has changed since lumafix wrote it: it is "
+            "left as it is, and config.lmf is kept\n");
+}
+
+TEST(UndoTest, IsRefusedWhereARunWouldBe) {
+  const struct {
+    const char* what;
+    Files files;
+    const char* output;
+  } cases[] = {
+      {"no game here", {}, nullptr},
+      {"no data file",
+       {{"pak0.pak", "0"}},
+       "Cannot find LUmafix.dat\r\n"},
+      {"a script in two spellings",
+       {{"pak0.pak", "0"}, {"config.cfg", "a"}, {"CONFIG.CFG", "b"},
+        {"LUMAFIX.DAT", testing::SyntheticDataFile({2, 0, 1, 1, 1, 1, 1})}},
+       "CONFIG.CFG and config.cfg both exist: keep one of them, then run "
+       "lumafix again\r\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    for (const auto& [path, bytes] : c.files) WriteFile(path, bytes);
+    const Files before = ReadTree(dir.path());
+    const auto result = RunLumafix(dir.path(), {"--undo"});
+    EXPECT_EQ(result.exit_code, 1) << c.what;
+    if (c.output != nullptr) EXPECT_EQ(result.output, c.output) << c.what;
+    EXPECT_EQ(ReadTree(dir.path()), before) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace lumafix
