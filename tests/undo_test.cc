@@ -224,7 +224,9 @@ TEST(UndoTest, IsRefusedWhereARunWouldBe) {
     const Files before = ReadTree(dir.path());
     const auto result = RunLumafix(dir.path(), {"--undo"});
     EXPECT_EQ(result.exit_code, 1) << c.what;
-    if (c.output != nullptr) EXPECT_EQ(result.output, c.output) << c.what;
+    if (c.output != nullptr) {
+      EXPECT_EQ(result.output, c.output) << c.what;
+    }
     EXPECT_EQ(ReadTree(dir.path()), before) << c.what;
   }
 }
