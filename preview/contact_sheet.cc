@@ -5,6 +5,7 @@
 #include "preview/bitmap_font.h"
 #include "preview/drawing.h"
 #include "preview/figures.h"
+#include "preview/shown_colours.h"
 #include "settings/game.h"
 
 namespace lumafix {
@@ -19,7 +20,8 @@ int Height(const std::vector<std::string>& lines) {
 
 // The words across the top: what the tiles share.
 std::string HeaderOf(const SheetContent& content) {
-  return "Nine settings around yours: " + SharedTitleOf(content.given);
+  return "Nine settings around yours: " +
+         SharedTitleOf(content.given, content.engine);
 }
 
 // The sheet's notes: how the tiles are ordered and what stands under each.
@@ -35,8 +37,9 @@ std::vector<std::string> NoteParagraphs(const SheetContent& content) {
       "decimals, and never below .05."};
   if (FactsOf(content.given.game).quake2_rules) {
     paragraphs.push_back(
-        "Quake 2 takes the gamma in the game, as vid_gamma: the rows differ "
-        "there, not in the palette.");
+        "Quake 2 is drawn as its original engine draws it: the gamma "
+        "(vid_gamma) over the picture and the walls, the renderer's "
+        "intensity over the walls.");
   }
   return paragraphs;
 }
@@ -243,15 +246,16 @@ Canvas DrawContactSheet(const SheetContent& content) {
   for (std::size_t i = 0; i < layout.textures.places.size(); ++i) {
     row.textures.push_back({"", content.walls.textures[i].picture});
   }
-  const auto draw_pictures = [&](const PaletteBytes& palette, int x, int y,
+  const auto draw_pictures = [&](const ShownColours& shown, int x, int y,
                                  int picture_x, int textures_x) {
-    DrawScaledPicture(canvas, content.picture, palette, layout.picture_scale,
-                      x + picture_x, y);
-    DrawTextureBlock(canvas, layout.textures, row, palette, palette,
+    DrawScaledPicture(canvas, content.picture, shown.pictures,
+                      layout.picture_scale, x + picture_x, y);
+    DrawTextureBlock(canvas, layout.textures, row, shown.walls, shown.walls,
                      x + textures_x, y + layout.textures_y);
   };
-  draw_pictures(content.tiles.stock, layout.stock.x, layout.stock.y,
-                layout.stock_picture_x, layout.stock_textures_x);
+  draw_pictures(ShownStock(content.tiles.stock, content.given),
+                layout.stock.x, layout.stock.y, layout.stock_picture_x,
+                layout.stock_textures_x);
   DrawLines(canvas, layout.stock.x, layout.stock.y + layout.stock_words_y,
             layout.stock.lines);
   DrawLines(canvas, layout.notes.x, layout.notes.y, layout.notes.lines);
@@ -260,8 +264,8 @@ Canvas DrawContactSheet(const SheetContent& content) {
     const SheetPlace& place = layout.tiles[i];
     const SheetTile& tile = content.tiles.tiles[i];
     if (tile.bright) {
-      draw_pictures(*tile.bright, place.x, place.y, layout.picture_x,
-                    layout.textures_x);
+      draw_pictures(ShownBrightened(*tile.bright, tile.settings), place.x,
+                    place.y, layout.picture_x, layout.textures_x);
     } else {
       const SheetPlace& stop = layout.stops[i];
       DrawLines(canvas, stop.x, stop.y, stop.lines);

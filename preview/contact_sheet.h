@@ -23,9 +23,13 @@
 
 namespace lumafix {
 
+struct EngineFacts;
+
 struct SheetContent {
   const SheetTiles& tiles;
   const Settings& given;
+  // For Quake 2, the engine the player runs (FiguresText's).
+  const EngineFacts& engine;
   // The game's picture, or PalettePicture() when it was not found.
   const Picture& picture;
   // Where the picture came from ("gfx/conback.lmp from pak0.pak,
@@ -34,7 +38,7 @@ struct SheetContent {
   const WorldTextures& walls;
 };
 
-// The palette as a picture: 16 entries a row, entry 0 at the top left.
+// The palette as a picture: 16 colours a row, entry 0 at the top left.
 Picture PalettePicture();
 
 // How the sheet draws a picture: as it is when its longer side is 256 to

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <set>
 
 #include "datafile/data_file.h"
+#include "demo/demo_game.h"
 #include "driver/directory.h"
 #include "driver/files.h"
+#include "driver/number.h"
+#include "mkdat/mkdat.h"
 #include "palette/game_profile.h"
 #include "palette/pak_archive.h"
 #include "preview/bitmap_font.h"
@@ -17,6 +21,7 @@
 #include "preview/preview.h"
 #include "preview/preview_image.h"
 #include "settings/game.h"
+#include "settings/quake2_engine.h"
 #include "tests/decoded_png.h"
 #include "tests/test_helpers.h"
 
@@ -32,6 +37,7 @@ using lumafix::testing::TempDir;
 using lumafix::testing::WriteFile;
 namespace fs = std::filesystem;
 using L = ContactSheetLayout;
+const EngineFacts& kOriginal = FactsOf(Quake2Engine::kOriginal);
 
 lumafix::testing::CompanionRun Preview(
     const std::vector<std::string>& arguments) {
@@ -220,7 +226,8 @@ TEST(ContactSheetTest, NothingOverlapsAndNoLargeEmptyArea) {
       for (const bool stopping : {false, true}) {
         const SheetTiles tiles = Tiles(stopping ? zero : given, stopping);
         const WorldTextures walls = textures ? SomeTextures() : NoTextures();
-        const SheetContent content{tiles, stopping ? zero : given, picture,
+        const SheetContent content{tiles, stopping ? zero : given, kOriginal,
+                                   picture,
                                    "gfx/conback.lmp from pak0.pak, " +
                                        std::to_string(width) + "x" +
                                        std::to_string(height),
@@ -271,8 +278,8 @@ TEST(ContactSheetTest, FitsAScreenForTheGamesPicture) {
         texture.picture = Pattern(side, side);
       }
       const ContactSheetLayout layout = LayOutContactSheet(
-          {tiles, given, picture, "gfx/conback.lmp from pak0.pak, 320x200",
-           walls});
+          {tiles, given, kOriginal, picture,
+           "gfx/conback.lmp from pak0.pak, 320x200", walls});
       const std::string what = std::to_string(given.game) + ", textures of " +
                                std::to_string(side);
       EXPECT_EQ(layout.picture_scale, PictureScale{}) << what;
@@ -292,7 +299,8 @@ TEST(ContactSheetTest, TheSheetsWords) {
   const Picture picture = Pattern(320, 200);
   const WorldTextures walls = SomeTextures();
   const ContactSheetLayout layout = LayOutContactSheet(
-      {tiles, given, picture, "gfx/conback.lmp from pak0.pak, 320x200", walls});
+      {tiles, given, kOriginal, picture,
+       "gfx/conback.lmp from pak0.pak, 320x200", walls});
   // The tiles are as wide as the widest command, 430 pixels, three a row
   // in NineSettings' order right of the stock column (as wide as a tile),
   // a wider gap between columns than rows.
@@ -370,19 +378,20 @@ TEST(ContactSheetTest, TheSheetsWords) {
               (std::vector<std::string>{settings[i], commands[i]}))
         << i;
   }
-  // Quake 2 shares its renderer's settings too, and says where its gamma
-  // goes; without textures, the stock tile says why there are none.
+  // Quake 2 shares its engine's lines but the gamma's, and says how it is
+  // drawn; without textures, the stock tile says why there are none.
   const Settings quake2{2, 1.5, 2, 2, 0.8, 1, 0};
   const SheetTiles quake2_tiles = Tiles(quake2, false);
   const WorldTextures none = NoTextures();
   const ContactSheetLayout quake2_layout =
-      LayOutContactSheet({quake2_tiles, quake2, picture,
+      LayOutContactSheet({quake2_tiles, quake2, kOriginal, picture,
                           "pics/conback.pcx from pak0.pak, 320x200", none});
   EXPECT_EQ(quake2_layout.header.lines,
             (std::vector<std::string>{
-                "Nine settings around yours: Quake 2 \u00B7 ref_gl intensity "
-                "1.5 \u00B7 gl_modulate 2 \u00B7 allowsat 1 (no) \u00B7 "
-                "fullbrights left alone"}));
+                "Nine settings around yours: Quake 2 \u00B7 original engine: "
+                "gl_modulate 2 in config.cfg, intensity 1.5 in ref_gl.dll "
+                "\u00B7 allowsat 1 (no) \u00B7 fullbrights",
+                "left alone"}));
   EXPECT_EQ(quake2_layout.tiles[4].lines,
             (std::vector<std::string>{"Yours: intensity 2 \u00B7 gamma .8",
                                       "lumafix \"#sheet,2,1.5,2,2,.8,1,0\""}));
@@ -391,8 +400,9 @@ TEST(ContactSheetTest, TheSheetsWords) {
     notes += line + "|";
   }
   EXPECT_EQ(notes.substr(notes.rfind("||") + 2),
-            "Quake 2 takes the gamma in the|game, as vid_gamma: the rows "
-            "differ|there, not in the palette.|");
+            "Quake 2 is drawn as its original|engine draws it: the gamma|"
+            "(vid_gamma) over the picture and|the walls, the renderer's "
+            "intensity|over the walls.|");
   EXPECT_EQ(quake2_layout.stock.lines, (std::vector<std::string>{
                                            "Stock: the game as it ships",
                                            "pics/conback.pcx from pak0.pak,",
@@ -432,19 +442,20 @@ DrawnSheet DrawnFor(const Settings& given, const std::string& png,
       " is neither in the game's archives nor in this folder: the tiles "
       "show the palette, 16 colours a row";
   if (lump.empty()) {
+    const std::string conback = preview::DefaultPicture(given.game);
     for (const PakEntry& entry : ReadPakDirectory("pak0.pak")) {
-      if (entry.name != "gfx/conback.lmp") continue;
-      picture = ReadPictureLump("pak0.pak", entry, PictureKind::kLmp,
+      if (entry.name != conback) continue;
+      picture = ReadPictureLump("pak0.pak", entry, *KindOfLump(conback),
                                 kWholePicture, "")
                     .picture;
-      words = "gfx/conback.lmp from pak0.pak, 320x200";
+      words = conback + " from pak0.pak, 320x200";
     }
   }
   WorldTextures walls =
       FindWorldTextures(GameArchivesInSearchOrder(here, tiles->own_archive),
                         FactsOf(given.game), std::nullopt);
   const ContactSheetLayout layout =
-      LayOutContactSheet({*tiles, given, picture, words, walls});
+      LayOutContactSheet({*tiles, given, kOriginal, picture, words, walls});
   Image image = Decode(ReadFile(png));
   EXPECT_EQ(image.width, layout.width);
   EXPECT_EQ(image.height, layout.height);
@@ -452,10 +463,27 @@ DrawnSheet DrawnFor(const Settings& given, const std::string& png,
           std::move(image)};
 }
 
-// The pixels of the tile at (x, y): its picture and its textures in
-// `palette`, each pixel compared.
-void ExpectPictures(const DrawnSheet& sheet, const PaletteBytes& palette, int x,
-                    int y, const std::string& what) {
+// `palette` as the original Quake 2 engine shows it: each channel v lit to
+// min(255, v x intensity), then 255 x ((v + .5) / 255.5)^gamma + .5,
+// truncated.
+PaletteBytes AsQuake2Shows(const PaletteBytes& palette, double gamma,
+                           double intensity) {
+  PaletteBytes shown{};
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    const int lit = std::min(255, static_cast<int>(palette[i] * intensity));
+    shown[i] = static_cast<std::uint8_t>(std::min(
+        255, static_cast<int>(255 * std::pow((lit + 0.5) / 255.5, gamma) +
+                              0.5)));
+  }
+  return shown;
+}
+
+// The pixels of the tile at (x, y): its picture in `pictures` and its
+// textures in `walls` (the same palette for Quake 1 and Hexen 2), each
+// pixel compared.
+void ExpectPictures(const DrawnSheet& sheet, const PaletteBytes& pictures,
+                    const PaletteBytes& walls, int x, int y,
+                    const std::string& what) {
   const ContactSheetLayout& layout = sheet.layout;
   // The stock tile's pictures stand in the middle of its column.
   const bool stock = x == layout.stock.x && y == layout.stock.y;
@@ -469,7 +497,7 @@ void ExpectPictures(const DrawnSheet& sheet, const PaletteBytes& palette, int x,
           scale.SourceOf(row, sheet.picture.height) * sheet.picture.width +
           scale.SourceOf(column, sheet.picture.width))];
       wrong += sheet.image.At(x + picture_x + column, y + row) !=
-               EntryOf(palette, index);
+               EntryOf(pictures, index);
     }
   }
   ASSERT_FALSE(layout.textures.places.empty()) << what;
@@ -483,11 +511,15 @@ void ExpectPictures(const DrawnSheet& sheet, const PaletteBytes& palette, int x,
             column * place.scale.down / place.scale.up)];
         wrong += sheet.image.At(x + textures_x + place.stock_x + column,
                                 y + layout.textures_y + place.y + row) !=
-                 EntryOf(palette, index);
+                 EntryOf(walls, index);
       }
     }
   }
   EXPECT_EQ(wrong, 0) << what;
+}
+void ExpectPictures(const DrawnSheet& sheet, const PaletteBytes& palette, int x,
+                    int y, const std::string& what) {
+  ExpectPictures(sheet, palette, palette, x, y, what);
 }
 
 void ExpectLines(const DrawnSheet& sheet, const SheetPlace& place, int y,
@@ -591,6 +623,57 @@ TEST(ContactSheetTest, EachTileIsWhatItsCommandInstalls) {
   }
   EXPECT_EQ(layout.tiles[4].lines.front(),
             "Yours: intensity 1.5 \u00B7 gamma .95");
+}
+
+// Quake 2's sheet draws each tile as the original engine draws it: the
+// picture through the gamma table of the tile's gamma, the walls lit by
+// the renderer's intensity first; the stock tile with vid_gamma 1 and the
+// renderer's shipped intensity 2. So the rows differ, though a column's
+// palettes are the same (Quake 2 takes its gamma in the engine).
+TEST(ContactSheetTest, Quake2sRowsDifferAsTheEngineDrawsThem) {
+  for (const double ref_gl_intensity : {0.0, 1.5}) {
+    TempDir dir;
+    ASSERT_TRUE(demo::WriteDemoGame(".", demo::DemoGame::kQuake2));
+    ASSERT_EQ(lumafix::testing::RunInProcess(mkdat::RunMkdat, {"--quake2", "."})
+                  .exit_code,
+              0);
+    const Settings given{2, ref_gl_intensity, 2, 2, 0.8, 1, 1};
+    const std::string settings =
+        "#q2,2," + BareNumberText(ref_gl_intensity) + ",2,2,.8,1,1";
+    const auto run = Preview({"--sheet", settings, "-o", "../sheet.png"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const DrawnSheet sheet = DrawnFor(given, "../sheet.png");
+    const ContactSheetLayout& layout = sheet.layout;
+    const double intensity = ref_gl_intensity > 0 ? ref_gl_intensity : 2;
+    ExpectPictures(sheet, sheet.tiles.stock,
+                   AsQuake2Shows(sheet.tiles.stock, 1, 2), layout.stock.x,
+                   layout.stock.y, "stock");
+    for (std::size_t i = 0; i < layout.tiles.size(); ++i) {
+      const SheetTile& tile = sheet.tiles.tiles[i];
+      ASSERT_TRUE(tile.bright) << i;
+      ExpectPictures(sheet, AsQuake2Shows(*tile.bright, tile.settings.gamma, 1),
+                     AsQuake2Shows(*tile.bright, tile.settings.gamma,
+                                   intensity),
+                     layout.tiles[i].x, layout.tiles[i].y, tile.command);
+    }
+    // The middle column: one palette, three pictures.
+    const auto picture_of = [&](std::size_t i) {
+      std::vector<Rgb> pixels;
+      const SheetPlace& tile = layout.tiles[i];
+      for (int y = 0; y < layout.picture_height; ++y) {
+        for (int x = 0; x < layout.picture_width; ++x) {
+          pixels.push_back(
+              sheet.image.At(tile.x + layout.picture_x + x, tile.y + y));
+        }
+      }
+      return pixels;
+    };
+    EXPECT_EQ(*sheet.tiles.tiles[1].bright, *sheet.tiles.tiles[4].bright);
+    EXPECT_EQ(*sheet.tiles.tiles[4].bright, *sheet.tiles.tiles[7].bright);
+    EXPECT_NE(picture_of(1), picture_of(4));
+    EXPECT_NE(picture_of(4), picture_of(7));
+    EXPECT_NE(picture_of(1), picture_of(7));
+  }
 }
 
 // A tile whose settings stop lumafix shows why in words where its picture
@@ -764,7 +847,7 @@ TEST(ContactSheetTest, TheUsageText) {
   EXPECT_EQ(
       Preview({"--help"}).out,
       "usage: lumafix-preview [SETTINGS] [--picture LUMP] [--map NAME]\n"
-      "                       [--sheet] [-o FILE]\n"
+      "                       [--engine NAME] [--sheet] [-o FILE]\n"
       "Shows what lumafix would do, and installs nothing: writes a PNG with "
       "the\n"
       "game's picture and up to 12 of its wall textures, stock and "
@@ -785,6 +868,10 @@ TEST(ContactSheetTest, TheUsageText) {
       "                  for Quake 2 the folder of textures (e1u2); without\n"
       "                  it start, e1m1 or demo1, else the first map (e1u1,\n"
       "                  else the first folder)\n"
+      "  --engine NAME   for Quake 2, the engine you play with, as for\n"
+      "                  lumafix: original, yamagi or q2pro; without it, the\n"
+      "                  one the folder above tells, else the original. The\n"
+      "                  picture is drawn as the original engine draws it\n"
       "  --sheet         a contact sheet instead: the picture under nine\n"
       "                  settings around these (intensity x .75, x 1, x "
       "1.25;\n"

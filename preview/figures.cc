@@ -8,6 +8,7 @@
 #include "driver/number.h"
 #include "palette/game_profile.h"
 #include "settings/game.h"
+#include "settings/quake2_engine.h"
 #include "settings/setting_words.h"
 #include "settings/settings.h"
 
@@ -64,7 +65,45 @@ std::string Fixed(double value, const char* format) {
 // The parts of the title: all of them, or those a contact sheet's tiles
 // share (all but the intensity and the gamma), or those two alone.
 enum class TitleWords { kAll, kShared, kIntensityAndGamma };
+
+// What lumafix writes for the Quake 2 engine the player runs, named with
+// it: "original engine: vid_gamma .8, gl_modulate 2 in config.cfg,
+// intensity 1.5 in ref_gl.dll", "Yamagi Quake II: vid_gamma 1.25,
+// r_modulate 2 in autoexec.cfg"; without the gamma's variables where the
+// tiles of a sheet share the rest.
+std::string EngineLines(const EngineFacts& engine, const Settings& settings,
+                        bool with_gamma) {
+  std::vector<std::string> lines;
+  for (const EngineSetting& setting : EngineSettings(engine, settings)) {
+    bool gamma = false;
+    for (const EngineVariable& variable : engine.variables) {
+      gamma = gamma || (variable.name == setting.name &&
+                        (variable.value == EngineValue::kGamma ||
+                         variable.value == EngineValue::kInverseGamma));
+    }
+    if (gamma && !with_gamma) continue;
+    lines.push_back(setting.name + " " + BareNumberText(setting.number));
+  }
+  std::string text;
+  for (const std::string& line : lines) {
+    text += (text.empty() ? "" : ", ") + line;
+  }
+  if (!text.empty()) {
+    text += " in " + LowerAscii(engine.settings_script) + ".cfg";
+  }
+  if (engine.patches_renderer_library) {
+    text += std::string(text.empty() ? "" : ", ") +
+            (settings.ref_gl_intensity == 0
+                 ? "ref_gl.dll left alone"
+                 : "intensity " + BareNumberText(settings.ref_gl_intensity) +
+                       " in ref_gl.dll");
+  }
+  const std::string name = IsPort(engine) ? engine.name : "original engine";
+  return text.empty() ? name : name + ": " + text;
+}
+
 std::vector<std::string> TitleParts(const Settings& settings,
+                                    const EngineFacts& engine,
                                     TitleWords which) {
   const GameFacts& facts = FactsOf(settings.game);
   const bool shared = which != TitleWords::kIntensityAndGamma;
@@ -76,11 +115,8 @@ std::vector<std::string> TitleParts(const Settings& settings,
                         : "game " + BareNumberText(settings.game) + " (" +
                               ProfileGameName(settings) + "'s palette)");
     if (facts.quake2_rules) {
-      parts.push_back(settings.ref_gl_intensity == 0
-                          ? "ref_gl.dll left alone"
-                          : "ref_gl intensity " +
-                                BareNumberText(settings.ref_gl_intensity));
-      parts.push_back("gl_modulate " + BareNumberText(settings.gl_modulate));
+      parts.push_back(
+          EngineLines(engine, settings, which == TitleWords::kAll));
     }
   }
   if (own) {
@@ -132,21 +168,23 @@ PaletteFigures FiguresOf(const PaletteBytes& palette) {
   return figures;
 }
 
-std::string TitleOf(const Settings& settings) {
-  return Joined(TitleParts(settings, TitleWords::kAll));
+std::string TitleOf(const Settings& settings, const EngineFacts& engine) {
+  return Joined(TitleParts(settings, engine, TitleWords::kAll));
 }
 
-std::string SharedTitleOf(const Settings& settings) {
-  return Joined(TitleParts(settings, TitleWords::kShared));
+std::string SharedTitleOf(const Settings& settings,
+                          const EngineFacts& engine) {
+  return Joined(TitleParts(settings, engine, TitleWords::kShared));
 }
 
 std::string IntensityAndGammaOf(const Settings& settings) {
-  return Joined(TitleParts(settings, TitleWords::kIntensityAndGamma));
+  return Joined(TitleParts(settings, FactsOf(Quake2Engine::kOriginal),
+                           TitleWords::kIntensityAndGamma));
 }
 
-std::string FiguresText(const Settings& settings, const PaletteBytes& stock,
-                        const PaletteBytes& bright) {
-  std::string text = TitleOf(settings) + "\n";
+std::string FiguresText(const Settings& settings, const EngineFacts& engine,
+                        const PaletteBytes& stock, const PaletteBytes& bright) {
+  std::string text = TitleOf(settings, engine) + "\n";
   const PaletteFigures before = FiguresOf(stock);
   const PaletteFigures after = FiguresOf(bright);
   text += "Colours at 255 in some channel: " + std::to_string(before.at_255) +

@@ -27,6 +27,8 @@
 #include "preview/world_textures.h"
 #include "settings/command_line.h"
 #include "settings/game.h"
+#include "settings/quake2_engine.h"
+#include "settings/renderer_patch.h"
 #include "settings/settings.h"
 
 namespace lumafix::preview {
@@ -35,7 +37,7 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: lumafix-preview [SETTINGS] [--picture LUMP] [--map NAME]\n"
-    "                       [--sheet] [-o FILE]\n"
+    "                       [--engine NAME] [--sheet] [-o FILE]\n"
     "Shows what lumafix would do, and installs nothing: writes a PNG with the\n"
     "game's picture and up to 12 of its wall textures, stock and brightened,\n"
     "both palettes and the transform's curve, and prints a few figures. Run\n"
@@ -50,6 +52,10 @@ constexpr char kUsage[] =
     "                  for Quake 2 the folder of textures (e1u2); without\n"
     "                  it start, e1m1 or demo1, else the first map (e1u1,\n"
     "                  else the first folder)\n"
+    "  --engine NAME   for Quake 2, the engine you play with, as for\n"
+    "                  lumafix: original, yamagi or q2pro; without it, the\n"
+    "                  one the folder above tells, else the original. The\n"
+    "                  picture is drawn as the original engine draws it\n"
     "  --sheet         a contact sheet instead: the picture under nine\n"
     "                  settings around these (intensity x .75, x 1, x 1.25;\n"
     "                  gamma -.1, +0, +.1), each under the lumafix\n"
@@ -65,6 +71,7 @@ struct Request {
   std::optional<std::string> picture;
   std::optional<std::string> map;
   std::optional<std::string> output;
+  std::optional<Quake2Engine> engine;
   bool sheet = false;
 };
 
@@ -78,6 +85,20 @@ Request ParseArguments(const std::vector<std::string>& arguments) {
     if (argument == "--sheet") {
       if (request.sheet) throw UsageError(argument + " given twice");
       request.sheet = true;
+      continue;
+    }
+    // --engine NAME or --engine=NAME, as lumafix takes it.
+    if (argument == "--engine" || argument.starts_with("--engine=")) {
+      if (request.engine) throw UsageError("--engine given twice");
+      const bool joined = argument != "--engine";
+      if (!joined && i + 1 == arguments.size()) {
+        throw UsageError(argument + " needs a value");
+      }
+      request.engine =
+          EngineOfOption(joined ? argument.substr(9) : arguments[++i]);
+      if (!request.engine) {
+        throw UsageError("--engine takes original, yamagi or q2pro");
+      }
       continue;
     }
     if (!picture && !map && !output) {
@@ -256,6 +277,24 @@ void WritePng(const std::string& output, const std::string& png) {
   }
 }
 
+// The Quake 2 engine the player runs, as lumafix takes it: the one
+// --engine names, else the one the folder above the game's tells, else the
+// original. Only Quake 2 looks at the folder above.
+const EngineFacts& EngineFor(const Request& request, const Directory& here,
+                             const Settings& settings) {
+  if (request.engine) return FactsOf(*request.engine);
+  if (!FactsOf(settings.game).quake2_rules) {
+    return FactsOf(Quake2Engine::kOriginal);
+  }
+  Directory parent;
+  try {
+    parent = Directory::Read(kRendererDirectory);
+  } catch (const RunError&) {
+    // A folder above that cannot be read tells no engine.
+  }
+  return FactsOf(ChooseQuake2Engine(std::nullopt, parent, here).engine);
+}
+
 // The contact sheet of the settings around `settings`: written first, then
 // the tiles' commands printed, so that a sheet that cannot be written
 // prints no command.
@@ -279,7 +318,8 @@ void Sheet(const Request& request, const Directory& here, File& data,
     PrintSkipped(walls, err);
     const Picture palette = found ? Picture{} : PalettePicture();
     const SheetContent content{
-        *tiles, settings, found ? found->picture : palette,
+        *tiles, settings, EngineFor(request, here, settings),
+        found ? found->picture : palette,
         PictureWords(lump, found) +
             (found ? "" : ": the tiles show the palette, 16 colours a row"),
         walls};
@@ -351,12 +391,15 @@ void Preview(const Request& request, std::ostream& out, std::ostream& err) {
     const std::string picture_line =
         "Picture: " + PictureWords(lump, found) +
         (picture ? "" : "; the palettes and the plot are drawn alone") + "\n";
-    const std::string lines = FiguresText(settings, stock, bright) +
+    const std::string lines =
+        FiguresText(settings, EngineFor(request, here, settings), stock,
+                    bright) +
                               picture_line + TexturesLine(walls) + "\n";
     out << lines;
     PreviewText text = TextOfLines(lines);
     if (request.picture) text.picture_name = lump;
-    preview = DrawPreview(picture, walls, stock, bright, text);
+    preview = DrawPreview(picture, walls, PalettesFor(stock, bright, settings),
+                          text);
   }  // The picture is let go before the PNG is made.
   WritePng(output, EncodePng(preview));
   out << "Wrote " << output << "\n";

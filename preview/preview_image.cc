@@ -105,21 +105,32 @@ bool NewlyAt255(const PaletteBytes& stock, const PaletteBytes& bright,
   return false;
 }
 
+PreviewPalettes PalettesFor(const PaletteBytes& stock,
+                            const PaletteBytes& bright,
+                            const Settings& settings) {
+  return {stock, bright, ShownStock(stock, settings),
+          ShownBrightened(bright, settings)};
+}
+
 Canvas DrawPreview(const Picture* picture, const WorldTextures& textures,
-                   const PaletteBytes& stock, const PaletteBytes& bright,
-                   const PreviewText& text) {
+                   const PreviewPalettes& palettes, const PreviewText& text) {
+  const PaletteBytes& stock = palettes.stock;
+  const PaletteBytes& bright = palettes.bright;
   const PreviewLayout layout = LayoutFor(picture, textures, text);
   Canvas canvas = BlankCanvas(layout.width, layout.height);
   if (picture != nullptr) {
-    DrawScaledPicture(canvas, *picture, stock, layout.picture_scale,
-                      layout.stock_picture_x, layout.picture_y);
-    DrawScaledPicture(canvas, *picture, bright, layout.picture_scale,
-                      layout.bright_picture_x, layout.picture_y);
+    DrawScaledPicture(canvas, *picture, palettes.stock_shown.pictures,
+                      layout.picture_scale, layout.stock_picture_x,
+                      layout.picture_y);
+    DrawScaledPicture(canvas, *picture, palettes.bright_shown.pictures,
+                      layout.picture_scale, layout.bright_picture_x,
+                      layout.picture_y);
   }
   DrawGrid(canvas, stock, nullptr, layout.stock_grid_x, layout.stock_grid_y);
   DrawGrid(canvas, bright, &stock, layout.bright_grid_x, layout.bright_grid_y);
   DrawPlot(canvas, stock, bright, layout.plot_x, layout.plot_y);
-  DrawTextureBlock(canvas, layout.texture_block, textures, stock, bright,
+  DrawTextureBlock(canvas, layout.texture_block, textures,
+                   palettes.stock_shown.walls, palettes.bright_shown.walls,
                    layout.texture_x, layout.texture_y);
   for (const Label& label : LabelsOf(layout)) {
     DrawText(canvas, label.x, label.y, label.words, PreviewLayout::kTextScale,

@@ -14,8 +14,11 @@
 #include "preview/drawing.h"
 #include "preview/picture.h"
 #include "preview/preview_layout.h"
+#include "preview/shown_colours.h"
 
 namespace lumafix {
+
+struct Settings;
 
 // The colours of the plot.
 inline constexpr Rgb kPlotBackground{0, 0, 0};
@@ -30,11 +33,21 @@ Rgb FrameFor(Rgb swatch);
 bool NewlyAt255(const PaletteBytes& stock, const PaletteBytes& bright,
                 int index);
 
+// What the preview draws with: the stock palette and the one lumafix
+// writes (the swatches, the plot), and the colours the game shows each in
+// (the game's picture, its walls).
+struct PreviewPalettes {
+  PaletteBytes stock, bright;
+  ShownColours stock_shown, bright_shown;
+};
+PreviewPalettes PalettesFor(const PaletteBytes& stock,
+                            const PaletteBytes& bright,
+                            const Settings& settings);
+
 // Draws the preview; `picture` may be null (the lump was not found), and
 // `textures` may hold none (their line is among the figures).
 Canvas DrawPreview(const Picture* picture, const WorldTextures& textures,
-                   const PaletteBytes& stock, const PaletteBytes& bright,
-                   const PreviewText& text);
+                   const PreviewPalettes& palettes, const PreviewText& text);
 
 // The area of the largest rectangle of the canvas's background colour.
 long LargestEmptyArea(const Canvas& canvas);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include "preview/texture_block.h"
 #include "preview/world_textures.h"
 #include "settings/game.h"
+#include "settings/quake2_engine.h"
 #include "settings/settings.h"
 #include "tests/decoded_png.h"
 #include "tests/test_helpers.h"
@@ -32,6 +34,8 @@
 
 namespace lumafix::preview {
 namespace {
+
+const EngineFacts& kOriginal = FactsOf(Quake2Engine::kOriginal);
 
 using lumafix::testing::Decode;
 using lumafix::testing::Image;
@@ -164,23 +168,43 @@ BesideLumafix PreviewBesideLumafix(const TempDir& dir, double game,
   return both;
 }
 
+// Index `index` of `palette` as the game shows it on a picture (intensity
+// 1) or a wall: the palette itself for Quake 1 and Hexen 2; for Quake 2 as
+// its original engine draws, each channel v lit to min(255, v x intensity)
+// and then through its gamma table, 255 x ((v + .5) / 255.5)^gamma + .5
+// truncated.
+Rgb AsShown(const PaletteBytes& palette, int index, double game, double gamma,
+            double intensity) {
+  const Rgb entry = EntryOf(palette, index);
+  if (game != 2) return entry;
+  const auto channel = [&](std::uint8_t v) {
+    const int lit = std::min(255, static_cast<int>(v * intensity));
+    const double shown = 255 * std::pow((lit + 0.5) / 255.5, gamma) + 0.5;
+    return static_cast<std::uint8_t>(std::min(255, static_cast<int>(shown)));
+  };
+  return {channel(entry.red), channel(entry.green), channel(entry.blue)};
+}
+
 // For each game: the palette of the preview is the palette lumafix writes
-// into its archive with the same settings, and the PNG shows it.
+// into its archive with the same settings, and the PNG shows it; the
+// game's picture is drawn as the game shows it (Quake 2 through its
+// engine's gamma).
 TEST(PreviewTest, ShowsThePaletteLumafixWrites) {
   struct Case {
     double game;
     const char* settings;
+    double gamma;
     const char* title;
   } cases[] = {
-      {1, "#q1,1,0,1,2,.8,1,1",
+      {1, "#q1,1,0,1,2,.8,1,1", 0.8,
        "Quake 1 \u00B7 intensity 2 \u00B7 gamma .8 \u00B7 allowsat 1 (no) "
        "\u00B7 "
        "fullbrights brightened"},
-      {2, "#q2,2,0,2,2,.8,1,0",
-       "Quake 2 \u00B7 ref_gl.dll left alone \u00B7 gl_modulate 2 \u00B7 "
-       "intensity 2 "
-       "\u00B7 gamma .8 \u00B7 allowsat 1 (no) \u00B7 fullbrights left alone"},
-      {3, "#h2,3,0,1,1.7,.9,2,0",
+      {2, "#q2,2,0,2,2,.8,1,0", 0.8,
+       "Quake 2 \u00B7 original engine: vid_gamma .8, gl_modulate 2 in "
+       "config.cfg, ref_gl.dll left alone \u00B7 intensity 2 \u00B7 gamma .8 "
+       "\u00B7 allowsat 1 (no) \u00B7 fullbrights left alone"},
+      {3, "#h2,3,0,1,1.7,.9,2,0", 0.9,
        "Hexen 2 \u00B7 intensity 1.7 \u00B7 gamma .9 \u00B7 allowsat 2 "
        "(little) \u00B7 "
        "fullbrights left alone"},
@@ -226,11 +250,11 @@ TEST(PreviewTest, ShowsThePaletteLumafixWrites) {
       for (const int dx : {0, scale - 1}) {
         EXPECT_EQ(image.At(layout.stock_picture_x + scale * px + dx,
                            layout.picture_y + scale * py + dx),
-                  EntryOf(stock, index))
+                  AsShown(stock, index, c.game, 1, 1))
             << c.game << " picture " << px << "," << py;
         EXPECT_EQ(image.At(layout.bright_picture_x + scale * px + dx,
                            layout.picture_y + scale * py + dx),
-                  EntryOf(written, index))
+                  AsShown(written, index, c.game, c.gamma, 1))
             << c.game << " picture " << px << "," << py;
       }
     }
@@ -349,16 +373,21 @@ GameTextures TexturesOf(double game) {
 }
 
 // For each game, the PNG of a whole run shows each of the game's textures
-// in the stock palette and in the palette lumafix writes, pixel by pixel,
-// where the layout puts them, under their names and the block's label.
+// in the stock palette and in the palette lumafix writes, as the game
+// shows them (Quake 2 lit by its renderer's intensity, 2 where lumafix
+// leaves the renderer alone and as the game ships, then through its
+// engine's gamma), pixel by pixel, where the layout puts them, under their
+// names and the block's label.
 TEST(PreviewTest, ShowsTheGamesTexturesStockAndBrightened) {
   const struct {
     double game;
     const char* settings;
+    double gamma, intensity;
   } cases[] = {
-      {1, "#q1,1,0,1,2,.8,1,1"},
-      {2, "#q2,2,0,2,2,.8,1,1"},
-      {3, "#h2,3,0,1,1.7,.9,2,1"},
+      {1, "#q1,1,0,1,2,.8,1,1", 0.8, 1},
+      {2, "#q2,2,0,2,2,.8,1,1", 0.8, 2},
+      {2, "#q2,2,1.5,2,2,.7,1,1", 0.7, 1.5},
+      {3, "#h2,3,0,1,1.7,.9,2,1", 0.9, 1},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -406,9 +435,10 @@ TEST(PreviewTest, ShowsTheGamesTexturesStockAndBrightened) {
           const Rgb stock = image.At(x0 + place.stock_x + x, y0 + place.y + y);
           const Rgb bright =
               image.At(x0 + place.bright_x + x, y0 + place.y + y);
-          ASSERT_EQ(stock, EntryOf(both.stock, index))
+          ASSERT_EQ(stock, AsShown(both.stock, index, c.game, 1, 2))
               << c.game << " " << texture.name << " at " << x << "," << y;
-          ASSERT_EQ(bright, EntryOf(both.written, index))
+          ASSERT_EQ(bright, AsShown(both.written, index, c.game, c.gamma,
+                                    c.intensity))
               << c.game << " " << texture.name << " at " << x << "," << y;
           differ += stock == bright ? 0 : 1;
         }
@@ -425,7 +455,7 @@ TEST(PreviewTest, ShowsTheGamesTexturesStockAndBrightened) {
 // The line about the textures, printed after the picture's and shown among
 // the figures: where they came from and how many are shown, or why there
 // are none. Without textures the block takes no place of its own: the rest
-// is drawn as it would be without them, one line of figures longer.
+// is drawn as it would be were that line any other figure.
 TEST(PreviewTest, TheTexturesLine) {
   const auto map = [](const std::string& name,
                       const std::vector<std::string>& textures) {
@@ -513,22 +543,38 @@ TEST(PreviewTest, TheTexturesLine) {
     const Image image = Decode(ReadFile("lumafix-preview.png"));
     ASSERT_EQ(image.width, layout.width) << c.what;
     ASSERT_EQ(image.height, layout.height) << c.what;
-    const auto line =
-        std::find(layout.text_lines.begin(), layout.text_lines.end(), c.line);
-    ASSERT_NE(line, layout.text_lines.end()) << c.what;
-    EXPECT_TRUE(ShowsText(
-        image, layout.text_x,
-        layout.text_y + static_cast<int>(line - layout.text_lines.begin()) *
-                            PreviewLayout::kLine,
-        c.line))
-        << c.what;
+    // The line on the picture, on as many lines as the text's width takes.
+    const std::vector<std::string>& lines = layout.text_lines;
+    std::size_t first = 0;
+    while (first < lines.size() && c.line.rfind(lines[first], 0) != 0) ++first;
+    std::string shown;
+    std::size_t end = first;
+    while (end < lines.size() && shown.size() < c.line.size()) {
+      shown += (shown.empty() ? "" : " ") + lines[end++];
+    }
+    EXPECT_EQ(shown, c.line) << c.what;
+    for (std::size_t i = first; i < end; ++i) {
+      EXPECT_TRUE(ShowsText(image, layout.text_x,
+                            layout.text_y + static_cast<int>(i) *
+                                                PreviewLayout::kLine,
+                            lines[i]))
+          << c.what << ": " << lines[i];
+    }
     if (!found.textures.empty()) continue;
     EXPECT_TRUE(layout.texture_block.label_lines.empty()) << c.what;
     EXPECT_TRUE(layout.texture_block.places.empty()) << c.what;
-    const PreviewLayout without = LayoutFor(
-        &picture, found, TextOfLines(printed.substr(0, printed.find(c.line))));
+    // Laid out as another figure of words as long would be: the block
+    // takes no place.
+    std::string other = c.line;
+    for (char& character : other) {
+      if (character != ' ') character = 'x';
+    }
+    std::string figure = printed;
+    figure.replace(figure.find(c.line), c.line.size(), other);
+    const PreviewLayout without =
+        LayoutFor(&picture, WorldTextures{}, TextOfLines(figure));
     EXPECT_EQ(layout.width, without.width) << c.what;
-    EXPECT_EQ(layout.height, without.height + PreviewLayout::kLine) << c.what;
+    EXPECT_EQ(layout.height, without.height) << c.what;
     for (const auto& [now, then] :
          {std::pair{layout.stock_picture_x, without.stock_picture_x},
           {layout.picture_y, without.picture_y},
@@ -550,7 +596,7 @@ PreviewText SampleText() {
   for (std::size_t i = 0; i < stock.size(); ++i) {
     stock[i] = static_cast<std::uint8_t>(i % 251);
   }
-  return TextOfLines(FiguresText(settings, stock, stock) +
+  return TextOfLines(FiguresText(settings, kOriginal, stock, stock) +
                      "Picture: gfx/conback.lmp from pak0.pak, 320x200\n");
 }
 
@@ -634,7 +680,8 @@ void ExpectNoLargeEmptyArea(const Picture* picture,
   PaletteBytes palette{};
   palette.fill(200);
   const PreviewText text = SampleText();
-  const Canvas canvas = DrawPreview(picture, textures, palette, palette, text);
+  const Canvas canvas = DrawPreview(
+      picture, textures, PalettesFor(palette, palette, Settings{1, 0, 1, 1.5, 0.95, 3, 1}), text);
   const long area = static_cast<long>(canvas.width) * canvas.height;
   EXPECT_LE(LargestEmptyArea(canvas) * 10, area)
       << what << ": " << canvas.width << "x" << canvas.height;
@@ -875,7 +922,7 @@ TEST(PreviewTest, FiguresAndTheirLines) {
   Settings settings{1, 0, 1, 1, 1, 4, 1};
   PaletteBytes brighter = palette;
   brighter[14] = 255;
-  const std::string text = FiguresText(settings, palette, brighter);
+  const std::string text = FiguresText(settings, kOriginal, palette, brighter);
   EXPECT_EQ(text.substr(text.find('\n') + 1),
             "Colours at 255 in some channel: 2 stock, 3 brightened\n"
             "Pure white colours: 1 stock, 1 brightened\n"
@@ -886,50 +933,151 @@ TEST(PreviewTest, FiguresAndTheirLines) {
 
 // The title names the game and says each setting in the dialogue's words.
 TEST(PreviewTest, TheTitleInThePlayersWords) {
+  using enum Quake2Engine;
   const struct {
     Settings settings;
+    Quake2Engine engine;
     const char* title;
   } cases[] = {
       {{1, 0, 1, 1.5, 0.95, 3, 1},
+       kOriginal,
        "Quake 1 · intensity 1.5 · gamma .95 · allowsat 3 (some) · "
        "fullbrights brightened"},
       {{1, 7, 3, 2, 0.8, 1, 0},
+       kYamagi,
        "Quake 1 · intensity 2 · gamma .8 · allowsat 1 (no) · fullbrights "
        "left alone"},
+      // Quake 2 names the engine and what lumafix writes for it.
       {{2, 0, 2, 2, 0.8, 1, 0},
-       "Quake 2 · ref_gl.dll left alone · gl_modulate 2 · intensity 2 · "
-       "gamma .8 · allowsat 1 (no) · fullbrights left alone"},
+       kOriginal,
+       "Quake 2 · original engine: vid_gamma .8, gl_modulate 2 in "
+       "config.cfg, ref_gl.dll left alone · intensity 2 · gamma .8 · "
+       "allowsat 1 (no) · fullbrights left alone"},
       {{2, 2, 1.5, 1, 1, 2, 1},
-       "Quake 2 · ref_gl intensity 2 · gl_modulate 1.5 · intensity 1 · "
-       "gamma 1 · allowsat 2 (little) · fullbrights brightened"},
+       kOriginal,
+       "Quake 2 · original engine: vid_gamma 1, gl_modulate 1.5 in "
+       "config.cfg, intensity 2 in ref_gl.dll · intensity 1 · gamma 1 · "
+       "allowsat 2 (little) · fullbrights brightened"},
+      {{2, 0, 0, 2, 0.8, 1, 1},
+       kOriginal,
+       "Quake 2 · original engine: vid_gamma .8 in config.cfg, ref_gl.dll "
+       "left alone · intensity 2 · gamma .8 · allowsat 1 (no) · fullbrights "
+       "brightened"},
+      {{2, 1.5, 2, 2, 0.8, 1, 1},
+       kYamagi,
+       "Quake 2 · Yamagi Quake II: vid_gamma 1.25, gl1_intensity 1.5, "
+       "gl3_intensity 1.5, r_modulate 2 in autoexec.cfg · intensity 2 · "
+       "gamma .8 · allowsat 1 (no) · fullbrights brightened"},
+      {{2, 0, 0, 2, 0.8, 1, 1},
+       kQ2pro,
+       "Quake 2 · q2pro: vid_gamma .8 in autoexec.cfg · intensity 2 · gamma "
+       ".8 · allowsat 1 (no) · fullbrights brightened"},
       {{3, 0, 1, 1.7, 0.9, 4, 0},
+       kOriginal,
        "Hexen 2 · intensity 1.7 · gamma .9 · allowsat 4 (allow) · "
        "fullbrights left alone"},
       // Any value other than 1 to 4 has no word; any fullbright but 0
       // brightens them.
       {{3, 0, 1, 1.7, 0.9, 2.5, -1},
+       kOriginal,
        "Hexen 2 · intensity 1.7 · gamma .9 · allowsat 2.5 · fullbrights "
        "brightened"},
       {{1, 0, 1, -1, 1.25, 0, 5},
+       kOriginal,
        "Quake 1 · intensity -1 · gamma 1.25 · allowsat 0 · fullbrights "
        "brightened"},
       {{1, 0, 1, 1.5, 0.95, 5, 1},
+       kOriginal,
        "Quake 1 · intensity 1.5 · gamma .95 · allowsat 5 · fullbrights "
        "brightened"},
       // A number that names no game takes Hexen 2's palette, and its
       // fullbright 0 leaves every colour alone.
       {{4, 0, 1, 1.5, 0.95, 3, 0},
+       kOriginal,
        "game 4 (Hexen 2's palette) · intensity 1.5 · gamma .95 · allowsat 3 "
        "(some) · every colour left alone"},
       {{2.5, 0, 1, 1.5, 0.95, 3, 1},
+       kOriginal,
        "game 2.5 (Hexen 2's palette) · intensity 1.5 · gamma .95 · allowsat "
        "3 (some) · fullbrights brightened"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(TitleOf(c.settings), c.title) << c.title;
+    const EngineFacts& engine = FactsOf(c.engine);
+    EXPECT_EQ(TitleOf(c.settings, engine), c.title) << c.title;
     PaletteBytes palette{};
-    const std::string text = FiguresText(c.settings, palette, palette);
+    const std::string text = FiguresText(c.settings, engine, palette, palette);
     EXPECT_EQ(text.substr(0, text.find('\n')), c.title);
+  }
+}
+
+// For Quake 2 the title names the engine the player runs, as lumafix takes
+// it: the one --engine names (in either form), else the one the folder
+// above tells, else the original; the picture is the same for each.
+TEST(PreviewTest, TheEngineOfQuake2) {
+  const std::string settings = "#q2,2,1.5,2,2,.8,1,1";
+  const std::string original =
+      "Quake 2 · original engine: vid_gamma .8, gl_modulate 2 in "
+      "config.cfg, intensity 1.5 in ref_gl.dll · ";
+  const std::string yamagi =
+      "Quake 2 · Yamagi Quake II: vid_gamma 1.25, gl1_intensity 1.5, "
+      "gl3_intensity 1.5, r_modulate 2 in autoexec.cfg · ";
+  const std::string q2pro =
+      "Quake 2 · q2pro: vid_gamma .8, intensity 1.5, gl_modulate 2 in "
+      "autoexec.cfg · ";
+  const struct {
+    const char* beside;  // a file in the folder above, or none
+    std::vector<std::string> arguments;
+    std::string title;
+  } cases[] = {
+      {nullptr, {}, original},
+      {"ref_gl3.so", {}, yamagi},
+      {"q2pro", {}, q2pro},
+      {"ref_gl.dll", {}, original},
+      {"ref_gl3.so", {"--engine", "original"}, original},
+      {nullptr, {"--engine", "yamagi"}, yamagi},
+      {nullptr, {"--engine=q2pro"}, q2pro},
+  };
+  std::string picture;
+  for (const auto& c : cases) {
+    TempDir dir;
+    fs::create_directories("game/baseq2");
+    if (c.beside != nullptr) WriteFile(std::string("game/") + c.beside, "");
+    fs::current_path("game/baseq2");
+    MakeGame(2);
+    std::vector<std::string> arguments = {settings};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const PreviewRun run = Preview(arguments);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.substr(0, c.title.size()), c.title)
+        << run.out.substr(0, run.out.find('\n'));
+    // The same picture of the game, however the engine is told.
+    const Image image = Decode(ReadFile("lumafix-preview.png"));
+    std::string pixels;
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        const Rgb pixel = image.At(x, y);
+        if (pixel == kBackground || pixel == kTextColour) continue;
+        pixels += static_cast<char>(pixel.red);
+      }
+    }
+    if (picture.empty()) picture = pixels;
+    EXPECT_EQ(pixels, picture) << c.title;
+  }
+  TempDir dir;
+  MakeGame(2);
+  for (const auto& [arguments, line] :
+       {std::pair{std::vector<std::string>{"--engine"},
+                  "lumafix-preview: --engine needs a value"},
+        {{"--engine", "yamagi2"},
+         "lumafix-preview: --engine takes original, yamagi or q2pro"},
+        {{"--engine=Yamagi"},
+         "lumafix-preview: --engine takes original, yamagi or q2pro"},
+        {{"--engine", "q2pro", "--engine=q2pro"},
+         "lumafix-preview: --engine given twice"}}) {
+    const PreviewRun run = Preview(arguments);
+    EXPECT_EQ(run.exit_code, 2) << line;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), line);
   }
 }
 
@@ -937,7 +1085,7 @@ TEST(PreviewTest, TheTitleInThePlayersWords) {
 // lifted black means.
 TEST(PreviewTest, TheDarkestColourLine) {
   const auto line = [](const PaletteBytes& stock, const PaletteBytes& bright) {
-    const std::string text = FiguresText({1, 0, 1, 1, 1, 1, 1}, stock, bright);
+    const std::string text = FiguresText({1, 0, 1, 1, 1, 1, 1}, kOriginal, stock, bright);
     const std::size_t start = text.find("Darkest");
     return text.substr(start, text.find('\n', start) - start);
   };
@@ -1270,7 +1418,8 @@ TEST(PreviewTest, OnlyANewlyReached255IsFramed) {
   SetEntry(bright, 4, {254, 254, 254});  // short of 255: not framed
   const PreviewText text = SampleText();
   const Canvas canvas =
-      DrawPreview(nullptr, WorldTextures{}, stock, bright, text);
+      DrawPreview(nullptr, WorldTextures{},
+                  PalettesFor(stock, bright, Settings{1, 0, 1, 1.5, 0.95, 3, 1}), text);
   const PreviewLayout layout = LayoutFor(nullptr, WorldTextures{}, text);
   constexpr int kSwatch = PreviewLayout::kSwatch;
   const auto count = [&](int grid_x, int grid_y, int index, Rgb colour) {
@@ -1319,7 +1468,7 @@ TEST(PreviewTest, TheDemosFitAScreen) {
        "Textures: maps/start.bsp from pak0.pak, 6 shown", 1784, 740, 1832,
        1058},
       {demo::DemoGame::kQuake2, "baseq2", "#demo q2 presets,2,0,2,2,.8,1,1",
-       "Textures: textures/e1u1/, 5 shown", 1784, 696, 1688, 1058},
+       "Textures: textures/e1u1/, 5 shown", 1784, 718, 1688, 1080},
       {demo::DemoGame::kHexen2, "data1", "#demo h2 presets,3,0,1,1.5,.95,3,1",
        "Textures: maps/demo1.bsp from pak0.pak, 6 shown", 1784, 740, 1832,
        1058},
