@@ -34,7 +34,8 @@ constexpr int kTextures = 12;
 std::string Pixels(std::size_t count, std::uint32_t width) {
   std::string pixels(count, '\0');
   for (std::size_t i = 0; i < count; ++i) {
-    pixels[i] = static_cast<char>(16 * ((i / width / 256) % 16) + (i % width) / 256);
+    pixels[i] =
+        static_cast<char>(16 * ((i / width / 256) % 16) + (i % width) / 256);
   }
   return pixels;
 }
@@ -49,9 +50,8 @@ std::string Archive(const std::string& data,
     entry.offset += kHeader;
     directory += lumafix::PakEntryBytes(entry);
   }
-  return lumafix::PakHeader(
-             kHeader + static_cast<std::uint32_t>(data.size()),
-             static_cast<std::uint32_t>(directory.size())) +
+  return lumafix::PakHeader(kHeader + static_cast<std::uint32_t>(data.size()),
+                            static_cast<std::uint32_t>(directory.size())) +
          data + directory;
 }
 
@@ -68,7 +68,8 @@ std::string Maps(int count) {
 // A version 29 map whose texture lump holds 12 textures of kSide a side,
 // the four mip offsets of each pointing at the one level 0 after them.
 std::string Textures() {
-  const std::uint32_t lump_at = static_cast<std::uint32_t>(lumafix::kMapHeaderBytes);
+  const std::uint32_t lump_at =
+      static_cast<std::uint32_t>(lumafix::kMapHeaderBytes);
   const std::uint32_t offsets = 4 + 4 * kTextures;
   const std::uint32_t headers =
       kTextures * static_cast<std::uint32_t>(lumafix::kMapTextureHeaderBytes);
@@ -77,11 +78,13 @@ std::string Textures() {
   std::string map = U32Bytes(lumafix::kMapVersion);
   for (std::size_t lump = 0; lump < lumafix::kMapLumps; ++lump) {
     const bool textures = lump == lumafix::kMapTextureLump;
-    map += U32Bytes(textures ? lump_at : 0) + U32Bytes(textures ? lump_length : 0);
+    map +=
+        U32Bytes(textures ? lump_at : 0) + U32Bytes(textures ? lump_length : 0);
   }
   map += U32Bytes(kTextures);
   for (int i = 0; i < kTextures; ++i) {
-    map += U32Bytes(offsets + i * static_cast<std::uint32_t>(lumafix::kMapTextureHeaderBytes));
+    map += U32Bytes(offsets + i * static_cast<std::uint32_t>(
+                                      lumafix::kMapTextureHeaderBytes));
   }
   for (int i = 0; i < kTextures; ++i) {
     std::string name = "big" + std::to_string(i);
@@ -93,7 +96,8 @@ std::string Textures() {
     for (int level = 0; level < 4; ++level) map += U32Bytes(from_texture);
   }
   map += Pixels(static_cast<std::size_t>(kSide) * kSide, kSide);
-  return Archive(map, {{"maps/start.bsp", 0, static_cast<std::uint32_t>(map.size())}});
+  return Archive(
+      map, {{"maps/start.bsp", 0, static_cast<std::uint32_t>(map.size())}});
 }
 
 std::string Wals() {
@@ -115,9 +119,11 @@ std::string Wals() {
 }
 
 std::string Lmp() {
-  const std::string lmp = U32Bytes(kSide) + U32Bytes(kSide) +
-                          Pixels(static_cast<std::size_t>(kSide) * kSide, kSide);
-  return Archive(lmp, {{"gfx/conback.lmp", 0, static_cast<std::uint32_t>(lmp.size())}});
+  const std::string lmp =
+      U32Bytes(kSide) + U32Bytes(kSide) +
+      Pixels(static_cast<std::size_t>(kSide) * kSide, kSide);
+  return Archive(
+      lmp, {{"gfx/conback.lmp", 0, static_cast<std::uint32_t>(lmp.size())}});
 }
 
 std::string Pcx() {
@@ -131,11 +137,13 @@ std::string Pcx() {
   pcx[65] = 1;
   pcx[66] = static_cast<char>(kSide & 0xFF);
   pcx[67] = static_cast<char>(kSide >> 8);
-  for (const char index : Pixels(static_cast<std::size_t>(kSide) * kSide, kSide)) {
+  for (const char index :
+       Pixels(static_cast<std::size_t>(kSide) * kSide, kSide)) {
     pcx.push_back('\xC1');
     pcx.push_back(index);
   }
-  return Archive(pcx, {{"pics/conback.pcx", 0, static_cast<std::uint32_t>(pcx.size())}});
+  return Archive(
+      pcx, {{"pics/conback.pcx", 0, static_cast<std::uint32_t>(pcx.size())}});
 }
 
 std::string Entries() {

@@ -80,8 +80,7 @@ std::vector<PakEntry> ReadPakDirectory(const std::string& path) {
     entry.length = ReadU32(directory, at + kNameSize + 4);
     if (static_cast<std::uint64_t>(entry.offset) + entry.length > size) {
       throw Refusal(path + ": not a game archive (lump " +
-                    PrintableName(entry.name) +
-                    " lies past its end)");
+                    PrintableName(entry.name) + " lies past its end)");
     }
     entries.push_back(entry);
   }

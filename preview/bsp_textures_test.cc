@@ -102,7 +102,7 @@ TEST(MapTexturesTest, ReadsTheNamesSizesAndExactPixels) {
             (std::vector<std::uint8_t>{1, 2, 3, 4, 0xE0, 6, 7, 0xFF}));
   EXPECT_EQ(
       ReadMapTexturePixels(textures.textures[1], reader.At()).picture.indices,
-            (std::vector<std::uint8_t>{9}));
+      (std::vector<std::uint8_t>{9}));
 }
 
 // A map is read by seeking: its header, the texture lump's count and
@@ -224,7 +224,7 @@ TEST(MapTexturesTest, BuildsMapsItReads) {
   Reader reader{map, map.size()};
   EXPECT_EQ(
       ReadMapTexturePixels(textures.textures[1], reader.At()).picture.indices,
-            picture.indices);
+      picture.indices);
   // The smaller levels follow level 0: 2x1, then 1x1 twice.
   const std::size_t texture = 124 + 4 + 2 * 4;
   EXPECT_EQ(ReadU32(map, texture + 28), 48u);

@@ -78,10 +78,9 @@ TextureBlockLayout TextureRow(const WorldTextures& walls, int width) {
 void DrawFrame(Canvas& canvas, int x, int y, int width, int height) {
   for (int row = y; row < y + height; ++row) {
     for (int column = x; column < x + width; ++column) {
-      const bool inside = row >= y + L::kFrameLine &&
-                          row < y + height - L::kFrameLine &&
-                          column >= x + L::kFrameLine &&
-                          column < x + width - L::kFrameLine;
+      const bool inside =
+          row >= y + L::kFrameLine && row < y + height - L::kFrameLine &&
+          column >= x + L::kFrameLine && column < x + width - L::kFrameLine;
       if (!inside) canvas.Set(column, row, kTextColour);
     }
   }
@@ -174,10 +173,10 @@ ContactSheetLayout LayOutContactSheet(const SheetContent& content) {
       kSheetColumns * width + (kSheetColumns - 1) * L::kColumnGap;
   const bool four_fit =
       2 * L::kMargin + width + L::kColumnGap + tiles_width <= kScreenWidth;
-  const int column =
-      four_fit ? width
-               : std::max({layout.picture_width, layout.textures.width,
-                           kMinShownSide});
+  const int column = four_fit
+                         ? width
+                         : std::max({layout.picture_width,
+                                     layout.textures.width, kMinShownSide});
   layout.column_width = column;
   layout.stock_picture_x = (column - layout.picture_width) / 2;
   layout.stock_textures_x = (column - layout.textures.width) / 2;
@@ -205,13 +204,13 @@ ContactSheetLayout LayOutContactSheet(const SheetContent& content) {
       stock_height + L::kGap + Height(layout.notes.lines) > rows_height;
   if (notes_under_tiles) layout.notes.lines = notes_in(tiles_width);
   const int notes_height = L::kGap + Height(layout.notes.lines);
-  const int column_height = stock_height + (notes_under_tiles ? 0 : notes_height);
+  const int column_height =
+      stock_height + (notes_under_tiles ? 0 : notes_height);
   const int right_height = rows_height + (notes_under_tiles ? notes_height : 0);
 
   layout.width = 2 * L::kMargin + column + L::kColumnGap + tiles_width;
-  layout.header.lines = WrapToWidth({HeaderOf(content)},
-                                    layout.width - 2 * L::kMargin,
-                                    L::kTextScale);
+  layout.header.lines = WrapToWidth(
+      {HeaderOf(content)}, layout.width - 2 * L::kMargin, L::kTextScale);
   layout.header.x = layout.header.y = L::kMargin;
   const int top = L::kMargin + Height(layout.header.lines) + L::kGap;
   const int body = std::max(right_height, column_height);
@@ -253,8 +252,8 @@ Canvas DrawContactSheet(const SheetContent& content) {
     DrawTextureBlock(canvas, layout.textures, row, shown.walls, shown.walls,
                      x + textures_x, y + layout.textures_y);
   };
-  draw_pictures(ShownStock(content.tiles.stock, content.given),
-                layout.stock.x, layout.stock.y, layout.stock_picture_x,
+  draw_pictures(ShownStock(content.tiles.stock, content.given), layout.stock.x,
+                layout.stock.y, layout.stock_picture_x,
                 layout.stock_textures_x);
   DrawLines(canvas, layout.stock.x, layout.stock.y + layout.stock_words_y,
             layout.stock.lines);

@@ -124,8 +124,8 @@ TEST(ContactSheetTest, ThePicturesScale) {
     PictureScale scale;
     int shown;  // the longer side
   } textures[] = {
-      {1, 1, {64, 1}, 64},   {16, 16, {4, 1}, 64},  {33, 20, {1, 1}, 33},
-      {64, 64, {1, 1}, 64},  {64, 32, {1, 1}, 64},  {65, 65, {1, 2}, 33},
+      {1, 1, {64, 1}, 64},   {16, 16, {4, 1}, 64},   {33, 20, {1, 1}, 33},
+      {64, 64, {1, 1}, 64},  {64, 32, {1, 1}, 64},   {65, 65, {1, 2}, 33},
       {32, 128, {1, 2}, 64}, {128, 128, {1, 2}, 64}, {129, 1, {1, 3}, 43},
   };
   for (const auto& c : textures) {
@@ -226,7 +226,9 @@ TEST(ContactSheetTest, NothingOverlapsAndNoLargeEmptyArea) {
       for (const bool stopping : {false, true}) {
         const SheetTiles tiles = Tiles(stopping ? zero : given, stopping);
         const WorldTextures walls = textures ? SomeTextures() : NoTextures();
-        const SheetContent content{tiles, stopping ? zero : given, kOriginal,
+        const SheetContent content{tiles,
+                                   stopping ? zero : given,
+                                   kOriginal,
                                    picture,
                                    "gfx/conback.lmp from pak0.pak, " +
                                        std::to_string(width) + "x" +
@@ -277,11 +279,11 @@ TEST(ContactSheetTest, FitsAScreenForTheGamesPicture) {
       for (WorldTexture& texture : walls.textures) {
         texture.picture = Pattern(side, side);
       }
-      const ContactSheetLayout layout = LayOutContactSheet(
-          {tiles, given, kOriginal, picture,
-           "gfx/conback.lmp from pak0.pak, 320x200", walls});
-      const std::string what = std::to_string(given.game) + ", textures of " +
-                               std::to_string(side);
+      const ContactSheetLayout layout =
+          LayOutContactSheet({tiles, given, kOriginal, picture,
+                              "gfx/conback.lmp from pak0.pak, 320x200", walls});
+      const std::string what =
+          std::to_string(given.game) + ", textures of " + std::to_string(side);
       EXPECT_EQ(layout.picture_scale, PictureScale{}) << what;
       EXPECT_LE(layout.width, 1920) << what;
       EXPECT_LE(layout.height, 1080) << what;
@@ -298,9 +300,9 @@ TEST(ContactSheetTest, TheSheetsWords) {
   const SheetTiles tiles = Tiles(given, false);
   const Picture picture = Pattern(320, 200);
   const WorldTextures walls = SomeTextures();
-  const ContactSheetLayout layout = LayOutContactSheet(
-      {tiles, given, kOriginal, picture,
-       "gfx/conback.lmp from pak0.pak, 320x200", walls});
+  const ContactSheetLayout layout =
+      LayOutContactSheet({tiles, given, kOriginal, picture,
+                          "gfx/conback.lmp from pak0.pak, 320x200", walls});
   // The tiles are as wide as the widest command, 430 pixels, three a row
   // in NineSettings' order right of the stock column (as wide as a tile),
   // a wider gap between columns than rows.
@@ -319,10 +321,9 @@ TEST(ContactSheetTest, TheSheetsWords) {
   EXPECT_EQ(layout.header.y, 8);
   EXPECT_EQ(layout.stock.x, 8);
   EXPECT_EQ(layout.notes.x, 8);
-  const int column_height = layout.notes.y +
-                            static_cast<int>(layout.notes.lines.size()) *
-                                L::kLine -
-                            layout.stock.y;
+  const int column_height =
+      layout.notes.y + static_cast<int>(layout.notes.lines.size()) * L::kLine -
+      layout.stock.y;
   EXPECT_EQ(layout.stock.y, top + (rows_height - column_height) / 2);
   EXPECT_EQ(layout.width, 8 + 4 * 430 + 3 * 32 + 8);
   EXPECT_EQ(layout.height, top + rows_height + 8);
@@ -472,8 +473,8 @@ PaletteBytes AsQuake2Shows(const PaletteBytes& palette, double gamma,
   for (std::size_t i = 0; i < palette.size(); ++i) {
     const int lit = std::min(255, static_cast<int>(palette[i] * intensity));
     shown[i] = static_cast<std::uint8_t>(std::min(
-        255, static_cast<int>(255 * std::pow((lit + 0.5) / 255.5, gamma) +
-                              0.5)));
+        255,
+        static_cast<int>(255 * std::pow((lit + 0.5) / 255.5, gamma) + 0.5)));
   }
   return shown;
 }
@@ -599,10 +600,9 @@ TEST(ContactSheetTest, EachTileIsWhatItsCommandInstalls) {
     std::set<std::string> colours;
     for (int y = tile.y - to; y < tile.y + layout.tile_height + to; ++y) {
       for (int x = tile.x - to; x < tile.x + layout.tile_width + to; ++x) {
-        const bool inner = y >= tile.y - from &&
-                           y < tile.y + layout.tile_height + from &&
-                           x >= tile.x - from &&
-                           x < tile.x + layout.tile_width + from;
+        const bool inner =
+            y >= tile.y - from && y < tile.y + layout.tile_height + from &&
+            x >= tile.x - from && x < tile.x + layout.tile_width + from;
         if (inner) continue;
         const Rgb pixel = sheet.image.At(x, y);
         colours.insert(pixel == kTextColour   ? "words"
@@ -651,10 +651,10 @@ TEST(ContactSheetTest, Quake2sRowsDifferAsTheEngineDrawsThem) {
     for (std::size_t i = 0; i < layout.tiles.size(); ++i) {
       const SheetTile& tile = sheet.tiles.tiles[i];
       ASSERT_TRUE(tile.bright) << i;
-      ExpectPictures(sheet, AsQuake2Shows(*tile.bright, tile.settings.gamma, 1),
-                     AsQuake2Shows(*tile.bright, tile.settings.gamma,
-                                   intensity),
-                     layout.tiles[i].x, layout.tiles[i].y, tile.command);
+      ExpectPictures(
+          sheet, AsQuake2Shows(*tile.bright, tile.settings.gamma, 1),
+          AsQuake2Shows(*tile.bright, tile.settings.gamma, intensity),
+          layout.tiles[i].x, layout.tiles[i].y, tile.command);
     }
     // The middle column: one palette, three pictures.
     const auto picture_of = [&](std::size_t i) {

@@ -30,9 +30,9 @@ bool IsBlack(const PaletteBytes& palette, int index) {
 std::string Entry(const PaletteBytes& palette, int index) {
   if (index < 0) return "none";
   const auto at = static_cast<std::size_t>(3 * index);
-  return "colour " + std::to_string(index) + " (" + std::to_string(palette[at]) +
-         " " + std::to_string(palette[at + 1]) + " " +
-         std::to_string(palette[at + 2]) + ")";
+  return "colour " + std::to_string(index) + " (" +
+         std::to_string(palette[at]) + " " + std::to_string(palette[at + 1]) +
+         " " + std::to_string(palette[at + 2]) + ")";
 }
 
 // The darkest colour that is not pure black, before and after. Where the
@@ -115,8 +115,7 @@ std::vector<std::string> TitleParts(const Settings& settings,
                         : "game " + BareNumberText(settings.game) + " (" +
                               ProfileGameName(settings) + "'s palette)");
     if (facts.quake2_rules) {
-      parts.push_back(
-          EngineLines(engine, settings, which == TitleWords::kAll));
+      parts.push_back(EngineLines(engine, settings, which == TitleWords::kAll));
     }
   }
   if (own) {
@@ -172,8 +171,7 @@ std::string TitleOf(const Settings& settings, const EngineFacts& engine) {
   return Joined(TitleParts(settings, engine, TitleWords::kAll));
 }
 
-std::string SharedTitleOf(const Settings& settings,
-                          const EngineFacts& engine) {
+std::string SharedTitleOf(const Settings& settings, const EngineFacts& engine) {
   return Joined(TitleParts(settings, engine, TitleWords::kShared));
 }
 
@@ -192,9 +190,8 @@ std::string FiguresText(const Settings& settings, const EngineFacts& engine,
   text += "Pure white colours: " + std::to_string(before.white) + " stock, " +
           std::to_string(after.white) + " brightened\n";
   text += DarkestLine(stock, bright, before.darkest, after.darkest) + "\n";
-  text +=
-      "Mean brightness: " + Fixed(before.mean_luma, "%.1f") +
-      " stock, " + Fixed(after.mean_luma, "%.1f") + " brightened";
+  text += "Mean brightness: " + Fixed(before.mean_luma, "%.1f") + " stock, " +
+          Fixed(after.mean_luma, "%.1f") + " brightened";
   if (before.mean_luma > 0) {
     text += " (" +
             Fixed(100 * (after.mean_luma - before.mean_luma) / before.mean_luma,

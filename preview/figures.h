@@ -37,8 +37,7 @@ std::string TitleOf(const Settings& settings, const EngineFacts& engine);
 // The title's words that the tiles of a contact sheet share, all but the
 // intensity and the gamma ("Quake 1 · allowsat 3 (some) · fullbrights
 // brightened"), and those two alone ("intensity 1.5 · gamma .95").
-std::string SharedTitleOf(const Settings& settings,
-                          const EngineFacts& engine);
+std::string SharedTitleOf(const Settings& settings, const EngineFacts& engine);
 std::string IntensityAndGammaOf(const Settings& settings);
 
 // The lines printed: the title, then the figures of both palettes, each

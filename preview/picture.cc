@@ -116,7 +116,8 @@ class Keeper {
           std::max(kept_.highest_index, static_cast<std::uint8_t>(index));
     }
     kept_.pixels += rows.size();
-    for (; !rows.empty(); rows.remove_prefix(static_cast<std::size_t>(width_))) {
+    for (; !rows.empty();
+         rows.remove_prefix(static_cast<std::size_t>(width_))) {
       if (row_++ % step_ != 0) continue;
       for (int x = 0; x < width_; x += step_) {
         kept_.picture.indices.push_back(
@@ -167,8 +168,8 @@ KeptPicture ReadPcx(const ReadBytesAt& read, const std::string& head,
   const PcxShape shape = PcxShapeOf(head, where);
   // A run of one byte takes two, so no PCX needs more than twice its rows.
   const std::uint64_t end = std::min<std::uint64_t>(
-      length, kHeader + 2 * static_cast<std::uint64_t>(shape.line) *
-                            shape.height);
+      length,
+      kHeader + 2 * static_cast<std::uint64_t>(shape.line) * shape.height);
   Keeper keeper(static_cast<int>(shape.width), static_cast<int>(shape.height),
                 side);
   std::string part;
@@ -221,9 +222,9 @@ int KeepStep(int width, int height, int side) {
 
 KeptPicture Keep(const Picture& picture, int side) {
   Keeper keeper(picture.width, picture.height, side);
-  keeper.Rows(std::string_view(
-      reinterpret_cast<const char*>(picture.indices.data()),
-      picture.indices.size()));
+  keeper.Rows(
+      std::string_view(reinterpret_cast<const char*>(picture.indices.data()),
+                       picture.indices.size()));
   return keeper.Take();
 }
 
@@ -244,9 +245,9 @@ KeptPicture ReadKeptRows(const ReadBytesAt& read, std::uint64_t at, int width,
 KeptPicture ReadKeptPicture(const ReadBytesAt& read, std::uint64_t length,
                             PictureKind kind, int side,
                             const std::string& where) {
-  const std::string head = read(
-      0, static_cast<std::size_t>(
-             std::min<std::uint64_t>(kPictureHeaderBytes, length)));
+  const std::string head =
+      read(0, static_cast<std::size_t>(
+                  std::min<std::uint64_t>(kPictureHeaderBytes, length)));
   switch (kind) {
     case PictureKind::kLmp:
       return ReadUncompressed(read, head, length, kNotLmp, 8, 0, std::nullopt,

@@ -313,12 +313,13 @@ void Sheet(const Request& request, const Directory& here, File& data,
   const WorldTextures walls = FindWalls(archives, settings, request);
   Canvas sheet;
   {
-    const std::optional<FoundPicture> found =
-        FindPicture(here, lump, archives);
+    const std::optional<FoundPicture> found = FindPicture(here, lump, archives);
     PrintSkipped(walls, err);
     const Picture palette = found ? Picture{} : PalettePicture();
     const SheetContent content{
-        *tiles, settings, EngineFor(request, here, settings),
+        *tiles,
+        settings,
+        EngineFor(request, here, settings),
         found ? found->picture : palette,
         PictureWords(lump, found) +
             (found ? "" : ": the tiles show the palette, 16 colours a row"),
@@ -383,8 +384,7 @@ void Preview(const Request& request, std::ostream& out, std::ostream& err) {
   const WorldTextures walls = FindWalls(archives, settings, request);
   Canvas preview;
   {
-    const std::optional<FoundPicture> found =
-        FindPicture(here, lump, archives);
+    const std::optional<FoundPicture> found = FindPicture(here, lump, archives);
     PrintSkipped(walls, err);
     const Picture* picture = found ? &found->picture : nullptr;
     // The picture shows the lines the program prints.
@@ -394,12 +394,12 @@ void Preview(const Request& request, std::ostream& out, std::ostream& err) {
     const std::string lines =
         FiguresText(settings, EngineFor(request, here, settings), stock,
                     bright) +
-                              picture_line + TexturesLine(walls) + "\n";
+        picture_line + TexturesLine(walls) + "\n";
     out << lines;
     PreviewText text = TextOfLines(lines);
     if (request.picture) text.picture_name = lump;
-    preview = DrawPreview(picture, walls, PalettesFor(stock, bright, settings),
-                          text);
+    preview =
+        DrawPreview(picture, walls, PalettesFor(stock, bright, settings), text);
   }  // The picture is let go before the PNG is made.
   WritePng(output, EncodePng(preview));
   out << "Wrote " << output << "\n";

@@ -266,9 +266,9 @@ PreviewLayout Arrange(const Arrangement& arrangement, const Parts& parts) {
     // broken.
     const std::string stock = StockLabel(parts.text.picture_name);
     const std::string bright = BrightLabel(parts.text.picture_name);
-    slot = std::max(layout.picture_width,
-                    std::max(WidestWord(stock), WidestWord(bright)) +
-                        L::kGap / 2);
+    slot =
+        std::max(layout.picture_width,
+                 std::max(WidestWord(stock), WidestWord(bright)) + L::kGap / 2);
     layout.stock_picture_label = WrapToWidth({stock}, slot, L::kTextScale);
     layout.bright_picture_label = WrapToWidth({bright}, slot, L::kTextScale);
     layout.picture_label_height =

@@ -437,8 +437,8 @@ TEST(PreviewTest, ShowsTheGamesTexturesStockAndBrightened) {
               image.At(x0 + place.bright_x + x, y0 + place.y + y);
           ASSERT_EQ(stock, AsShown(both.stock, index, c.game, 1, 2))
               << c.game << " " << texture.name << " at " << x << "," << y;
-          ASSERT_EQ(bright, AsShown(both.written, index, c.game, c.gamma,
-                                    c.intensity))
+          ASSERT_EQ(bright,
+                    AsShown(both.written, index, c.game, c.gamma, c.intensity))
               << c.game << " " << texture.name << " at " << x << "," << y;
           differ += stock == bright ? 0 : 1;
         }
@@ -554,10 +554,9 @@ TEST(PreviewTest, TheTexturesLine) {
     }
     EXPECT_EQ(shown, c.line) << c.what;
     for (std::size_t i = first; i < end; ++i) {
-      EXPECT_TRUE(ShowsText(image, layout.text_x,
-                            layout.text_y + static_cast<int>(i) *
-                                                PreviewLayout::kLine,
-                            lines[i]))
+      EXPECT_TRUE(ShowsText(
+          image, layout.text_x,
+          layout.text_y + static_cast<int>(i) * PreviewLayout::kLine, lines[i]))
           << c.what << ": " << lines[i];
     }
     if (!found.textures.empty()) continue;
@@ -681,7 +680,8 @@ void ExpectNoLargeEmptyArea(const Picture* picture,
   palette.fill(200);
   const PreviewText text = SampleText();
   const Canvas canvas = DrawPreview(
-      picture, textures, PalettesFor(palette, palette, Settings{1, 0, 1, 1.5, 0.95, 3, 1}), text);
+      picture, textures,
+      PalettesFor(palette, palette, Settings{1, 0, 1, 1.5, 0.95, 3, 1}), text);
   const long area = static_cast<long>(canvas.width) * canvas.height;
   EXPECT_LE(LargestEmptyArea(canvas) * 10, area)
       << what << ": " << canvas.width << "x" << canvas.height;
@@ -818,11 +818,10 @@ TEST(PreviewLayoutTest, TheTexturesGoWhereTheCanvasIsSmallest) {
     int canvas_width, canvas_height;
   } cases[] = {
       {"twelve large under a wide picture", 320, 200,
-       StartMapTextures(Walls(12, 256, 256)), Where::kUnderThePicture, 812,
-       690, 1668, 1000},
-      {"six below a wide picture", 320, 200,
-       StartMapTextures(Walls(6, 64, 64)), Where::kBelow, 872, 116, 1112,
-       1070},
+       StartMapTextures(Walls(12, 256, 256)), Where::kUnderThePicture, 812, 690,
+       1668, 1000},
+      {"six below a wide picture", 320, 200, StartMapTextures(Walls(6, 64, 64)),
+       Where::kBelow, 872, 116, 1112, 1070},
       {"six under a tall picture", 200, 400, StartMapTextures(Walls(6, 64, 64)),
        Where::kUnderThePicture, 428, 244, 1284, 850},
       {"one below the rest alone", 0, 0, StartMapTextures(Walls(1, 16, 16)),
@@ -855,8 +854,7 @@ TEST(PreviewLayoutTest, TheTexturesGoWhereTheCanvasIsSmallest) {
     }
     switch (c.where) {
       case Where::kBelow:
-        EXPECT_EQ(layout.texture_x, (layout.width - block.width) / 2)
-            << c.what;
+        EXPECT_EQ(layout.texture_x, (layout.width - block.width) / 2) << c.what;
         EXPECT_GT(layout.texture_y, bottom) << c.what;
         break;
       case Where::kBeside:
@@ -1085,7 +1083,8 @@ TEST(PreviewTest, TheEngineOfQuake2) {
 // lifted black means.
 TEST(PreviewTest, TheDarkestColourLine) {
   const auto line = [](const PaletteBytes& stock, const PaletteBytes& bright) {
-    const std::string text = FiguresText({1, 0, 1, 1, 1, 1, 1}, kOriginal, stock, bright);
+    const std::string text =
+        FiguresText({1, 0, 1, 1, 1, 1, 1}, kOriginal, stock, bright);
     const std::size_t start = text.find("Darkest");
     return text.substr(start, text.find('\n', start) - start);
   };
@@ -1150,8 +1149,14 @@ TEST(PreviewTest, PicturesKeptSmaller) {
   const struct Case {
     int side;
     int step;
-  } cases[] = {{kWholePicture, 1}, {13, 1}, {12, 1}, {11, 2},
-               {6, 2},             {5, 3},  {4, 3},  {1, 12}};
+  } cases[] = {{kWholePicture, 1},
+               {13, 1},
+               {12, 1},
+               {11, 2},
+               {6, 2},
+               {5, 3},
+               {4, 3},
+               {1, 12}};
   for (const auto& [bytes, kind] : {std::pair{Lmp(), PictureKind::kLmp},
                                     {Pcx(), PictureKind::kPcx},
                                     {Wal(), PictureKind::kWal}}) {
@@ -1170,8 +1175,7 @@ TEST(PreviewTest, PicturesKeptSmaller) {
         }
       }
       EXPECT_EQ(kept.picture.width, (kWidth + c.step - 1) / c.step) << c.side;
-      EXPECT_EQ(kept.picture.height, (kHeight + c.step - 1) / c.step)
-          << c.side;
+      EXPECT_EQ(kept.picture.height, (kHeight + c.step - 1) / c.step) << c.side;
       EXPECT_EQ(kept.picture.indices, expected) << c.side;
       EXPECT_EQ(kept.highest_index, 89) << c.side;
       EXPECT_EQ(kept.pixels, std::uint64_t{kWidth * kHeight}) << c.side;
@@ -1417,9 +1421,9 @@ TEST(PreviewTest, OnlyANewlyReached255IsFramed) {
   SetEntry(stock, 4, {100, 100, 100});
   SetEntry(bright, 4, {254, 254, 254});  // short of 255: not framed
   const PreviewText text = SampleText();
-  const Canvas canvas =
-      DrawPreview(nullptr, WorldTextures{},
-                  PalettesFor(stock, bright, Settings{1, 0, 1, 1.5, 0.95, 3, 1}), text);
+  const Canvas canvas = DrawPreview(
+      nullptr, WorldTextures{},
+      PalettesFor(stock, bright, Settings{1, 0, 1, 1.5, 0.95, 3, 1}), text);
   const PreviewLayout layout = LayoutFor(nullptr, WorldTextures{}, text);
   constexpr int kSwatch = PreviewLayout::kSwatch;
   const auto count = [&](int grid_x, int grid_y, int index, Rgb colour) {

@@ -37,8 +37,10 @@ std::array<std::uint8_t, 256> Quake2GammaTable(double gamma) {
   std::array<std::uint8_t, 256> table{};
   for (int i = 0; i < 256; ++i) {
     const double value = 255 * std::pow((i + 0.5) / 255.5, gamma) + 0.5;
-    table[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(
-        value >= 255 ? 255 : value <= 0 ? 0 : static_cast<int>(value));
+    table[static_cast<std::size_t>(i)] =
+        static_cast<std::uint8_t>(value >= 255 ? 255
+                                  : value <= 0 ? 0
+                                               : static_cast<int>(value));
   }
   return table;
 }
@@ -47,8 +49,10 @@ std::array<std::uint8_t, 256> Quake2IntensityTable(double intensity) {
   std::array<std::uint8_t, 256> table{};
   for (int i = 0; i < 256; ++i) {
     const double value = i * intensity;
-    table[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(
-        value >= 255 ? 255 : value <= 0 ? 0 : static_cast<int>(value));
+    table[static_cast<std::size_t>(i)] =
+        static_cast<std::uint8_t>(value >= 255 ? 255
+                                  : value <= 0 ? 0
+                                               : static_cast<int>(value));
   }
   return table;
 }

@@ -69,11 +69,10 @@ class Chooser {
     tried_[at] = true;
     try {
       KeptPicture kept = candidates_[at].read();
-      return Chosen{
-          at,
-          {candidates_[at].name, std::move(kept.picture)},
-          IsFullbrightIndex(kept.highest_index, fullbright_start_),
-          static_cast<std::size_t>(kept.pixels)};
+      return Chosen{at,
+                    {candidates_[at].name, std::move(kept.picture)},
+                    IsFullbrightIndex(kept.highest_index, fullbright_start_),
+                    static_cast<std::size_t>(kept.pixels)};
     } catch (const Refusal& refusal) {
       skipped_.push_back(SkippedLine(refusal.what()));
       return std::nullopt;

@@ -54,10 +54,10 @@ bool IsFullbrightIndex(int index, int fullbright_start);
 std::string SkippedLine(const std::string& why);
 
 // The textures shown of `candidates` (skies already left out), as they are
-// kept: the first and the last and the rest at even steps between them; when none of those
-// has fullbright pixels, the first candidate in order that has replaces the
-// one chosen nearest to it. A candidate that cannot be read is skipped with
-// its line, and the next one not chosen takes its place.
+// kept: the first and the last and the rest at even steps between them; when
+// none of those has fullbright pixels, the first candidate in order that has
+// replaces the one chosen nearest to it. A candidate that cannot be read is
+// skipped with its line, and the next one not chosen takes its place.
 ChosenTextures ChooseTextures(const std::vector<TextureCandidate>& candidates,
                               int fullbright_start);
 

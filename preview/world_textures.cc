@@ -147,16 +147,17 @@ MapsToTry MapsOf(const std::vector<std::string>& archives,
   }
   std::optional<Found> defaults[std::size(kDefaultMaps)];
   FirstOfEachName others;
-  ForEachEntry(
-      archives, skipped, [&](const std::string& path, const PakEntry& entry) {
-        if (!IsMap(entry.name)) return;
-        for (std::size_t i = 0; i < std::size(kDefaultMaps); ++i) {
-          if (!SameNameIgnoringCase(entry.name, kDefaultMaps[i])) continue;
-          if (!defaults[i]) defaults[i] = Found{path, entry};
-          return;
-        }
-        others.Add(entry.name, path, entry);
-      });
+  ForEachEntry(archives, skipped,
+               [&](const std::string& path, const PakEntry& entry) {
+                 if (!IsMap(entry.name)) return;
+                 for (std::size_t i = 0; i < std::size(kDefaultMaps); ++i) {
+                   if (!SameNameIgnoringCase(entry.name, kDefaultMaps[i]))
+                     continue;
+                   if (!defaults[i]) defaults[i] = Found{path, entry};
+                   return;
+                 }
+                 others.Add(entry.name, path, entry);
+               });
   MapsToTry result;
   for (const std::optional<Found>& found : defaults) {
     if (found) result.maps.push_back(*found);
@@ -182,16 +183,16 @@ WorldTextures MapTexturesOf(const std::vector<std::string>& archives,
   }
   const bool tried = !to_try.maps.empty();
   if (requested) {
-    result.none = RequestedMapLump(facts, *requested) +
-                  (tried ? " cannot be read"
-                         : " is in none of the game's archives");
+    result.none =
+        RequestedMapLump(facts, *requested) +
+        (tried ? " cannot be read" : " is in none of the game's archives");
   } else if (!tried) {
     result.none = "No map (maps/*.bsp) in the game's archives";
   } else {
     result.none = "No map of the game's archives can be read";
     if (to_try.more) {
-      result.none += " (the first " + std::to_string(to_try.maps.size()) +
-                     " tried)";
+      result.none +=
+          " (the first " + std::to_string(to_try.maps.size()) + " tried)";
     }
   }
   return result;
@@ -278,12 +279,12 @@ WorldTextures FolderTexturesOf(const std::vector<std::string>& archives,
   for (const Found& lump : found.textures.lumps()) {
     const std::string name = TextureNameOf(lump.entry.name);
     if (NamesSky(name)) continue;
-    candidates.push_back(
-        {name, [lump, where = PrintableName(lump.entry.name) + " in " +
-                              lump.path] {
-           return ReadPictureLump(lump.path, lump.entry, PictureKind::kWal,
-                                  kLargeTexture, where);
-         }});
+    candidates.push_back({name, [lump, where = PrintableName(lump.entry.name) +
+                                               " in " + lump.path] {
+                            return ReadPictureLump(lump.path, lump.entry,
+                                                   PictureKind::kWal,
+                                                   kLargeTexture, where);
+                          }});
   }
   ChosenTextures chosen = ChooseTextures(candidates, facts.fullbright_start);
   result.skipped.insert(result.skipped.end(), chosen.skipped.begin(),

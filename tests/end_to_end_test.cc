@@ -695,10 +695,10 @@ TEST(EndToEndTest, NamesReadFromGameFilesArePrintedEscaped) {
   std::string map = BuildMap({{"wall", wide}, {title, wide}});
   const std::size_t second = 124 + ReadU32(map, 124 + 8);
   map.replace(second + 16, 4, U32Bytes(4097));
-  const std::string game = BuildPak(
-      {{"gfx/palette.lmp", std::string(kPaletteSize, '\x10')},
-       {"gfx/conback.lmp", U32Bytes(1) + U32Bytes(1) + "\x05"},
-       {red, map}});
+  const std::string game =
+      BuildPak({{"gfx/palette.lmp", std::string(kPaletteSize, '\x10')},
+                {"gfx/conback.lmp", U32Bytes(1) + U32Bytes(1) + "\x05"},
+                {red, map}});
   // An archive whose one lump, named clear, lies past its end.
   std::string damaged = BuildPak({{clear, "lump"}});
   damaged.replace(16 + 56, 4, U32Bytes(1000));
