@@ -28,7 +28,15 @@
 #      contact sheet of the same picture against that one preview (bound
 #      3: nine palettes are nine transforms, the cost is drawing and
 #      compressing);
-#   8. under wine, when the Windows build is there (build-win): the
+#   8. the preview under hostile archives (lumafix-hostile-archive), each
+#      within the preview's caps: 100,000 maps that cannot be read, without
+#      --map, against the same preview with --map naming the map (bound
+#      2: the search is linear and tries at most 4,096); and the peak
+#      resident memory of the preview and of the sheet (bound 65536 KB)
+#      with twelve 4096x4096 textures and a 4096x4096 picture (Quake 1, an
+#      .lmp and a map; Quake 2, a PCX and .wal textures), and with eight
+#      archives of 262,144 entries each;
+#   9. under wine, when the Windows build is there (build-win): the
 #      Windows batch run against "wine cmd /c exit".
 # Then runs the micro-benchmarks. Nothing here is a test: it only reports.
 set -euo pipefail
@@ -264,6 +272,43 @@ else
   echo "   the preview of the 500 MB map ($big_line): bytes read not counted, strace is not installed"
 fi
 
+# The preview under hostile archives, every size within its caps.
+hostile="$build/lumafix-hostile-archive"
+maps="$work/maps/id1"
+mkdir -p "$maps"
+cp "$q1/LUMAFIX.DAT" "$q1/pak0.pak" "$q1/pak1.pak" "$maps/"
+"$hostile" "$maps/pak2.pak" maps 100000
+all_maps() { (cd "$maps" && "$build/lumafix-preview" "$q1_args" -o "$work/maps.png"); }
+one_map() { (cd "$maps" && "$build/lumafix-preview" "$q1_args" --map start -o "$work/maps.png"); }
+maps_line=$(all_maps 2>/dev/null | grep '^Textures: ')
+maps_errors=$(all_maps 2>&1 >/dev/null | wc -l)
+saved_runs=$runs
+runs=${LUMAFIX_BENCH_BIG_RUNS:-7}
+paired "8. preview among 100,000 maps that cannot be read ($maps_line; $maps_errors lines on standard error), against it with --map (bound 2)" \
+  none all_maps one_map
+runs=$saved_runs
+q1_caps="$work/q1_caps/id1"
+mkdir -p "$q1_caps"
+cp "$q1/LUMAFIX.DAT" "$q1/pak0.pak" "$q1/pak1.pak" "$q1_caps/"
+"$hostile" "$q1_caps/pak2.pak" textures
+"$hostile" "$q1_caps/pak3.pak" lmp
+q2_caps="$work/q2_caps/baseq2"
+mkdir -p "$q2_caps"
+cp "$q2/LUMAFIX.DAT" "$q2/pak0.pak" "$q2_caps/"
+"$hostile" "$q2_caps/pak1.pak" wals
+"$hostile" "$q2_caps/pak2.pak" pcx
+entries="$work/entries/id1"
+mkdir -p "$entries"
+cp "$q1/LUMAFIX.DAT" "$q1/pak0.pak" "$q1/pak1.pak" "$entries/"
+for slot in 2 3 4 5 6 7 8 9; do "$hostile" "$entries/pak$slot.pak" entries; done
+caps_kb() {  # directory, settings, then --sheet or nothing
+  (cd "$1" && peak_kb "$build/lumafix-preview" ${3:-} "$2" -o "$work/caps.png")
+}
+echo "   peak resident memory at the caps (bound 65536 KB):" \
+  "Quake 1 12 textures and a picture of 4096x4096: preview $(caps_kb "$q1_caps" "$q1_args") KB, sheet $(caps_kb "$q1_caps" "$q1_args" --sheet) KB;" \
+  "Quake 2 the same as .wal and PCX: preview $(caps_kb "$q2_caps" "$q2_args") KB, sheet $(caps_kb "$q2_caps" "$q2_args" --sheet) KB;" \
+  "8 archives of 262,144 entries: preview $(caps_kb "$entries" "$q1_args") KB, sheet $(caps_kb "$entries" "$q1_args" --sheet) KB"
+
 # The Windows build under wine, when it is there.
 wine64=/usr/lib/wine/wine64
 [ -x "$wine64" ] || wine64=$(command -v wine64 || true)
@@ -280,11 +325,11 @@ if [ -x "$root/build-win/lumafix.exe" ] && [ -n "$wine64" ]; then
   wine_fresh() { rm -f "$w1/pak2.pak"; }
   saved_runs=$runs
   runs=${LUMAFIX_BENCH_WINE_RUNS:-11}
-  paired "8. wine: the Windows Quake 1 fresh batch run, against wine cmd /c exit" wine_fresh wine_run wine_floor
+  paired "9. wine: the Windows Quake 1 fresh batch run, against wine cmd /c exit" wine_fresh wine_run wine_floor
   runs=$saved_runs
   (/usr/lib/wine/wineserver -k 2>/dev/null || wineserver -k 2>/dev/null || true)
 else
-  echo "8. wine: skipped, no Windows build in build-win (bash tests/run-windows.sh)"
+  echo "9. wine: skipped, no Windows build in build-win (bash tests/run-windows.sh)"
 fi
 
 echo

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
           texture.height > static_cast<int>(kMaxMapTextureSide)) {
         fuzz::Broken("a texture beyond the caps");
       }
-      const Picture picture = ReadMapTexturePixels(texture, read);
+      const Picture picture = ReadMapTexturePixels(texture, read).picture;
       if (picture.indices.size() !=
           static_cast<std::size_t>(texture.width) *
               static_cast<std::size_t>(texture.height)) {

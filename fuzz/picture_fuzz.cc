@@ -15,10 +15,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   for (const PictureKind kind :
        {PictureKind::kLmp, PictureKind::kPcx, PictureKind::kWal}) {
     try {
-      // As the preview reads a lump: its header, then as far as it needs.
-      const Picture picture =
-          ReadPicture([&](std::size_t count) { return bytes.substr(0, count); },
-                      bytes.size(), kind, "input");
+      // As the preview reads a lump: its header, then as far as it needs,
+      // never outside the lump.
+      const Picture picture = ReadPicture(
+          [&](std::uint64_t offset, std::size_t count) {
+            if (offset > bytes.size() || count > bytes.size() - offset) {
+              fuzz::Broken("a read outside the lump");
+            }
+            return bytes.substr(static_cast<std::size_t>(offset), count);
+          },
+          bytes.size(), kind, "input");
       if (picture.width <= 0 || picture.height <= 0 ||
           picture.indices.size() !=
               static_cast<std::size_t>(picture.width) *

@@ -6,7 +6,27 @@
 
 namespace lumafix::fuzz {
 
+namespace {
+
+// True when a line the program prints holds a control byte: a name read
+// from the archives must reach it escaped.
+bool HasControlByte(const std::string& line) {
+  for (const char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void CheckTextureBlock(const WorldTextures& found) {
+  for (const std::string& line : found.skipped) {
+    if (HasControlByte(line)) Broken("a control byte in a skipped line");
+  }
+  if (HasControlByte(found.source) || HasControlByte(found.none)) {
+    Broken("a control byte in the textures' line");
+  }
   if (found.textures.size() > kMaxShownTextures) Broken("too many textures");
   if (found.textures.empty() == found.none.empty()) {
     Broken("no line for no textures, or one beside them");

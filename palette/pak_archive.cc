@@ -4,6 +4,7 @@
 
 #include "driver/dos_name.h"
 #include "driver/files.h"
+#include "driver/printable_name.h"
 #include "driver/run_error.h"
 #include "driver/system_paths.h"
 
@@ -78,8 +79,8 @@ std::vector<PakEntry> ReadPakDirectory(const std::string& path) {
     entry.offset = ReadU32(directory, at + kNameSize);
     entry.length = ReadU32(directory, at + kNameSize + 4);
     if (static_cast<std::uint64_t>(entry.offset) + entry.length > size) {
-      throw Refusal(path + ": not a game archive (lump " + entry.name +
-                    " lies past its end)");
+      throw Refusal(path + ": not a game archive (lump " +
+                    PrintableName(entry.name) + " lies past its end)");
     }
     entries.push_back(entry);
   }

@@ -114,9 +114,12 @@ struct OtherGlyph {
   std::string_view character;
   unsigned char rows[kGlyphHeight];
 };
-// The middle dot stands between the parts of the title.
+// The middle dot stands between the parts of the title; the
+// multiplication sign and the no-break space keep "x .75" one word.
 constexpr OtherGlyph kOtherGlyphs[] = {
     {"\u00B7", {0x00, 0x00, 0x00, 0x0C, 0x0C, 0x00, 0x00, 0x00, 0x00}},
+    {"\u00D7", {0x00, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x00, 0x00, 0x00}},
+    {"\u00A0", {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
 };
 
 }  // namespace

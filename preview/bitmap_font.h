@@ -1,7 +1,8 @@
 // The preview's own small font, drawn into the canvas: 5 by 9 pixel glyphs
 // (seven rows down to the line, two for the tails below it) for the
-// printable ASCII characters and the middle dot, in a cell of 6 by 11 (a
-// column and two rows apart), at a whole scale. No font file is read at run
+// printable ASCII characters, the middle dot, the multiplication sign and
+// the no-break space (where a line is never broken), in a cell of 6 by 11
+// (a column and two rows apart), at a whole scale. No font file is read at run
 // time; any other character (a UTF-8 sequence, or a byte that starts none)
 // is drawn as one "?".
 #pragma once
@@ -37,7 +38,7 @@ void DrawText(Canvas& canvas, int x, int y, std::string_view text, int scale,
               Rgb colour);
 
 // `text` broken into lines of at most `columns` characters, at blanks
-// where there are any.
+// where there are any (never at a no-break space).
 std::vector<std::string> WrapText(std::string_view text, int columns);
 
 // `paragraphs` broken into lines that fit `width` pixels drawn at `scale`,

@@ -36,6 +36,13 @@ TEST(BitmapFontTest, GlyphsAndTheQuestionMarkForTheRest) {
             (std::vector<std::string>{"......", "......", "......", ".##...",
                                       ".##...", "......", "......", "......",
                                       "......"}));
+  // The multiplication sign of the sheet's notes, raised like the dot, and
+  // the no-break space, blank.
+  EXPECT_EQ(Drawn("\u00D7"),
+            (std::vector<std::string>{"......", "#...#.", ".#.#..", "..#...",
+                                      ".#.#..", "#...#.", "......", "......",
+                                      "......"}));
+  EXPECT_EQ(Drawn("\u00A0"), Drawn(" "));
   // Outside the font: a control character, DEL, and a UTF-8 sequence drawn
   // as one "?".
   for (const std::string& other :
@@ -101,6 +108,13 @@ TEST(BitmapFontTest, WrapsAtBlanks) {
   EXPECT_EQ(WrapText("a bc def", 4), (Lines{"a bc", "def"}));
   EXPECT_EQ(WrapText("abcdefgh", 3), (Lines{"abc", "def", "gh"}));
   EXPECT_EQ(WrapText("", 5), (Lines{""}));
+  // Never at a no-break space: "x .75" stays one word, on either side of
+  // the width it fits.
+  const std::string times = "\u00D7\u00A0.75";
+  EXPECT_EQ(WrapText("intensity " + times + ", x", 16),
+            (Lines{"intensity " + times + ",", "x"}));
+  EXPECT_EQ(WrapText("intensity " + times + ", x", 15),
+            (Lines{"intensity", times + ", x"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "preview/bsp_textures.h"
 
 #include "driver/companion.h"
+#include "driver/printable_name.h"
 #include "palette/pak_archive.h"
 #include "preview/picture.h"
 
@@ -57,7 +58,7 @@ MapTextures ReadMapTextures(std::uint64_t length, const ReadBytesAt& read,
     const std::string head = read(lump_at + offset, kMapTextureHeaderBytes);
     const std::string raw = head.substr(0, kMapTextureNameBytes);
     const std::string name = raw.substr(0, raw.find('\0'));
-    const std::string named = texture + " (" + name + ")";
+    const std::string named = texture + " (" + PrintableName(name) + ")";
     const std::uint32_t width = ReadU32(head, kMapTextureNameBytes);
     const std::uint32_t height = ReadU32(head, kMapTextureNameBytes + 4);
     if (width == 0 || height == 0 || width > kMaxMapTextureSide ||
@@ -82,16 +83,10 @@ MapTextures ReadMapTextures(std::uint64_t length, const ReadBytesAt& read,
   return result;
 }
 
-Picture ReadMapTexturePixels(const MapTexture& texture,
-                             const ReadBytesAt& read) {
-  Picture picture;
-  picture.width = texture.width;
-  picture.height = texture.height;
-  const std::string pixels =
-      read(texture.pixels_at, static_cast<std::size_t>(texture.width) *
-                                  static_cast<std::size_t>(texture.height));
-  picture.indices.assign(pixels.begin(), pixels.end());
-  return picture;
+KeptPicture ReadMapTexturePixels(const MapTexture& texture,
+                                 const ReadBytesAt& read, int side) {
+  return ReadKeptRows(read, texture.pixels_at, texture.width, texture.height,
+                      side);
 }
 
 std::string BuildMap(

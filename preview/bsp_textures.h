@@ -34,11 +34,6 @@ inline constexpr std::size_t kMapTextureHeaderBytes = 40;
 inline constexpr std::uint32_t kMaxMapTextures = 4096;
 inline constexpr std::uint32_t kMaxMapTextureSide = 4096;
 
-// Reads `count` bytes at `offset` of the map; it is asked only for bytes
-// inside the map.
-using ReadBytesAt =
-    std::function<std::string(std::uint64_t offset, std::size_t count)>;
-
 struct MapTexture {
   int number = 0;  // its place in the lump's offsets, from 0
   std::string name;
@@ -62,12 +57,15 @@ struct MapTextures {
 // past the lump's end. A texture whose header lies outside the lump, whose
 // size is outside 1x1 to kMaxMapTextureSide square, or whose level 0 ends
 // past the lump's end is refused, with its line.
+// `read` reads the map's bytes (ReadBytesAt).
 MapTextures ReadMapTextures(std::uint64_t length, const ReadBytesAt& read,
                             const std::string& where);
 
-// The level 0 of a texture ReadMapTextures gave, read with the same `read`.
-Picture ReadMapTexturePixels(const MapTexture& texture,
-                             const ReadBytesAt& read);
+// The level 0 of a texture ReadMapTextures gave, read with the same `read`
+// and kept at most `side` a side (KeptPicture).
+KeptPicture ReadMapTexturePixels(const MapTexture& texture,
+                                 const ReadBytesAt& read,
+                                 int side = kWholePicture);
 
 // A version 29 map holding these textures and nothing else (every other
 // lump empty), each with its four mip levels (MipLevel): the maps of the

@@ -95,13 +95,14 @@ TEST(MapTexturesTest, ReadsTheNamesSizesAndExactPixels) {
   EXPECT_EQ(t0.pixels_at, 124u + first + 40);
   EXPECT_EQ(textures.textures[1].number, 2);
   EXPECT_EQ(textures.textures[1].name, "sky4");
-  const Picture picture = ReadMapTexturePixels(t0, reader.At());
+  const Picture picture = ReadMapTexturePixels(t0, reader.At()).picture;
   EXPECT_EQ(picture.width, 4);
   EXPECT_EQ(picture.height, 2);
   EXPECT_EQ(picture.indices,
             (std::vector<std::uint8_t>{1, 2, 3, 4, 0xE0, 6, 7, 0xFF}));
-  EXPECT_EQ(ReadMapTexturePixels(textures.textures[1], reader.At()).indices,
-            (std::vector<std::uint8_t>{9}));
+  EXPECT_EQ(
+      ReadMapTexturePixels(textures.textures[1], reader.At()).picture.indices,
+      (std::vector<std::uint8_t>{9}));
 }
 
 // A map is read by seeking: its header, the texture lump's count and
@@ -221,8 +222,9 @@ TEST(MapTexturesTest, BuildsMapsItReads) {
   ASSERT_EQ(textures.textures.size(), 2u);
   EXPECT_EQ(textures.textures[1].name, "sky1");
   Reader reader{map, map.size()};
-  EXPECT_EQ(ReadMapTexturePixels(textures.textures[1], reader.At()).indices,
-            picture.indices);
+  EXPECT_EQ(
+      ReadMapTexturePixels(textures.textures[1], reader.At()).picture.indices,
+      picture.indices);
   // The smaller levels follow level 0: 2x1, then 1x1 twice.
   const std::size_t texture = 124 + 4 + 2 * 4;
   EXPECT_EQ(ReadU32(map, texture + 28), 48u);

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "datafile/data_file.h"
+#include "demo/demo_game.h"
 #include "driver/directory.h"
 #include "driver/files.h"
+#include "driver/number.h"
+#include "mkdat/mkdat.h"
 #include "palette/game_profile.h"
 #include "palette/pak_archive.h"
 #include "preview/bitmap_font.h"
@@ -16,6 +21,7 @@
 #include "preview/preview.h"
 #include "preview/preview_image.h"
 #include "settings/game.h"
+#include "settings/quake2_engine.h"
 #include "tests/decoded_png.h"
 #include "tests/test_helpers.h"
 
@@ -31,6 +37,7 @@ using lumafix::testing::TempDir;
 using lumafix::testing::WriteFile;
 namespace fs = std::filesystem;
 using L = ContactSheetLayout;
+const EngineFacts& kOriginal = FactsOf(Quake2Engine::kOriginal);
 
 lumafix::testing::CompanionRun Preview(
     const std::vector<std::string>& arguments) {
@@ -112,6 +119,20 @@ TEST(ContactSheetTest, ThePicturesScale) {
     EXPECT_EQ(scale.Shown(c.width), c.shown_width) << c.width;
     EXPECT_EQ(scale.Shown(c.height), c.shown_height) << c.height;
   }
+  const struct {
+    int width, height;
+    PictureScale scale;
+    int shown;  // the longer side
+  } textures[] = {
+      {1, 1, {64, 1}, 64},   {16, 16, {4, 1}, 64},   {33, 20, {1, 1}, 33},
+      {64, 64, {1, 1}, 64},  {64, 32, {1, 1}, 64},   {65, 65, {1, 2}, 33},
+      {32, 128, {1, 2}, 64}, {128, 128, {1, 2}, 64}, {129, 1, {1, 3}, 43},
+  };
+  for (const auto& c : textures) {
+    const PictureScale scale = SheetTextureScale(Pattern(c.width, c.height));
+    EXPECT_EQ(scale, c.scale) << c.width << "x" << c.height;
+    EXPECT_EQ(scale.Shown(std::max(c.width, c.height)), c.shown) << c.width;
+  }
   const Picture palette = PalettePicture();
   ASSERT_EQ(palette.indices.size(), 256u);
   for (int index = 0; index < 256; ++index) {
@@ -136,33 +157,46 @@ std::vector<Box> PartsOf(const ContactSheetLayout& layout) {
                        what + " line " + std::to_string(i)});
     }
   };
-  const auto pictures = [&](int x, int y, const std::string& what) {
-    boxes.push_back({x + layout.picture_x, y, layout.picture_width,
+  const auto pictures = [&](int x, int y, int picture_x, int textures_x,
+                            const std::string& what) {
+    boxes.push_back({x + picture_x, y, layout.picture_width,
                      layout.picture_height, what + " picture"});
     for (const TexturePlace& place : layout.textures.places) {
-      boxes.push_back({x + layout.textures_x + place.stock_x,
+      boxes.push_back({x + textures_x + place.stock_x,
                        y + layout.textures_y + place.y, place.width,
                        place.height, what + " texture"});
     }
   };
-  pictures(layout.stock.x, layout.stock.y, "stock");
+  lines(layout.header.x, layout.header.y, layout.header.lines, "header");
+  pictures(layout.stock.x, layout.stock.y, layout.stock_picture_x,
+           layout.stock_textures_x, "stock");
   lines(layout.stock.x, layout.stock.y + layout.stock_words_y,
         layout.stock.lines, "stock");
-  lines(layout.left_words.x, layout.left_words.y, layout.left_words.lines,
-        "left words");
-  lines(layout.right_words.x, layout.right_words.y, layout.right_words.lines,
-        "right words");
+  lines(layout.notes.x, layout.notes.y, layout.notes.lines, "notes");
   for (std::size_t i = 0; i < layout.tiles.size(); ++i) {
     const SheetPlace& tile = layout.tiles[i];
     const std::string what = "tile " + std::to_string(i);
     const SheetPlace& stop = layout.stops[i];
     if (stop.lines.empty()) {
-      pictures(tile.x, tile.y, what);
+      pictures(tile.x, tile.y, layout.picture_x, layout.textures_x, what);
     } else {
       lines(stop.x, stop.y, stop.lines, what + " stop");
     }
     lines(tile.x, tile.y + layout.words_y, tile.lines, what);
   }
+  // The frame of the player's tile, its four sides.
+  const SheetPlace& yours = layout.tiles[kSheetTiles / 2];
+  const int out = L::kFramePad + L::kFrameLine;
+  const int x = yours.x - out, y = yours.y - out;
+  const int width = layout.tile_width + 2 * out;
+  const int height = layout.tile_height + 2 * out;
+  boxes.push_back({x, y, width, L::kFrameLine, "frame top"});
+  boxes.push_back(
+      {x, y + height - L::kFrameLine, width, L::kFrameLine, "frame bottom"});
+  boxes.push_back({x, y + L::kFrameLine, L::kFrameLine,
+                   height - 2 * L::kFrameLine, "frame left"});
+  boxes.push_back({x + width - L::kFrameLine, y + L::kFrameLine, L::kFrameLine,
+                   height - 2 * L::kFrameLine, "frame right"});
   return boxes;
 }
 
@@ -192,7 +226,10 @@ TEST(ContactSheetTest, NothingOverlapsAndNoLargeEmptyArea) {
       for (const bool stopping : {false, true}) {
         const SheetTiles tiles = Tiles(stopping ? zero : given, stopping);
         const WorldTextures walls = textures ? SomeTextures() : NoTextures();
-        const SheetContent content{tiles, stopping ? zero : given, picture,
+        const SheetContent content{tiles,
+                                   stopping ? zero : given,
+                                   kOriginal,
+                                   picture,
                                    "gfx/conback.lmp from pak0.pak, " +
                                        std::to_string(width) + "x" +
                                        std::to_string(height),
@@ -228,57 +265,87 @@ TEST(ContactSheetTest, NothingOverlapsAndNoLargeEmptyArea) {
   }
 }
 
-// The lines of the sheet's own words, in order, and the stock tile's.
+// For the games' 320x200 console picture and textures of the sizes the
+// games have, the sheet fits a player's screen of 1920x1080 at its own
+// size, the picture as it is, for each game's settings.
+TEST(ContactSheetTest, FitsAScreenForTheGamesPicture) {
+  const Picture picture = Pattern(320, 200);
+  for (const Settings& given :
+       {Settings{1, 0, 1, 1.5, 0.95, 3, 1}, Settings{2, 1.5, 2, 2, 0.8, 1, 1},
+        Settings{3, 0, 1, 1.5, 0.95, 3, 1}}) {
+    const SheetTiles tiles = Tiles(given, false);
+    for (const int side : {16, 32, 64, 128}) {
+      WorldTextures walls = SomeTextures();
+      for (WorldTexture& texture : walls.textures) {
+        texture.picture = Pattern(side, side);
+      }
+      const ContactSheetLayout layout =
+          LayOutContactSheet({tiles, given, kOriginal, picture,
+                              "gfx/conback.lmp from pak0.pak, 320x200", walls});
+      const std::string what =
+          std::to_string(given.game) + ", textures of " + std::to_string(side);
+      EXPECT_EQ(layout.picture_scale, PictureScale{}) << what;
+      EXPECT_LE(layout.width, 1920) << what;
+      EXPECT_LE(layout.height, 1080) << what;
+    }
+  }
+}
+
+// The sheet's words, every line exact: across the top the words the tiles
+// share; under each tile its intensity and gamma (the middle tile's
+// labelled as the player's) and its command; in the stock column the
+// stock tile's words and the notes, of which "x .75" is never broken.
 TEST(ContactSheetTest, TheSheetsWords) {
   const Settings given{1, 0, 1, 1.5, 0.95, 3, 1};
   const SheetTiles tiles = Tiles(given, false);
   const Picture picture = Pattern(320, 200);
   const WorldTextures walls = SomeTextures();
-  const ContactSheetLayout layout = LayOutContactSheet(
-      {tiles, given, picture, "gfx/conback.lmp from pak0.pak, 320x200", walls});
+  const ContactSheetLayout layout =
+      LayOutContactSheet({tiles, given, kOriginal, picture,
+                          "gfx/conback.lmp from pak0.pak, 320x200", walls});
   // The tiles are as wide as the widest command, 430 pixels, three a row
-  // in NineSettings' order, a wider gap between columns than rows; the
-  // stock tile above the middle one, the words in the columns beside it.
+  // in NineSettings' order right of the stock column (as wide as a tile),
+  // a wider gap between columns than rows.
   EXPECT_EQ(layout.tile_width,
             TextWidth("lumafix \"#sheet,1,0,1,1.13,1.05,3,1\"", 2));
   EXPECT_EQ(layout.tile_width, 430);
-  const int top = layout.tiles[0].y;
+  EXPECT_EQ(layout.column_width, 430);
+  const int top = 8 + L::kLine + 16;
+  const int rows_height = 3 * layout.tile_height + 2 * 16;
   for (int i = 0; i < kSheetTiles; ++i) {
     const SheetPlace& tile = layout.tiles[static_cast<std::size_t>(i)];
-    EXPECT_EQ(tile.x, 8 + (i % 3) * (430 + 32)) << i;
+    EXPECT_EQ(tile.x, 8 + 430 + 32 + (i % 3) * (430 + 32)) << i;
     EXPECT_EQ(tile.y, top + (i / 3) * (layout.tile_height + 16)) << i;
   }
-  EXPECT_EQ(layout.left_words.x, layout.tiles[0].x);
-  EXPECT_EQ(layout.stock.x, layout.tiles[1].x);
-  EXPECT_EQ(layout.right_words.x, layout.tiles[2].x);
-  EXPECT_EQ(layout.stock.y, 8);
-  EXPECT_EQ(top, 8 + layout.stock_words_y +
-                     static_cast<int>(layout.stock.lines.size()) * L::kLine +
-                     16);
-  EXPECT_EQ(layout.width, 8 + 3 * 430 + 2 * 32 + 8);
-  EXPECT_EQ(layout.height, top + 3 * layout.tile_height + 2 * 16 + 8);
-  EXPECT_EQ(layout.left_words.lines,
+  EXPECT_EQ(layout.header.x, 8);
+  EXPECT_EQ(layout.header.y, 8);
+  EXPECT_EQ(layout.stock.x, 8);
+  EXPECT_EQ(layout.notes.x, 8);
+  const int column_height =
+      layout.notes.y + static_cast<int>(layout.notes.lines.size()) * L::kLine -
+      layout.stock.y;
+  EXPECT_EQ(layout.stock.y, top + (rows_height - column_height) / 2);
+  EXPECT_EQ(layout.width, 8 + 4 * 430 + 3 * 32 + 8);
+  EXPECT_EQ(layout.height, top + rows_height + 8);
+  EXPECT_EQ(layout.header.lines,
             (std::vector<std::string>{
-                "Nine settings around yours: Quake 1",
-                "\u00B7 intensity 1.5 \u00B7 gamma .95 \u00B7",
-                "allowsat 3 (some) \u00B7 fullbrights",
-                "brightened",
-                "",
-                "Under each tile: its settings, and",
-                "the lumafix command that installs",
-                "them; run it in the game's folder.",
-            }));
-  EXPECT_EQ(layout.right_words.lines,
+                "Nine settings around yours: Quake 1 \u00B7 allowsat 3 "
+                "(some) \u00B7 fullbrights brightened"}));
+  EXPECT_EQ(layout.notes.lines,
             (std::vector<std::string>{
-                "Left to right: intensity x .75, x 1,",
-                "x 1.25. Top to bottom: gamma -.1,",
+                "Left to right: intensity \u00D7\u00A0.75, \u00D7\u00A01,",
+                "\u00D7\u00A01.25. Top to bottom: gamma -.1,",
                 "+0, +.1; lower gamma is lighter.",
                 "Lightest at the top right.",
                 "",
-                "The middle tile is yours, the stock",
-                "game above it. A changed value is",
-                "rounded to two decimals, and never",
-                "below .05.",
+                "Under each tile: its intensity and",
+                "gamma, and the lumafix command that",
+                "installs them; run it in the game's",
+                "folder.",
+                "",
+                "The framed tile is yours. A changed",
+                "value is rounded to two decimals,",
+                "and never below .05.",
             }));
   EXPECT_EQ(layout.stock.lines, (std::vector<std::string>{
                                     "Stock: the game as it ships",
@@ -287,28 +354,56 @@ TEST(ContactSheetTest, TheSheetsWords) {
                                     "Walls of maps/start.bsp from",
                                     "pak0.pak",
                                 }));
-  EXPECT_EQ(layout.tiles[0].lines,
-            (std::vector<std::string>{
-                "Quake 1 \u00B7 intensity 1.13 \u00B7 gamma .85",
-                "\u00B7 allowsat 3 (some) \u00B7 fullbrights",
-                "brightened",
-                "lumafix \"#sheet,1,0,1,1.13,.85,3,1\"",
-            }));
-  // Quake 2 says where its gamma goes; without textures, the stock tile
-  // says why there are none.
-  const Settings quake2{2, 0, 2, 2, 0.8, 1, 0};
+  const std::vector<std::string> commands = {
+      "lumafix \"#sheet,1,0,1,1.13,.85,3,1\"",
+      "lumafix \"#sheet,1,0,1,1.5,.85,3,1\"",
+      "lumafix \"#sheet,1,0,1,1.88,.85,3,1\"",
+      "lumafix \"#sheet,1,0,1,1.13,.95,3,1\"",
+      "lumafix \"#sheet,1,0,1,1.5,.95,3,1\"",
+      "lumafix \"#sheet,1,0,1,1.88,.95,3,1\"",
+      "lumafix \"#sheet,1,0,1,1.13,1.05,3,1\"",
+      "lumafix \"#sheet,1,0,1,1.5,1.05,3,1\"",
+      "lumafix \"#sheet,1,0,1,1.88,1.05,3,1\""};
+  const std::vector<std::string> settings = {
+      "intensity 1.13 \u00B7 gamma .85",
+      "intensity 1.5 \u00B7 gamma .85",
+      "intensity 1.88 \u00B7 gamma .85",
+      "intensity 1.13 \u00B7 gamma .95",
+      "Yours: intensity 1.5 \u00B7 gamma .95",
+      "intensity 1.88 \u00B7 gamma .95",
+      "intensity 1.13 \u00B7 gamma 1.05",
+      "intensity 1.5 \u00B7 gamma 1.05",
+      "intensity 1.88 \u00B7 gamma 1.05"};
+  for (std::size_t i = 0; i < layout.tiles.size(); ++i) {
+    EXPECT_EQ(layout.tiles[i].lines,
+              (std::vector<std::string>{settings[i], commands[i]}))
+        << i;
+  }
+  // Quake 2 shares its engine's lines but the gamma's, and says how it is
+  // drawn; without textures, the stock tile says why there are none.
+  const Settings quake2{2, 1.5, 2, 2, 0.8, 1, 0};
   const SheetTiles quake2_tiles = Tiles(quake2, false);
   const WorldTextures none = NoTextures();
   const ContactSheetLayout quake2_layout =
-      LayOutContactSheet({quake2_tiles, quake2, picture,
+      LayOutContactSheet({quake2_tiles, quake2, kOriginal, picture,
                           "pics/conback.pcx from pak0.pak, 320x200", none});
-  std::string right;
-  for (const std::string& line : quake2_layout.right_words.lines) {
-    right += line + "|";
+  EXPECT_EQ(quake2_layout.header.lines,
+            (std::vector<std::string>{
+                "Nine settings around yours: Quake 2 \u00B7 original engine: "
+                "gl_modulate 2 in config.cfg, intensity 1.5 in ref_gl.dll "
+                "\u00B7 allowsat 1 (no) \u00B7 fullbrights",
+                "left alone"}));
+  EXPECT_EQ(quake2_layout.tiles[4].lines,
+            (std::vector<std::string>{"Yours: intensity 2 \u00B7 gamma .8",
+                                      "lumafix \"#sheet,2,1.5,2,2,.8,1,0\""}));
+  std::string notes;
+  for (const std::string& line : quake2_layout.notes.lines) {
+    notes += line + "|";
   }
-  EXPECT_EQ(right.substr(right.rfind("||") + 2),
-            "Quake 2 takes the gamma in the|game, as vid_gamma: the rows|"
-            "differ there, not in the palette.|");
+  EXPECT_EQ(notes.substr(notes.rfind("||") + 2),
+            "Quake 2 is drawn as its original|engine draws it: the gamma|"
+            "(vid_gamma) over the picture and|the walls, the renderer's "
+            "intensity|over the walls.|");
   EXPECT_EQ(quake2_layout.stock.lines, (std::vector<std::string>{
                                            "Stock: the game as it ships",
                                            "pics/conback.pcx from pak0.pak,",
@@ -346,19 +441,22 @@ DrawnSheet DrawnFor(const Settings& given, const std::string& png,
   std::string words =
       lump +
       " is neither in the game's archives nor in this folder: the tiles "
-      "show the palette, 16 entries a row";
+      "show the palette, 16 colours a row";
   if (lump.empty()) {
+    const std::string conback = preview::DefaultPicture(given.game);
     for (const PakEntry& entry : ReadPakDirectory("pak0.pak")) {
-      if (entry.name != "gfx/conback.lmp") continue;
-      picture = ReadPictureLump("pak0.pak", entry, PictureKind::kLmp, "");
-      words = "gfx/conback.lmp from pak0.pak, 320x200";
+      if (entry.name != conback) continue;
+      picture = ReadPictureLump("pak0.pak", entry, *KindOfLump(conback),
+                                kWholePicture, "")
+                    .picture;
+      words = conback + " from pak0.pak, 320x200";
     }
   }
   WorldTextures walls =
       FindWorldTextures(GameArchivesInSearchOrder(here, tiles->own_archive),
                         FactsOf(given.game), std::nullopt);
   const ContactSheetLayout layout =
-      LayOutContactSheet({*tiles, given, picture, words, walls});
+      LayOutContactSheet({*tiles, given, kOriginal, picture, words, walls});
   Image image = Decode(ReadFile(png));
   EXPECT_EQ(image.width, layout.width);
   EXPECT_EQ(image.height, layout.height);
@@ -366,11 +464,32 @@ DrawnSheet DrawnFor(const Settings& given, const std::string& png,
           std::move(image)};
 }
 
-// The pixels of the tile at (x, y): its picture and its textures in
-// `palette`, each pixel compared.
-void ExpectPictures(const DrawnSheet& sheet, const PaletteBytes& palette, int x,
-                    int y, const std::string& what) {
+// `palette` as the original Quake 2 engine shows it: each channel v lit to
+// min(255, v x intensity), then 255 x ((v + .5) / 255.5)^gamma + .5,
+// truncated.
+PaletteBytes AsQuake2Shows(const PaletteBytes& palette, double gamma,
+                           double intensity) {
+  PaletteBytes shown{};
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    const int lit = std::min(255, static_cast<int>(palette[i] * intensity));
+    shown[i] = static_cast<std::uint8_t>(std::min(
+        255,
+        static_cast<int>(255 * std::pow((lit + 0.5) / 255.5, gamma) + 0.5)));
+  }
+  return shown;
+}
+
+// The pixels of the tile at (x, y): its picture in `pictures` and its
+// textures in `walls` (the same palette for Quake 1 and Hexen 2), each
+// pixel compared.
+void ExpectPictures(const DrawnSheet& sheet, const PaletteBytes& pictures,
+                    const PaletteBytes& walls, int x, int y,
+                    const std::string& what) {
   const ContactSheetLayout& layout = sheet.layout;
+  // The stock tile's pictures stand in the middle of its column.
+  const bool stock = x == layout.stock.x && y == layout.stock.y;
+  const int picture_x = stock ? layout.stock_picture_x : layout.picture_x;
+  const int textures_x = stock ? layout.stock_textures_x : layout.textures_x;
   int wrong = 0;
   const PictureScale scale = layout.picture_scale;
   for (int row = 0; row < layout.picture_height; ++row) {
@@ -378,8 +497,8 @@ void ExpectPictures(const DrawnSheet& sheet, const PaletteBytes& palette, int x,
       const int index = sheet.picture.indices[static_cast<std::size_t>(
           scale.SourceOf(row, sheet.picture.height) * sheet.picture.width +
           scale.SourceOf(column, sheet.picture.width))];
-      wrong += sheet.image.At(x + layout.picture_x + column, y + row) !=
-               EntryOf(palette, index);
+      wrong += sheet.image.At(x + picture_x + column, y + row) !=
+               EntryOf(pictures, index);
     }
   }
   ASSERT_FALSE(layout.textures.places.empty()) << what;
@@ -391,13 +510,17 @@ void ExpectPictures(const DrawnSheet& sheet, const PaletteBytes& palette, int x,
         const int index = texture.indices[static_cast<std::size_t>(
             row * place.scale.down / place.scale.up * texture.width +
             column * place.scale.down / place.scale.up)];
-        wrong += sheet.image.At(x + layout.textures_x + place.stock_x + column,
+        wrong += sheet.image.At(x + textures_x + place.stock_x + column,
                                 y + layout.textures_y + place.y + row) !=
-                 EntryOf(palette, index);
+                 EntryOf(walls, index);
       }
     }
   }
   EXPECT_EQ(wrong, 0) << what;
+}
+void ExpectPictures(const DrawnSheet& sheet, const PaletteBytes& palette, int x,
+                    int y, const std::string& what) {
+  ExpectPictures(sheet, palette, palette, x, y, what);
 }
 
 void ExpectLines(const DrawnSheet& sheet, const SheetPlace& place, int y,
@@ -441,8 +564,8 @@ TEST(ContactSheetTest, EachTileIsWhatItsCommandInstalls) {
   const DrawnSheet sheet = DrawnFor(given, "../../sheet.png");
   const ContactSheetLayout& layout = sheet.layout;
   // The demo's sheet at its size: a 320x200 picture as it is.
-  EXPECT_EQ(sheet.image.width, 1370);
-  EXPECT_EQ(sheet.image.height, 1558);
+  EXPECT_EQ(sheet.image.width, 1832);
+  EXPECT_EQ(sheet.image.height, 1058);
   EXPECT_EQ(layout.picture_width, 320);
   EXPECT_EQ(layout.picture_height, 200);
 
@@ -453,8 +576,8 @@ TEST(ContactSheetTest, EachTileIsWhatItsCommandInstalls) {
   ExpectPictures(sheet, stock, layout.stock.x, layout.stock.y, "stock");
   ExpectLines(sheet, layout.stock, layout.stock.y + layout.stock_words_y,
               "stock");
-  ExpectLines(sheet, layout.left_words, layout.left_words.y, "left");
-  ExpectLines(sheet, layout.right_words, layout.right_words.y, "right");
+  ExpectLines(sheet, layout.header, layout.header.y, "header");
+  ExpectLines(sheet, layout.notes, layout.notes.y, "notes");
   for (std::size_t i = 0; i < layout.tiles.size(); ++i) {
     const std::string command = sheet.tiles.tiles[i].command;
     const std::string copy = "copy" + std::to_string(i);
@@ -470,6 +593,86 @@ TEST(ContactSheetTest, EachTileIsWhatItsCommandInstalls) {
     ExpectPictures(sheet, written, tile.x, tile.y, command);
     ExpectLines(sheet, tile, tile.y + layout.words_y, command);
     EXPECT_EQ(tile.lines.back(), command);
+  }
+  // The player's tile alone is framed, in the words' colour all round it
+  // and the background between the frame and the tile.
+  const auto ring = [&](const SheetPlace& tile, int from, int to) {
+    std::set<std::string> colours;
+    for (int y = tile.y - to; y < tile.y + layout.tile_height + to; ++y) {
+      for (int x = tile.x - to; x < tile.x + layout.tile_width + to; ++x) {
+        const bool inner =
+            y >= tile.y - from && y < tile.y + layout.tile_height + from &&
+            x >= tile.x - from && x < tile.x + layout.tile_width + from;
+        if (inner) continue;
+        const Rgb pixel = sheet.image.At(x, y);
+        colours.insert(pixel == kTextColour   ? "words"
+                       : pixel == kBackground ? "background"
+                                              : "other");
+      }
+    }
+    return colours;
+  };
+  const int pad = L::kFramePad, line = L::kFrameLine;
+  for (std::size_t i = 0; i < layout.tiles.size(); ++i) {
+    const std::set<std::string> frame = ring(layout.tiles[i], pad, pad + line);
+    EXPECT_EQ(frame, (std::set<std::string>{i == 4 ? "words" : "background"}))
+        << i;
+    EXPECT_EQ(ring(layout.tiles[i], 0, pad),
+              std::set<std::string>{"background"})
+        << i;
+  }
+  EXPECT_EQ(layout.tiles[4].lines.front(),
+            "Yours: intensity 1.5 \u00B7 gamma .95");
+}
+
+// Quake 2's sheet draws each tile as the original engine draws it: the
+// picture through the gamma table of the tile's gamma, the walls lit by
+// the renderer's intensity first; the stock tile with vid_gamma 1 and the
+// renderer's shipped intensity 2. So the rows differ, though a column's
+// palettes are the same (Quake 2 takes its gamma in the engine).
+TEST(ContactSheetTest, Quake2sRowsDifferAsTheEngineDrawsThem) {
+  for (const double ref_gl_intensity : {0.0, 1.5}) {
+    TempDir dir;
+    ASSERT_TRUE(demo::WriteDemoGame(".", demo::DemoGame::kQuake2));
+    ASSERT_EQ(lumafix::testing::RunInProcess(mkdat::RunMkdat, {"--quake2", "."})
+                  .exit_code,
+              0);
+    const Settings given{2, ref_gl_intensity, 2, 2, 0.8, 1, 1};
+    const std::string settings =
+        "#q2,2," + BareNumberText(ref_gl_intensity) + ",2,2,.8,1,1";
+    const auto run = Preview({"--sheet", settings, "-o", "../sheet.png"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const DrawnSheet sheet = DrawnFor(given, "../sheet.png");
+    const ContactSheetLayout& layout = sheet.layout;
+    const double intensity = ref_gl_intensity > 0 ? ref_gl_intensity : 2;
+    ExpectPictures(sheet, sheet.tiles.stock,
+                   AsQuake2Shows(sheet.tiles.stock, 1, 2), layout.stock.x,
+                   layout.stock.y, "stock");
+    for (std::size_t i = 0; i < layout.tiles.size(); ++i) {
+      const SheetTile& tile = sheet.tiles.tiles[i];
+      ASSERT_TRUE(tile.bright) << i;
+      ExpectPictures(
+          sheet, AsQuake2Shows(*tile.bright, tile.settings.gamma, 1),
+          AsQuake2Shows(*tile.bright, tile.settings.gamma, intensity),
+          layout.tiles[i].x, layout.tiles[i].y, tile.command);
+    }
+    // The middle column: one palette, three pictures.
+    const auto picture_of = [&](std::size_t i) {
+      std::vector<Rgb> pixels;
+      const SheetPlace& tile = layout.tiles[i];
+      for (int y = 0; y < layout.picture_height; ++y) {
+        for (int x = 0; x < layout.picture_width; ++x) {
+          pixels.push_back(
+              sheet.image.At(tile.x + layout.picture_x + x, tile.y + y));
+        }
+      }
+      return pixels;
+    };
+    EXPECT_EQ(*sheet.tiles.tiles[1].bright, *sheet.tiles.tiles[4].bright);
+    EXPECT_EQ(*sheet.tiles.tiles[4].bright, *sheet.tiles.tiles[7].bright);
+    EXPECT_NE(picture_of(1), picture_of(4));
+    EXPECT_NE(picture_of(4), picture_of(7));
+    EXPECT_NE(picture_of(1), picture_of(7));
   }
 }
 
@@ -643,7 +846,7 @@ TEST(ContactSheetTest, TheUsageText) {
   EXPECT_EQ(
       Preview({"--help"}).out,
       "usage: lumafix-preview [SETTINGS] [--picture LUMP] [--map NAME]\n"
-      "                       [--sheet] [-o FILE]\n"
+      "                       [--engine NAME] [--sheet] [-o FILE]\n"
       "Shows what lumafix would do, and installs nothing: writes a PNG with "
       "the\n"
       "game's picture and up to 12 of its wall textures, stock and "
@@ -664,6 +867,10 @@ TEST(ContactSheetTest, TheUsageText) {
       "                  for Quake 2 the folder of textures (e1u2); without\n"
       "                  it start, e1m1 or demo1, else the first map (e1u1,\n"
       "                  else the first folder)\n"
+      "  --engine NAME   for Quake 2, the engine you play with, as for\n"
+      "                  lumafix: original, yamagi or q2pro; without it, the\n"
+      "                  one the folder above tells, else the original. The\n"
+      "                  picture is drawn as the original engine draws it\n"
       "  --sheet         a contact sheet instead: the picture under nine\n"
       "                  settings around these (intensity x .75, x 1, x "
       "1.25;\n"

@@ -8,6 +8,7 @@
 #include "driver/number.h"
 #include "palette/game_profile.h"
 #include "settings/game.h"
+#include "settings/quake2_engine.h"
 #include "settings/setting_words.h"
 #include "settings/settings.h"
 
@@ -29,9 +30,9 @@ bool IsBlack(const PaletteBytes& palette, int index) {
 std::string Entry(const PaletteBytes& palette, int index) {
   if (index < 0) return "none";
   const auto at = static_cast<std::size_t>(3 * index);
-  return "entry " + std::to_string(index) + " (" + std::to_string(palette[at]) +
-         " " + std::to_string(palette[at + 1]) + " " +
-         std::to_string(palette[at + 2]) + ")";
+  return "colour " + std::to_string(index) + " (" +
+         std::to_string(palette[at]) + " " + std::to_string(palette[at + 1]) +
+         " " + std::to_string(palette[at + 2]) + ")";
 }
 
 // The darkest colour that is not pure black, before and after. Where the
@@ -61,6 +62,90 @@ std::string Fixed(double value, const char* format) {
   return text;
 }
 
+// The parts of the title: all of them, or those a contact sheet's tiles
+// share (all but the intensity and the gamma), or those two alone.
+enum class TitleWords { kAll, kShared, kIntensityAndGamma };
+
+// What lumafix writes for the Quake 2 engine the player runs, named with
+// it: "original engine: vid_gamma .8, gl_modulate 2 in config.cfg,
+// intensity 1.5 in ref_gl.dll", "Yamagi Quake II: vid_gamma 1.25,
+// r_modulate 2 in autoexec.cfg"; without the gamma's variables where the
+// tiles of a sheet share the rest.
+std::string EngineLines(const EngineFacts& engine, const Settings& settings,
+                        bool with_gamma) {
+  std::vector<std::string> lines;
+  for (const EngineSetting& setting : EngineSettings(engine, settings)) {
+    bool gamma = false;
+    for (const EngineVariable& variable : engine.variables) {
+      gamma = gamma || (variable.name == setting.name &&
+                        (variable.value == EngineValue::kGamma ||
+                         variable.value == EngineValue::kInverseGamma));
+    }
+    if (gamma && !with_gamma) continue;
+    lines.push_back(setting.name + " " + BareNumberText(setting.number));
+  }
+  std::string text;
+  for (const std::string& line : lines) {
+    text += (text.empty() ? "" : ", ") + line;
+  }
+  if (!text.empty()) {
+    text += " in " + LowerAscii(engine.settings_script) + ".cfg";
+  }
+  if (engine.patches_renderer_library) {
+    text += std::string(text.empty() ? "" : ", ") +
+            (settings.ref_gl_intensity == 0
+                 ? "ref_gl.dll left alone"
+                 : "intensity " + BareNumberText(settings.ref_gl_intensity) +
+                       " in ref_gl.dll");
+  }
+  const std::string name = IsPort(engine) ? engine.name : "original engine";
+  return text.empty() ? name : name + ": " + text;
+}
+
+std::vector<std::string> TitleParts(const Settings& settings,
+                                    const EngineFacts& engine,
+                                    TitleWords which) {
+  const GameFacts& facts = FactsOf(settings.game);
+  const bool shared = which != TitleWords::kIntensityAndGamma;
+  const bool own = which != TitleWords::kShared;
+  std::vector<std::string> parts;
+  if (shared) {
+    parts.push_back(GameOf(settings.game) != Game::kOther
+                        ? std::string(facts.name)
+                        : "game " + BareNumberText(settings.game) + " (" +
+                              ProfileGameName(settings) + "'s palette)");
+    if (facts.quake2_rules) {
+      parts.push_back(EngineLines(engine, settings, which == TitleWords::kAll));
+    }
+  }
+  if (own) {
+    parts.push_back("intensity " + BareNumberText(settings.intensity));
+    parts.push_back("gamma " + BareNumberText(settings.gamma));
+  }
+  if (!shared) return parts;
+  const std::string word = SaturationChoiceWord(settings.allowsat);
+  parts.push_back("allowsat " + BareNumberText(settings.allowsat) +
+                  (word.empty() ? "" : " (" + LowerAscii(word) + ")"));
+  // A number that names no game leaves every colour alone for fullbright
+  // 0, from the first entry on.
+  if (settings.fullbright != 0) {
+    parts.push_back("fullbrights brightened");
+  } else {
+    parts.push_back(facts.fullbright_start == 0 ? "every colour left alone"
+                                                : "fullbrights left alone");
+  }
+  return parts;
+}
+
+// The parts apart by a middle dot.
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string title;
+  for (const std::string& part : parts) {
+    title += (title.empty() ? "" : " \u00B7 ") + part;
+  }
+  return title;
+}
+
 }  // namespace
 
 PaletteFigures FiguresOf(const PaletteBytes& palette) {
@@ -82,53 +167,31 @@ PaletteFigures FiguresOf(const PaletteBytes& palette) {
   return figures;
 }
 
-std::string TitleOf(const Settings& settings) {
-  const GameFacts& facts = FactsOf(settings.game);
-  std::vector<std::string> parts;
-  parts.push_back(GameOf(settings.game) != Game::kOther
-                      ? std::string(facts.name)
-                      : "game " + BareNumberText(settings.game) + " (" +
-                            ProfileGameName(settings) + "'s palette)");
-  if (facts.quake2_rules) {
-    parts.push_back(settings.ref_gl_intensity == 0
-                        ? "ref_gl.dll left alone"
-                        : "ref_gl intensity " +
-                              BareNumberText(settings.ref_gl_intensity));
-    parts.push_back("gl_modulate " + BareNumberText(settings.gl_modulate));
-  }
-  parts.push_back("intensity " + BareNumberText(settings.intensity));
-  parts.push_back("gamma " + BareNumberText(settings.gamma));
-  const std::string word = SaturationChoiceWord(settings.allowsat);
-  parts.push_back("allowsat " + BareNumberText(settings.allowsat) +
-                  (word.empty() ? "" : " (" + LowerAscii(word) + ")"));
-  // A number that names no game leaves every colour alone for fullbright
-  // 0, from the first entry on.
-  if (settings.fullbright != 0) {
-    parts.push_back("fullbrights brightened");
-  } else {
-    parts.push_back(facts.fullbright_start == 0 ? "every colour left alone"
-                                                : "fullbrights left alone");
-  }
-  std::string title;
-  for (const std::string& part : parts) {
-    title += (title.empty() ? "" : " \u00B7 ") + part;
-  }
-  return title;
+std::string TitleOf(const Settings& settings, const EngineFacts& engine) {
+  return Joined(TitleParts(settings, engine, TitleWords::kAll));
 }
 
-std::string FiguresText(const Settings& settings, const PaletteBytes& stock,
-                        const PaletteBytes& bright) {
-  std::string text = TitleOf(settings) + "\n";
+std::string SharedTitleOf(const Settings& settings, const EngineFacts& engine) {
+  return Joined(TitleParts(settings, engine, TitleWords::kShared));
+}
+
+std::string IntensityAndGammaOf(const Settings& settings) {
+  return Joined(TitleParts(settings, FactsOf(Quake2Engine::kOriginal),
+                           TitleWords::kIntensityAndGamma));
+}
+
+std::string FiguresText(const Settings& settings, const EngineFacts& engine,
+                        const PaletteBytes& stock, const PaletteBytes& bright) {
+  std::string text = TitleOf(settings, engine) + "\n";
   const PaletteFigures before = FiguresOf(stock);
   const PaletteFigures after = FiguresOf(bright);
-  text += "Entries at 255 in some channel: " + std::to_string(before.at_255) +
+  text += "Colours at 255 in some channel: " + std::to_string(before.at_255) +
           " stock, " + std::to_string(after.at_255) + " brightened\n";
-  text += "Pure white entries: " + std::to_string(before.white) + " stock, " +
+  text += "Pure white colours: " + std::to_string(before.white) + " stock, " +
           std::to_string(after.white) + " brightened\n";
   text += DarkestLine(stock, bright, before.darkest, after.darkest) + "\n";
-  text +=
-      "Mean brightness (Rec. 601 luma): " + Fixed(before.mean_luma, "%.1f") +
-      " stock, " + Fixed(after.mean_luma, "%.1f") + " brightened";
+  text += "Mean brightness: " + Fixed(before.mean_luma, "%.1f") + " stock, " +
+          Fixed(after.mean_luma, "%.1f") + " brightened";
   if (before.mean_luma > 0) {
     text += " (" +
             Fixed(100 * (after.mean_luma - before.mean_luma) / before.mean_luma,

@@ -1,8 +1,9 @@
 // The preview's printed lines: a title with the game and its settings, then
-// what the transform does to the palette in a few figures: entries at 255
-// in some channel, pure white entries, the darkest colour that is not pure
-// black, and the mean brightness (Rec. 601 luma), for the stock palette and
-// the brightened one.
+// what the transform does to the palette in a few figures, in a player's
+// words (a palette entry is a colour): colours at 255 in some channel, pure
+// white colours, the darkest colour that is not pure black, and the mean
+// brightness (the mean of each colour's Rec. 601 luma), for the stock
+// palette and the brightened one.
 #pragma once
 
 #include <string>
@@ -11,6 +12,7 @@
 
 namespace lumafix {
 
+struct EngineFacts;
 struct Settings;
 
 struct PaletteFigures {
@@ -26,11 +28,21 @@ PaletteFigures FiguresOf(const PaletteBytes& palette);
 // numbers in the number text form, the parts apart by a middle dot, as in
 // "Quake 1 · intensity 1.5 · gamma .95 · allowsat 3 (some) · fullbrights
 // brightened".
-std::string TitleOf(const Settings& settings);
+// For Quake 2, the engine the player runs stands after the game, with what
+// lumafix writes for it: "Quake 2 · original engine: vid_gamma .8,
+// gl_modulate 2 in config.cfg, intensity 1.5 in ref_gl.dll · intensity 2 ·
+// ...". `engine` is not used for the other games.
+std::string TitleOf(const Settings& settings, const EngineFacts& engine);
+
+// The title's words that the tiles of a contact sheet share, all but the
+// intensity and the gamma ("Quake 1 · allowsat 3 (some) · fullbrights
+// brightened"), and those two alone ("intensity 1.5 · gamma .95").
+std::string SharedTitleOf(const Settings& settings, const EngineFacts& engine);
+std::string IntensityAndGammaOf(const Settings& settings);
 
 // The lines printed: the title, then the figures of both palettes, each
 // line ending in "\n".
-std::string FiguresText(const Settings& settings, const PaletteBytes& stock,
-                        const PaletteBytes& bright);
+std::string FiguresText(const Settings& settings, const EngineFacts& engine,
+                        const PaletteBytes& stock, const PaletteBytes& bright);
 
 }  // namespace lumafix

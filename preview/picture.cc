@@ -1,6 +1,7 @@
 #include "preview/picture.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "driver/dos_name.h"
 
@@ -81,70 +82,131 @@ PcxShape PcxShapeOf(const std::string& bytes, const std::string& where) {
   return shape;
 }
 
-Picture Rows(std::uint32_t width, std::uint32_t height,
-             const std::string& bytes, std::size_t at,
-             const std::string& where) {
-  const std::size_t size = static_cast<std::size_t>(width) * height;
-  if (bytes.size() < at || bytes.size() - at < size) {
+// How many bytes a picture is read in at a time.
+constexpr std::size_t kReadPart = 1 << 20;
+
+// Throws Refusal when the lump of `length` bytes ends before the `width` by
+// `height` rows at `at` do.
+void CheckHoldsRows(std::uint32_t width, std::uint32_t height, std::uint64_t at,
+                    std::uint64_t length, const std::string& where) {
+  const std::uint64_t size = static_cast<std::uint64_t>(width) * height;
+  if (length < at || length - at < size) {
     throw Refusal(where + ": truncated (" + SizeText(width, height) +
                   " needs " + std::to_string(size) + " bytes of picture, " +
-                  std::to_string(bytes.size() > at ? bytes.size() - at : 0) +
+                  std::to_string(length > at ? length - at : 0) +
                   " are there)");
   }
-  Picture picture;
-  picture.width = static_cast<int>(width);
-  picture.height = static_cast<int>(height);
-  picture.indices.assign(
-      bytes.begin() + static_cast<std::ptrdiff_t>(at),
-      bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
-  return picture;
 }
 
-Picture DecodeLmp(const std::string& bytes, const std::string& where) {
-  if (bytes.size() < 8) throw Refusal(where + ": " + kNotLmp);
-  const std::uint32_t width = ReadU32(bytes, 0), height = ReadU32(bytes, 4);
-  RowsEnd(width, height, 8, bytes.size(), kNotLmp, where);
-  return Rows(width, height, bytes, 8, where);
-}
-
-Picture DecodeWal(const std::string& bytes, const std::string& where) {
-  if (bytes.size() < 56) throw Refusal(where + ": " + kNotWal);
-  const std::uint32_t width = ReadU32(bytes, 32), height = ReadU32(bytes, 36);
-  const std::uint32_t at = ReadU32(bytes, 40);
-  RowsEnd(width, height, at, bytes.size(), kNotWal, where);
-  return Rows(width, height, bytes, at, where);
-}
-
-Picture DecodePcx(const std::string& bytes, const std::string& where) {
-  constexpr std::size_t kHeader = 128;
-  const PcxShape shape = PcxShapeOf(bytes, where);
-  const std::uint32_t line = shape.line;
-  Picture picture;
-  picture.width = static_cast<int>(shape.width);
-  picture.height = static_cast<int>(shape.height);
-  picture.indices.reserve(static_cast<std::size_t>(picture.width) *
-                          static_cast<std::size_t>(picture.height));
-  // The rows one after the other, each `line` bytes; a run may go on into
-  // the next row.
-  const std::size_t total = static_cast<std::size_t>(line) * picture.height;
-  std::string decoded;
-  decoded.reserve(total);
-  std::size_t at = kHeader;
-  while (decoded.size() < total) {
-    if (at >= bytes.size()) throw Refusal(where + ": truncated");
-    const unsigned char byte = static_cast<unsigned char>(bytes[at++]);
-    if (byte < 0xC0) {
-      decoded.push_back(static_cast<char>(byte));
-      continue;
+// A picture's rows as they are read, kept at most a side.
+class Keeper {
+ public:
+  Keeper(int width, int height, int side)
+      : step_(KeepStep(width, height, side)), width_(width) {
+    kept_.picture.width = (width + step_ - 1) / step_;
+    kept_.picture.height = (height + step_ - 1) / step_;
+    kept_.picture.indices.reserve(
+        static_cast<std::size_t>(kept_.picture.width) *
+        static_cast<std::size_t>(kept_.picture.height));
+  }
+  // The next whole rows, `width` indices each.
+  void Rows(std::string_view rows) {
+    for (const char index : rows) {
+      kept_.highest_index =
+          std::max(kept_.highest_index, static_cast<std::uint8_t>(index));
     }
-    if (at >= bytes.size()) throw Refusal(where + ": truncated");
-    decoded.append(byte & 0x3F, bytes[at++]);
+    kept_.pixels += rows.size();
+    for (; !rows.empty();
+         rows.remove_prefix(static_cast<std::size_t>(width_))) {
+      if (row_++ % step_ != 0) continue;
+      for (int x = 0; x < width_; x += step_) {
+        kept_.picture.indices.push_back(
+            static_cast<std::uint8_t>(rows[static_cast<std::size_t>(x)]));
+      }
+    }
   }
-  for (int y = 0; y < picture.height; ++y) {
-    const auto start = decoded.begin() + static_cast<std::ptrdiff_t>(y) * line;
-    picture.indices.insert(picture.indices.end(), start, start + picture.width);
+  KeptPicture Take() { return std::move(kept_); }
+
+ private:
+  const int step_;
+  const int width_;
+  int row_ = 0;
+  KeptPicture kept_;
+};
+
+// The .lmp or .wal picture of a header of at least `least` bytes, whose
+// size stands at `size_at` and, for a .wal, whose rows' offset stands at
+// `rows_at` (else the rows follow the size).
+KeptPicture ReadUncompressed(const ReadBytesAt& read, const std::string& head,
+                             std::uint64_t length, const char* not_kind,
+                             std::size_t least, std::size_t size_at,
+                             std::optional<std::size_t> rows_at, int side,
+                             const std::string& where) {
+  if (head.size() < least) throw Refusal(where + ": " + not_kind);
+  const std::uint32_t width = ReadU32(head, size_at);
+  const std::uint32_t height = ReadU32(head, size_at + 4);
+  const std::uint64_t at = rows_at ? ReadU32(head, *rows_at) : size_at + 8;
+  // The first mip of a .wal follows the header in every texture the games
+  // ship.
+  if (at > kMaxPictureBytes) {
+    throw Refusal(where + ": its picture starts at " + std::to_string(at) +
+                  ", beyond any game's");
   }
-  return picture;
+  RowsEnd(width, height, at, length, not_kind, where);
+  CheckHoldsRows(width, height, at, length, where);
+  return ReadKeptRows(read, at, static_cast<int>(width),
+                      static_cast<int>(height), side);
+}
+
+// The PCX's rows decoded as the bytes come, a part at a time: a byte of
+// 0xC0 or more repeats the next byte (its low six bits) times, and a run
+// may go on into the next row; of each row of `line` bytes, the first
+// `width` are the picture's.
+KeptPicture ReadPcx(const ReadBytesAt& read, const std::string& head,
+                    std::uint64_t length, int side, const std::string& where) {
+  constexpr std::size_t kHeader = 128;
+  const PcxShape shape = PcxShapeOf(head, where);
+  // A run of one byte takes two, so no PCX needs more than twice its rows.
+  const std::uint64_t end = std::min<std::uint64_t>(
+      length,
+      kHeader + 2 * static_cast<std::uint64_t>(shape.line) * shape.height);
+  Keeper keeper(static_cast<int>(shape.width), static_cast<int>(shape.height),
+                side);
+  std::string part;
+  std::size_t in = 0;
+  std::uint64_t at = kHeader;
+  const auto next = [&]() -> char {
+    if (in == part.size()) {
+      if (at >= end) throw Refusal(where + ": truncated");
+      const auto count = static_cast<std::size_t>(
+          std::min<std::uint64_t>(end - at, kReadPart));
+      part = read(at, count);
+      at += count;
+      in = 0;
+    }
+    return part[in++];
+  };
+  std::string row;
+  row.reserve(shape.line);
+  std::uint32_t rows = 0;
+  const auto put = [&](char index, unsigned count) {
+    for (; count > 0 && rows < shape.height; --count) {
+      row.push_back(index);
+      if (row.size() < shape.line) continue;
+      keeper.Rows(std::string_view(row).substr(0, shape.width));
+      row.clear();
+      ++rows;
+    }
+  };
+  while (rows < shape.height) {
+    const char byte = next();
+    if (static_cast<unsigned char>(byte) < 0xC0) {
+      put(byte, 1);
+    } else {
+      put(next(), static_cast<unsigned char>(byte) & 0x3Fu);
+    }
+  }
+  return keeper.Take();
 }
 
 }  // namespace
@@ -153,40 +215,55 @@ std::string SizeText(std::uint64_t width, std::uint64_t height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
 
-std::size_t PictureBytesNeeded(const std::string& head, std::uint64_t length,
-                               PictureKind kind, const std::string& where) {
+int KeepStep(int width, int height, int side) {
+  const int longer = std::max(width, height);
+  return side > 0 && longer > side ? (longer + side - 1) / side : 1;
+}
+
+KeptPicture Keep(const Picture& picture, int side) {
+  Keeper keeper(picture.width, picture.height, side);
+  keeper.Rows(
+      std::string_view(reinterpret_cast<const char*>(picture.indices.data()),
+                       picture.indices.size()));
+  return keeper.Take();
+}
+
+KeptPicture ReadKeptRows(const ReadBytesAt& read, std::uint64_t at, int width,
+                         int height, int side) {
+  Keeper keeper(width, height, side);
+  const auto row = static_cast<std::size_t>(width);
+  const std::size_t rows_a_part = std::max<std::size_t>(1, kReadPart / row);
+  for (std::size_t done = 0; done < static_cast<std::size_t>(height);) {
+    const std::size_t rows =
+        std::min(static_cast<std::size_t>(height) - done, rows_a_part);
+    keeper.Rows(read(at + done * row, rows * row));
+    done += rows;
+  }
+  return keeper.Take();
+}
+
+KeptPicture ReadKeptPicture(const ReadBytesAt& read, std::uint64_t length,
+                            PictureKind kind, int side,
+                            const std::string& where) {
+  const std::string head =
+      read(0, static_cast<std::size_t>(
+                  std::min<std::uint64_t>(kPictureHeaderBytes, length)));
   switch (kind) {
-    case PictureKind::kLmp: {
-      if (head.size() < 8) throw Refusal(where + ": " + kNotLmp);
-      return static_cast<std::size_t>(RowsEnd(
-          ReadU32(head, 0), ReadU32(head, 4), 8, length, kNotLmp, where));
-    }
-    case PictureKind::kWal: {
-      if (head.size() < 56) throw Refusal(where + ": " + kNotWal);
-      // The first mip follows the header in every texture the games ship.
-      const std::size_t at = ReadU32(head, 40);
-      if (at > kMaxPictureBytes) {
-        throw Refusal(where + ": its picture starts at " + std::to_string(at) +
-                      ", beyond any game's");
-      }
-      return static_cast<std::size_t>(RowsEnd(
-          ReadU32(head, 32), ReadU32(head, 36), at, length, kNotWal, where));
-    }
-    case PictureKind::kPcx: {
-      const PcxShape shape = PcxShapeOf(head, where);
-      // A run of one byte takes two, so no PCX needs more than twice its rows.
-      return 128 + 2 * static_cast<std::size_t>(shape.line) * shape.height;
-    }
+    case PictureKind::kLmp:
+      return ReadUncompressed(read, head, length, kNotLmp, 8, 0, std::nullopt,
+                              side, where);
+    case PictureKind::kWal:
+      return ReadUncompressed(read, head, length, kNotWal, 56, 32, 40, side,
+                              where);
+    case PictureKind::kPcx:
+      return ReadPcx(read, head, length, side, where);
   }
   throw Refusal(where + ": not a picture");
 }
 
-Picture ReadPicture(const std::function<std::string(std::size_t)>& read,
-                    std::uint64_t length, PictureKind kind,
-                    const std::string& where) {
-  const std::size_t needed =
-      PictureBytesNeeded(read(kPictureHeaderBytes), length, kind, where);
-  return DecodePicture(read(needed), kind, where);
+Picture ReadPicture(const ReadBytesAt& read, std::uint64_t length,
+                    PictureKind kind, const std::string& where) {
+  return ReadKeptPicture(read, length, kind, kWholePicture, where).picture;
 }
 
 std::optional<PictureKind> KindOfLump(const std::string& name) {
@@ -198,22 +275,22 @@ std::optional<PictureKind> KindOfLump(const std::string& name) {
 
 Picture DecodePicture(const std::string& bytes, PictureKind kind,
                       const std::string& where) {
-  switch (kind) {
-    case PictureKind::kLmp:
-      return DecodeLmp(bytes, where);
-    case PictureKind::kPcx:
-      return DecodePcx(bytes, where);
-    case PictureKind::kWal:
-      return DecodeWal(bytes, where);
-  }
-  throw Refusal(where + ": not a picture");
+  return ReadPicture(
+      [&](std::uint64_t offset, std::size_t count) {
+        return bytes.substr(static_cast<std::size_t>(offset), count);
+      },
+      bytes.size(), kind, where);
 }
 
-Picture ReadPictureLump(const std::string& path, const PakEntry& entry,
-                        PictureKind kind, const std::string& where) {
-  return ReadPicture(
-      [&](std::size_t count) { return ReadLumpBytes(path, entry, count); },
-      entry.length, kind, where);
+KeptPicture ReadPictureLump(const std::string& path, const PakEntry& entry,
+                            PictureKind kind, int side,
+                            const std::string& where) {
+  LumpReader lump(path, entry);
+  return ReadKeptPicture(
+      [&](std::uint64_t offset, std::size_t count) {
+        return lump.Read(offset, count);
+      },
+      entry.length, kind, side, where);
 }
 
 std::string MipLevel(const Picture& picture, int level) {

@@ -52,35 +52,58 @@ inline constexpr std::size_t kMaxPictureBytes = 16 * 1024 * 1024;
 // takes.
 inline constexpr std::size_t kPictureHeaderBytes = 128;
 
-// How many bytes from the lump's start the picture needs, from `head`, its
-// first bytes (kPictureHeaderBytes, or the whole lump when it is shorter),
-// and `length`, the whole lump's. Throws Refusal naming `where` when the
-// header is not such a picture's, and one that says "too large" when the
-// picture is beyond the caps above. An .lmp or .wal header beyond them
-// whose rows the lump does not hold is taken for bytes that are not a
-// picture.
-std::size_t PictureBytesNeeded(const std::string& head, std::uint64_t length,
-                               PictureKind kind, const std::string& where);
+// Reads `count` bytes at `offset` of a lump or file; it is asked only for
+// bytes inside it.
+using ReadBytesAt =
+    std::function<std::string(std::uint64_t offset, std::size_t count)>;
 
-// Reads the picture of a lump (or file) of `length` bytes, where
-// `read(count)` gives its first `count` bytes (all of it when it is
-// shorter): the header first, then only as many bytes as the picture
-// needs. Throws Refusal as PictureBytesNeeded and DecodePicture do.
-Picture ReadPicture(const std::function<std::string(std::size_t)>& read,
-                    std::uint64_t length, PictureKind kind,
-                    const std::string& where);
+// A picture kept at most `side` pixels a side, or whole: one larger keeps
+// one pixel of each `step` by `step` block, the one at the block's top left
+// (every step-th pixel of every step-th row), `step` the smallest whole
+// factor that brings its longer side to `side` or below. With it, what only
+// the whole picture tells: the highest index among all its pixels, and how
+// many pixels it has.
+inline constexpr int kWholePicture = 0;  // a `side` that keeps it whole
+struct KeptPicture {
+  Picture picture;
+  std::uint8_t highest_index = 0;
+  std::uint64_t pixels = 0;
+};
+int KeepStep(int width, int height, int side);
+KeptPicture Keep(const Picture& picture, int side);
 
-// Decodes the lump; throws Refusal naming `where` when the bytes are not a
-// picture of that kind, are truncated, or are a PCX of another depth.
+// The picture of `width` by `height` indices, row after row from `at`,
+// kept at most `side` a side: read a part of rows at a time, so that no
+// more than the kept picture and one part is ever held.
+KeptPicture ReadKeptRows(const ReadBytesAt& read, std::uint64_t at, int width,
+                         int height, int side);
+
+// Reads the picture of a lump (or file) of `length` bytes that `read`
+// reads, kept at most `side` a side: the header first (kPictureHeaderBytes,
+// or the whole lump when it is shorter), then only as many bytes as the
+// picture needs, a part at a time (a PCX's runs decoded as they come).
+// Throws Refusal naming `where` when the header is not such a picture's,
+// when the bytes are truncated or a PCX of another depth, and one that says
+// "too large" when the picture is beyond the caps above. An .lmp or .wal
+// header beyond them whose rows the lump does not hold is taken for bytes
+// that are not a picture.
+KeptPicture ReadKeptPicture(const ReadBytesAt& read, std::uint64_t length,
+                            PictureKind kind, int side,
+                            const std::string& where);
+// The same, whole.
+Picture ReadPicture(const ReadBytesAt& read, std::uint64_t length,
+                    PictureKind kind, const std::string& where);
+
+// The picture of `bytes`, a whole lump, as ReadPicture reads it.
 Picture DecodePicture(const std::string& bytes, PictureKind kind,
                       const std::string& where);
 
-// The picture of the lump `entry` of the archive at `path`, its header read
-// first and then the lump only as far as the picture needs; throws Refusal
-// naming `where` as PictureBytesNeeded and DecodePicture do, or the
-// archive when it cannot be read.
-Picture ReadPictureLump(const std::string& path, const PakEntry& entry,
-                        PictureKind kind, const std::string& where);
+// The picture of the lump `entry` of the archive at `path`, kept at most
+// `side` a side, read as ReadKeptPicture reads it; throws Refusal naming
+// `where` as that does, or the archive when it cannot be read.
+KeptPicture ReadPictureLump(const std::string& path, const PakEntry& entry,
+                            PictureKind kind, int side,
+                            const std::string& where);
 
 // Mip level `level` (0 to 3) of the picture: every 2^level-th pixel of
 // every 2^level-th row, at least one of each, as the games' textures store

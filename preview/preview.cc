@@ -27,6 +27,8 @@
 #include "preview/world_textures.h"
 #include "settings/command_line.h"
 #include "settings/game.h"
+#include "settings/quake2_engine.h"
+#include "settings/renderer_patch.h"
 #include "settings/settings.h"
 
 namespace lumafix::preview {
@@ -35,7 +37,7 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: lumafix-preview [SETTINGS] [--picture LUMP] [--map NAME]\n"
-    "                       [--sheet] [-o FILE]\n"
+    "                       [--engine NAME] [--sheet] [-o FILE]\n"
     "Shows what lumafix would do, and installs nothing: writes a PNG with the\n"
     "game's picture and up to 12 of its wall textures, stock and brightened,\n"
     "both palettes and the transform's curve, and prints a few figures. Run\n"
@@ -50,6 +52,10 @@ constexpr char kUsage[] =
     "                  for Quake 2 the folder of textures (e1u2); without\n"
     "                  it start, e1m1 or demo1, else the first map (e1u1,\n"
     "                  else the first folder)\n"
+    "  --engine NAME   for Quake 2, the engine you play with, as for\n"
+    "                  lumafix: original, yamagi or q2pro; without it, the\n"
+    "                  one the folder above tells, else the original. The\n"
+    "                  picture is drawn as the original engine draws it\n"
     "  --sheet         a contact sheet instead: the picture under nine\n"
     "                  settings around these (intensity x .75, x 1, x 1.25;\n"
     "                  gamma -.1, +0, +.1), each under the lumafix\n"
@@ -65,6 +71,7 @@ struct Request {
   std::optional<std::string> picture;
   std::optional<std::string> map;
   std::optional<std::string> output;
+  std::optional<Quake2Engine> engine;
   bool sheet = false;
 };
 
@@ -78,6 +85,20 @@ Request ParseArguments(const std::vector<std::string>& arguments) {
     if (argument == "--sheet") {
       if (request.sheet) throw UsageError(argument + " given twice");
       request.sheet = true;
+      continue;
+    }
+    // --engine NAME or --engine=NAME, as lumafix takes it.
+    if (argument == "--engine" || argument.starts_with("--engine=")) {
+      if (request.engine) throw UsageError("--engine given twice");
+      const bool joined = argument != "--engine";
+      if (!joined && i + 1 == arguments.size()) {
+        throw UsageError(argument + " needs a value");
+      }
+      request.engine =
+          EngineOfOption(joined ? argument.substr(9) : arguments[++i]);
+      if (!request.engine) {
+        throw UsageError("--engine takes original, yamagi or q2pro");
+      }
       continue;
     }
     if (!picture && !map && !output) {
@@ -146,16 +167,24 @@ FoundPicture ReadLooseFile(const std::string& path, PictureKind kind) {
   try {
     File file = OpenPathReadOnly(path);
     const auto length = static_cast<std::uint64_t>(FileLength(file));
-    const auto read = [&](std::size_t count) {
-      const std::vector<std::uint8_t> bytes = ReadBytes(
-          file, 1,
-          static_cast<std::size_t>(std::min<std::uint64_t>(count, length)));
+    const auto read = [&](std::uint64_t offset, std::size_t count) {
+      const std::vector<std::uint8_t> bytes =
+          ReadBytes(file, static_cast<Position>(offset) + 1, count);
       return std::string(bytes.begin(), bytes.end());
     };
     return {ReadPicture(read, length, kind, path), "the loose file " + path};
   } catch (const RunError& error) {
     throw Refusal(path + ": cannot be read (" + error.reason() + ")");
   }
+}
+
+// The entry of `lump` in the archive at `path`, when it holds it.
+std::optional<PakEntry> FindEntry(const std::string& path,
+                                  const std::string& lump) {
+  for (PakEntry& entry : ReadPakDirectory(path)) {
+    if (SameNameIgnoringCase(entry.name, lump)) return std::move(entry);
+  }
+  return std::nullopt;
 }
 
 // The lump as the game loads it: from the first of `archives` (the game's,
@@ -171,11 +200,13 @@ std::optional<FoundPicture> FindPicture(
                   ".wal)");
   }
   for (const std::string& path : archives) {
-    for (const PakEntry& entry : ReadPakDirectory(path)) {
-      if (!SameNameIgnoringCase(entry.name, lump)) continue;
-      return FoundPicture{
-          ReadPictureLump(path, entry, *kind, lump + " in " + path), path};
-    }
+    // The directory is let go before the picture is read.
+    const std::optional<PakEntry> entry = FindEntry(path, lump);
+    if (!entry) continue;
+    return FoundPicture{ReadPictureLump(path, *entry, *kind, kWholePicture,
+                                        lump + " in " + path)
+                            .picture,
+                        path};
   }
   const std::optional<std::string> loose = LooseFilePath(here, lump);
   if (!loose || KindOfPath(*loose) == PathKind::kMissing) return std::nullopt;
@@ -216,16 +247,26 @@ std::string PictureWords(const std::string& lump,
          SizeText(found->picture.width, found->picture.height);
 }
 
-// The game's own wall textures; what cannot be read is named and left out.
+// The game's own wall textures; what cannot be read is left out, and named
+// by PrintSkipped.
 WorldTextures FindWalls(const std::vector<std::string>& archives,
-                        const Settings& settings, const Request& request,
-                        std::ostream& err) {
-  WorldTextures walls =
-      FindWorldTextures(archives, FactsOf(settings.game), request.map);
-  for (const std::string& line : walls.skipped) {
-    err << "lumafix-preview: " << line << "\n";
+                        const Settings& settings, const Request& request) {
+  return FindWorldTextures(archives, FactsOf(settings.game), request.map);
+}
+
+// The lines that name what was left out: the first few, then how many more
+// there were, so that an archive of thousands of broken maps takes a line
+// or two of the screen and not thousands.
+constexpr std::size_t kSkippedLinesShown = 3;
+void PrintSkipped(const WorldTextures& walls, std::ostream& err) {
+  const std::vector<std::string>& skipped = walls.skipped;
+  for (std::size_t i = 0; i < skipped.size() && i < kSkippedLinesShown; ++i) {
+    err << "lumafix-preview: " << skipped[i] << "\n";
   }
-  return walls;
+  if (skipped.size() > kSkippedLinesShown) {
+    err << "lumafix-preview: and " << skipped.size() - kSkippedLinesShown
+        << " more skipped\n";
+  }
 }
 
 void WritePng(const std::string& output, const std::string& png) {
@@ -234,6 +275,24 @@ void WritePng(const std::string& output, const std::string& png) {
   } catch (const RunError& error) {
     throw Refusal(output + ": cannot be written (" + error.reason() + ")");
   }
+}
+
+// The Quake 2 engine the player runs, as lumafix takes it: the one
+// --engine names, else the one the folder above the game's tells, else the
+// original. Only Quake 2 looks at the folder above.
+const EngineFacts& EngineFor(const Request& request, const Directory& here,
+                             const Settings& settings) {
+  if (request.engine) return FactsOf(*request.engine);
+  if (!FactsOf(settings.game).quake2_rules) {
+    return FactsOf(Quake2Engine::kOriginal);
+  }
+  Directory parent;
+  try {
+    parent = Directory::Read(kRendererDirectory);
+  } catch (const RunError&) {
+    // A folder above that cannot be read tells no engine.
+  }
+  return FactsOf(ChooseQuake2Engine(std::nullopt, parent, here).engine);
 }
 
 // The contact sheet of the settings around `settings`: written first, then
@@ -249,15 +308,25 @@ void Sheet(const Request& request, const Directory& here, File& data,
       LumpNameOf(request.picture.value_or(DefaultPicture(settings.game)));
   const std::vector<std::string> archives =
       GameArchivesInSearchOrder(here, tiles->own_archive);
-  const std::optional<FoundPicture> found = FindPicture(here, lump, archives);
-  const Picture palette = found ? Picture{} : PalettePicture();
-  const WorldTextures walls = FindWalls(archives, settings, request, err);
-  const SheetContent content{
-      *tiles, settings, found ? found->picture : palette,
-      PictureWords(lump, found) +
-          (found ? "" : ": the tiles show the palette, 16 entries a row"),
-      walls};
-  WritePng(output, EncodePng(DrawContactSheet(content)));
+  // The walls first: the archives' directories they read are let go
+  // before the picture is read and held.
+  const WorldTextures walls = FindWalls(archives, settings, request);
+  Canvas sheet;
+  {
+    const std::optional<FoundPicture> found = FindPicture(here, lump, archives);
+    PrintSkipped(walls, err);
+    const Picture palette = found ? Picture{} : PalettePicture();
+    const SheetContent content{
+        *tiles,
+        settings,
+        EngineFor(request, here, settings),
+        found ? found->picture : palette,
+        PictureWords(lump, found) +
+            (found ? "" : ": the tiles show the palette, 16 colours a row"),
+        walls};
+    sheet = DrawContactSheet(content);
+  }  // The picture is let go before the PNG is made.
+  WritePng(output, EncodePng(sheet));
   for (const SheetTile& tile : tiles->tiles) out << tile.command << "\n";
   out << "Wrote " << output << "\n";
 }
@@ -315,20 +384,27 @@ void Preview(const Request& request, std::ostream& out, std::ostream& err) {
       LumpNameOf(request.picture.value_or(DefaultPicture(settings.game)));
   const std::vector<std::string> archives =
       GameArchivesInSearchOrder(here, patch->own_archive);
-  const std::optional<FoundPicture> found = FindPicture(here, lump, archives);
-  const Picture* picture = found ? &found->picture : nullptr;
-
-  const WorldTextures walls = FindWalls(archives, settings, request, err);
-
-  // The picture shows the lines the program prints.
-  const std::string picture_line =
-      "Picture: " + PictureWords(lump, found) +
-      (picture ? "" : "; the palettes and the plot are drawn alone") + "\n";
-  const std::string lines = FiguresText(settings, stock, bright) +
-                            picture_line + TexturesLine(walls) + "\n";
-  out << lines;
-  const PreviewText text = TextOfLines(lines);
-  WritePng(output, EncodePng(DrawPreview(picture, walls, stock, bright, text)));
+  const WorldTextures walls = FindWalls(archives, settings, request);
+  Canvas preview;
+  {
+    const std::optional<FoundPicture> found = FindPicture(here, lump, archives);
+    PrintSkipped(walls, err);
+    const Picture* picture = found ? &found->picture : nullptr;
+    // The picture shows the lines the program prints.
+    const std::string picture_line =
+        "Picture: " + PictureWords(lump, found) +
+        (picture ? "" : "; the palettes and the plot are drawn alone") + "\n";
+    const std::string lines =
+        FiguresText(settings, EngineFor(request, here, settings), stock,
+                    bright) +
+        picture_line + TexturesLine(walls) + "\n";
+    out << lines;
+    PreviewText text = TextOfLines(lines);
+    if (request.picture) text.picture_name = lump;
+    preview =
+        DrawPreview(picture, walls, PalettesFor(stock, bright, settings), text);
+  }  // The picture is let go before the PNG is made.
+  WritePng(output, EncodePng(preview));
   out << "Wrote " << output << "\n";
 }
 

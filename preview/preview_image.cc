@@ -79,23 +79,6 @@ void AppendToString(void* context, void* data, int size) {
 
 }  // namespace
 
-void DrawScaledPicture(Canvas& canvas, const Picture& picture,
-                       const PaletteBytes& palette, PictureScale scale, int x,
-                       int y) {
-  const int width = scale.Shown(picture.width);
-  const int height = scale.Shown(picture.height);
-  const auto stride = static_cast<std::size_t>(picture.width);
-  for (int row = 0; row < height; ++row) {
-    const auto from =
-        static_cast<std::size_t>(scale.SourceOf(row, picture.height)) * stride;
-    for (int column = 0; column < width; ++column) {
-      const auto at = from + static_cast<std::size_t>(
-                                 scale.SourceOf(column, picture.width));
-      canvas.Set(x + column, y + row, EntryOf(palette, picture.indices[at]));
-    }
-  }
-}
-
 long LargestEmptyArea(const Canvas& canvas) {
   std::vector<bool> filled(static_cast<std::size_t>(canvas.width) *
                            static_cast<std::size_t>(canvas.height));
@@ -113,11 +96,6 @@ Rgb FrameFor(Rgb swatch) {
   return luma > 128 * 1000 ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
 }
 
-Rgb EntryOf(const PaletteBytes& palette, int index) {
-  const auto at = static_cast<std::size_t>(3 * index);
-  return {palette[at], palette[at + 1], palette[at + 2]};
-}
-
 bool NewlyAt255(const PaletteBytes& stock, const PaletteBytes& bright,
                 int index) {
   for (int channel = 0; channel < 3; ++channel) {
@@ -127,26 +105,32 @@ bool NewlyAt255(const PaletteBytes& stock, const PaletteBytes& bright,
   return false;
 }
 
+PreviewPalettes PalettesFor(const PaletteBytes& stock,
+                            const PaletteBytes& bright,
+                            const Settings& settings) {
+  return {stock, bright, ShownStock(stock, settings),
+          ShownBrightened(bright, settings)};
+}
+
 Canvas DrawPreview(const Picture* picture, const WorldTextures& textures,
-                   const PaletteBytes& stock, const PaletteBytes& bright,
-                   const PreviewText& text) {
+                   const PreviewPalettes& palettes, const PreviewText& text) {
+  const PaletteBytes& stock = palettes.stock;
+  const PaletteBytes& bright = palettes.bright;
   const PreviewLayout layout = LayoutFor(picture, textures, text);
-  Canvas canvas;
-  canvas.width = layout.width;
-  canvas.height = layout.height;
-  canvas.rgb.resize(3 * static_cast<std::size_t>(layout.width) *
-                    static_cast<std::size_t>(layout.height));
-  Fill(canvas, 0, 0, layout.width, layout.height, kBackground);
+  Canvas canvas = BlankCanvas(layout.width, layout.height);
   if (picture != nullptr) {
-    DrawScaledPicture(canvas, *picture, stock, layout.picture_scale,
-                      layout.stock_picture_x, layout.picture_y);
-    DrawScaledPicture(canvas, *picture, bright, layout.picture_scale,
-                      layout.bright_picture_x, layout.picture_y);
+    DrawScaledPicture(canvas, *picture, palettes.stock_shown.pictures,
+                      layout.picture_scale, layout.stock_picture_x,
+                      layout.picture_y);
+    DrawScaledPicture(canvas, *picture, palettes.bright_shown.pictures,
+                      layout.picture_scale, layout.bright_picture_x,
+                      layout.picture_y);
   }
   DrawGrid(canvas, stock, nullptr, layout.stock_grid_x, layout.stock_grid_y);
   DrawGrid(canvas, bright, &stock, layout.bright_grid_x, layout.bright_grid_y);
   DrawPlot(canvas, stock, bright, layout.plot_x, layout.plot_y);
-  DrawTextureBlock(canvas, layout.texture_block, textures, stock, bright,
+  DrawTextureBlock(canvas, layout.texture_block, textures,
+                   palettes.stock_shown.walls, palettes.bright_shown.walls,
                    layout.texture_x, layout.texture_y);
   for (const Label& label : LabelsOf(layout)) {
     DrawText(canvas, label.x, label.y, label.words, PreviewLayout::kTextScale,

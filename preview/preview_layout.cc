@@ -34,6 +34,19 @@ int Height(const std::vector<std::string>& lines) {
   return static_cast<int>(lines.size()) * L::kLine;
 }
 
+// The width of the widest word of `text`, which no line break can make
+// narrower.
+int WidestWord(std::string_view text) {
+  int widest = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    widest = std::max(
+        widest, TextWidth(text.substr(start, end - start), L::kTextScale));
+    start = end + 1;
+  }
+  return widest;
+}
+
 // The boxes that hold something, for the search of empty areas.
 std::vector<Box> Contents(const PreviewLayout& layout,
                           const WorldTextures& textures) {
@@ -216,14 +229,7 @@ std::vector<int> BlockWidths(const WorldTextures& textures) {
     const TexturePlace& place = narrowest.places[i];
     width = std::max(width, PlaceEnd(place, shown[i]) - place.label_x);
   }
-  const std::string label = TextureBlockLabel(textures);
-  for (std::size_t start = 0; start < label.size();) {
-    const std::size_t end = std::min(label.find(' ', start), label.size());
-    width = std::max(
-        width, TextWidth(std::string_view(label).substr(start, end - start),
-                         L::kTextScale));
-    start = end + 1;
-  }
+  width = std::max(width, WidestWord(TextureBlockLabel(textures)));
   std::vector<int> widths;
   while (widths.size() < kMostWidths) {
     widths.push_back(width);
@@ -256,10 +262,23 @@ PreviewLayout Arrange(const Arrangement& arrangement, const Parts& parts) {
     layout.picture_scale = arrangement.scale;
     layout.picture_width = arrangement.scale.Shown(parts.picture->width);
     layout.picture_height = arrangement.scale.Shown(parts.picture->height);
-    slot = std::max(layout.picture_width,
-                    TextWidth(kBrightLabel, L::kTextScale) + L::kGap / 2);
+    // Each label on as many lines as the picture's width takes, no word
+    // broken.
+    const std::string stock = StockLabel(parts.text.picture_name);
+    const std::string bright = BrightLabel(parts.text.picture_name);
+    slot =
+        std::max(layout.picture_width,
+                 std::max(WidestWord(stock), WidestWord(bright)) + L::kGap / 2);
+    layout.stock_picture_label = WrapToWidth({stock}, slot, L::kTextScale);
+    layout.bright_picture_label = WrapToWidth({bright}, slot, L::kTextScale);
+    layout.picture_label_height =
+        Height(layout.stock_picture_label.size() >
+                       layout.bright_picture_label.size()
+                   ? layout.stock_picture_label
+                   : layout.bright_picture_label) +
+        kLabelled - L::kLine;
     band_width = 2 * slot + L::kGap;
-    band_height = kLabelled + layout.picture_height;
+    band_height = layout.picture_label_height + layout.picture_height;
   }
   const int gap = parts.picture != nullptr ? L::kGap : 0;
   // Without textures the block takes no place: its one line is among the
@@ -305,7 +324,7 @@ PreviewLayout Arrange(const Arrangement& arrangement, const Parts& parts) {
                          ? top + (inner_height - rest_height) / 2
                          : top;
   const auto place_band = [&](int x, int y) {
-    layout.picture_y = y + kLabelled;
+    layout.picture_y = y + layout.picture_label_height;
     layout.stock_picture_x = x;
     layout.bright_picture_x = x + slot + L::kGap;
   };
@@ -325,7 +344,9 @@ PreviewLayout Arrange(const Arrangement& arrangement, const Parts& parts) {
     }
   }
   if (has_block && at == TexturesAt::kBelow) {
-    layout.texture_x = rest_x;
+    // Below the rest, in the middle of its width: what a narrow block
+    // leaves empty is split to its two sides.
+    layout.texture_x = rest_x + (inner_width - block.width) / 2;
     layout.texture_y = top + rest_height + L::kGap;
   } else if (has_block && at == TexturesAt::kBeside) {
     layout.texture_x = rest_x + rest_width + L::kGap;
@@ -376,31 +397,52 @@ std::vector<Arrangement> ArrangementsFor(const Parts& parts) {
 
 PreviewLayout LayoutFor(const Picture* picture, const WorldTextures& textures,
                         const PreviewText& text) {
-  // Of the layouts whose largest empty area is well below a tenth of the
-  // canvas, the smallest canvas; without one, the least empty layout. The
-  // canvases are judged from the smallest up, so that the search for empty
-  // areas stops at the first that passes.
+  // Of the layouts that fit a player's screen and whose largest empty area
+  // is below a tenth of the canvas, the smallest canvas; else, of those
+  // whose largest empty area is well below a tenth, the smallest canvas;
+  // without one, the least empty layout. A canvas that fits the screen may
+  // leave a little more empty than one that does not: a picture an image
+  // viewer scales down is worse than a few more empty pixels. The canvases
+  // are judged from the smallest up, so that the search for empty areas
+  // stops at the first that fits and passes.
   constexpr double kWellBelow = 0.075;
+  constexpr double kBelowWhereItFits = 0.095;
   const Parts parts{picture, textures, text};
   const std::vector<Arrangement> arrangements = ArrangementsFor(parts);
   std::vector<std::pair<long, std::size_t>> by_area;
+  std::vector<bool> fits(arrangements.size());
   for (std::size_t i = 0; i < arrangements.size(); ++i) {
     const PreviewLayout layout = Arrange(arrangements[i], parts);
     by_area.emplace_back(static_cast<long>(layout.width) * layout.height, i);
+    fits[i] = FitsTheScreen(layout.width, layout.height);
   }
   std::sort(by_area.begin(), by_area.end());
-  PreviewLayout best;
-  double best_share = 2;
+  // Each layout's empty share, judged once.
+  std::vector<double> shares(arrangements.size(), -1);
+  const auto share_of = [&](std::size_t i) {
+    if (shares[i] < 0) {
+      shares[i] = EmptyShare(Arrange(arrangements[i], parts), textures);
+    }
+    return shares[i];
+  };
   for (const auto& [area, i] : by_area) {
-    PreviewLayout layout = Arrange(arrangements[i], parts);
-    const double share = EmptyShare(layout, textures);
-    if (share < kWellBelow) return layout;
-    if (share < best_share) {
-      best = std::move(layout);
-      best_share = share;
+    if (fits[i] && share_of(i) < kBelowWhereItFits) {
+      return Arrange(arrangements[i], parts);
     }
   }
-  return best;
+  std::size_t least_empty = by_area.front().second;
+  for (const auto& [area, i] : by_area) {
+    if (share_of(i) < kWellBelow) return Arrange(arrangements[i], parts);
+    if (share_of(i) < share_of(least_empty)) least_empty = i;
+  }
+  return Arrange(arrangements[least_empty], parts);
+}
+
+std::string StockLabel(std::string_view part) {
+  return std::string(part) + ": stock";
+}
+std::string BrightLabel(std::string_view part) {
+  return std::string(part) + ": brightened";
 }
 
 std::vector<Label> LabelsOf(const PreviewLayout& layout) {
@@ -412,19 +454,21 @@ std::vector<Label> LabelsOf(const PreviewLayout& layout) {
   };
   lines(layout.title_x, layout.title_y, layout.title_lines);
   if (layout.has_picture) {
-    labels.push_back(
-        {layout.stock_picture_x, layout.picture_y - kLabelled, kStockLabel});
-    labels.push_back(
-        {layout.bright_picture_x, layout.picture_y - kLabelled, kBrightLabel});
+    const int labels_y = layout.picture_y - layout.picture_label_height;
+    lines(layout.stock_picture_x, labels_y, layout.stock_picture_label);
+    lines(layout.bright_picture_x, labels_y, layout.bright_picture_label);
   }
-  labels.push_back(
-      {layout.stock_grid_x, layout.stock_grid_y - kLabelled, kStockLabel});
-  labels.push_back(
-      {layout.bright_grid_x, layout.bright_grid_y - kLabelled, kBrightLabel});
+  labels.push_back({layout.stock_grid_x, layout.stock_grid_y - kLabelled,
+                    StockLabel(kPalette)});
+  labels.push_back({layout.bright_grid_x, layout.bright_grid_y - kLabelled,
+                    BrightLabel(kPalette)});
   const int marks_x = layout.plot_x - kAxisMarks;
   labels.push_back({marks_x, layout.plot_y - kLabelled, kYAxisLabel});
   labels.push_back({marks_x, layout.plot_y, "255"});
-  labels.push_back({marks_x, layout.plot_y + L::kPlot - L::kLine, "0"});
+  // The y axis's 0 stands on the x axis: its glyph's foot on the plot's
+  // bottom edge.
+  labels.push_back(
+      {marks_x, layout.plot_y + L::kPlot - kBaselineRows * L::kTextScale, "0"});
   const int marks_y = layout.plot_y + L::kPlot + 4;
   labels.push_back({layout.plot_x, marks_y, "0"});
   labels.push_back({layout.plot_x + L::kPlot - TextWidth("255", L::kTextScale),

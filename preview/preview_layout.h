@@ -11,17 +11,23 @@
 #include <vector>
 
 #include "preview/bitmap_font.h"
+#include "preview/drawing.h"
 #include "preview/picture.h"
 #include "preview/texture_block.h"
 #include "preview/world_textures.h"
 
 namespace lumafix {
 
-// The words on the picture: a title line (the game and its settings), and
-// the lines of figures the program prints.
+// What the game's picture is called over it, when no other is named.
+inline constexpr const char* kConsolePicture = "Console picture";
+
+// The words on the picture: a title line (the game and its settings), the
+// lines of figures the program prints, and what the game's picture is
+// (kConsolePicture, or the lump --picture names).
 struct PreviewText {
   std::string title;
   std::vector<std::string> figures;
+  std::string picture_name = kConsolePicture;
 };
 
 // The text of lines as the program prints them, each ending in "\n": the
@@ -47,15 +53,18 @@ struct PreviewLayout {
   // The plot: 256 by 256 values, each drawn as a square of kPlotScale.
   static constexpr int kPlotScale = 2;
   static constexpr int kPlot = 256 * kPlotScale;
-  // The words, at twice the font's size, a line apart: a line of text is
-  // kLine high, its glyphs' ink kInk of it.
-  static constexpr int kTextScale = 2;
-  static constexpr int kLine = kCellHeight * kTextScale;
-  static constexpr int kInk = kGlyphHeight * kTextScale;
+  // The words (drawing's kTextScale, kTextLine, kTextInk).
+  static constexpr int kTextScale = lumafix::kTextScale;
+  static constexpr int kLine = kTextLine;
+  static constexpr int kInk = kTextInk;
   // A label over a part, and the space below it: the label's top is this
   // far above the part.
   static constexpr int kLabelled = kLine + 4;
   bool has_picture = false;
+  // The labels over the game's picture, stock and brightened, broken into
+  // lines that fit its width, and the height they take above it.
+  std::vector<std::string> stock_picture_label, bright_picture_label;
+  int picture_label_height = 0;
   PictureScale picture_scale;                 // of the game's picture
   int picture_width = 0, picture_height = 0;  // as drawn
   int picture_y = 0, stock_picture_x = 0, bright_picture_x = 0;
@@ -76,23 +85,35 @@ struct PreviewLayout {
   int width = 0, height = 0;
 };
 
+// A player's screen: a picture that fits it is shown at its own size,
+// where an image viewer scales a larger one down, and the small font with
+// it, until the words cannot be read.
+inline constexpr int kScreenWidth = 1920;
+inline constexpr int kScreenHeight = 1080;
+inline bool FitsTheScreen(int width, int height) {
+  return width <= kScreenWidth && height <= kScreenHeight;
+}
+
 // The layout for the picture (null when there is none), the textures and
 // the words: of the arrangements, the picture's scales and the widths the
-// texture block may take, the smallest canvas whose largest empty area is
-// well below a tenth of it.
+// texture block may take, the smallest canvas that fits the screen with no
+// empty area near a tenth of it; where none does, the smallest canvas
+// whose largest empty area is well below a tenth of it.
 PreviewLayout LayoutFor(const Picture* picture, const WorldTextures& textures,
                         const PreviewText& text);
 
-// The labels, as the picture shows them.
-inline constexpr const char* kStockLabel = "stock";
-inline constexpr const char* kBrightLabel = "brightened";
+// The labels, as the picture shows them: each part named for what it is,
+// the game's picture and the palette each stock and brightened.
+std::string StockLabel(std::string_view part);
+std::string BrightLabel(std::string_view part);
+inline constexpr const char* kPalette = "Palette";
 inline constexpr const char* kFrameLegend =
     "A framed swatch has reached 255 in a channel it had not reached.";
 inline constexpr const char* kPlotLegend =
-    "Plot: each entry's red, green and blue, stock value across, new value "
-    "up; grey is no change.";
+    "Plot: each colour's red, green and blue, stock value across, "
+    "brightened value up; grey is no change.";
 inline constexpr const char* kXAxisLabel = "stock value";
-inline constexpr const char* kYAxisLabel = "new value";
+inline constexpr const char* kYAxisLabel = "Plot: brightened value";
 
 // A line of words and where its top left corner goes.
 struct Label {

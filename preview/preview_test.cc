@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include "preview/texture_block.h"
 #include "preview/world_textures.h"
 #include "settings/game.h"
+#include "settings/quake2_engine.h"
 #include "settings/settings.h"
 #include "tests/decoded_png.h"
 #include "tests/test_helpers.h"
@@ -32,6 +34,8 @@
 
 namespace lumafix::preview {
 namespace {
+
+const EngineFacts& kOriginal = FactsOf(Quake2Engine::kOriginal);
 
 using lumafix::testing::Decode;
 using lumafix::testing::Image;
@@ -164,23 +168,43 @@ BesideLumafix PreviewBesideLumafix(const TempDir& dir, double game,
   return both;
 }
 
+// Index `index` of `palette` as the game shows it on a picture (intensity
+// 1) or a wall: the palette itself for Quake 1 and Hexen 2; for Quake 2 as
+// its original engine draws, each channel v lit to min(255, v x intensity)
+// and then through its gamma table, 255 x ((v + .5) / 255.5)^gamma + .5
+// truncated.
+Rgb AsShown(const PaletteBytes& palette, int index, double game, double gamma,
+            double intensity) {
+  const Rgb entry = EntryOf(palette, index);
+  if (game != 2) return entry;
+  const auto channel = [&](std::uint8_t v) {
+    const int lit = std::min(255, static_cast<int>(v * intensity));
+    const double shown = 255 * std::pow((lit + 0.5) / 255.5, gamma) + 0.5;
+    return static_cast<std::uint8_t>(std::min(255, static_cast<int>(shown)));
+  };
+  return {channel(entry.red), channel(entry.green), channel(entry.blue)};
+}
+
 // For each game: the palette of the preview is the palette lumafix writes
-// into its archive with the same settings, and the PNG shows it.
+// into its archive with the same settings, and the PNG shows it; the
+// game's picture is drawn as the game shows it (Quake 2 through its
+// engine's gamma).
 TEST(PreviewTest, ShowsThePaletteLumafixWrites) {
   struct Case {
     double game;
     const char* settings;
+    double gamma;
     const char* title;
   } cases[] = {
-      {1, "#q1,1,0,1,2,.8,1,1",
+      {1, "#q1,1,0,1,2,.8,1,1", 0.8,
        "Quake 1 \u00B7 intensity 2 \u00B7 gamma .8 \u00B7 allowsat 1 (no) "
        "\u00B7 "
        "fullbrights brightened"},
-      {2, "#q2,2,0,2,2,.8,1,0",
-       "Quake 2 \u00B7 ref_gl.dll left alone \u00B7 gl_modulate 2 \u00B7 "
-       "intensity 2 "
-       "\u00B7 gamma .8 \u00B7 allowsat 1 (no) \u00B7 fullbrights left alone"},
-      {3, "#h2,3,0,1,1.7,.9,2,0",
+      {2, "#q2,2,0,2,2,.8,1,0", 0.8,
+       "Quake 2 \u00B7 original engine: vid_gamma .8, gl_modulate 2 in "
+       "config.cfg, ref_gl.dll left alone \u00B7 intensity 2 \u00B7 gamma .8 "
+       "\u00B7 allowsat 1 (no) \u00B7 fullbrights left alone"},
+      {3, "#h2,3,0,1,1.7,.9,2,0", 0.9,
        "Hexen 2 \u00B7 intensity 1.7 \u00B7 gamma .9 \u00B7 allowsat 2 "
        "(little) \u00B7 "
        "fullbrights left alone"},
@@ -226,11 +250,11 @@ TEST(PreviewTest, ShowsThePaletteLumafixWrites) {
       for (const int dx : {0, scale - 1}) {
         EXPECT_EQ(image.At(layout.stock_picture_x + scale * px + dx,
                            layout.picture_y + scale * py + dx),
-                  EntryOf(stock, index))
+                  AsShown(stock, index, c.game, 1, 1))
             << c.game << " picture " << px << "," << py;
         EXPECT_EQ(image.At(layout.bright_picture_x + scale * px + dx,
                            layout.picture_y + scale * py + dx),
-                  EntryOf(written, index))
+                  AsShown(written, index, c.game, c.gamma, 1))
             << c.game << " picture " << px << "," << py;
       }
     }
@@ -251,16 +275,45 @@ TEST(PreviewTest, ShowsThePaletteLumafixWrites) {
       title += (i == 0 ? "" : " ") + line;
     }
     EXPECT_EQ(title, c.title);
+    // Each part named for what it is: the game's picture (its labels
+    // broken to its width), the palettes, the plot.
+    const auto joined = [](const std::vector<std::string>& lines) {
+      std::string words;
+      for (const std::string& line : lines) {
+        words += (words.empty() ? "" : " ") + line;
+      }
+      return words;
+    };
+    EXPECT_EQ(joined(layout.stock_picture_label), "Console picture: stock");
+    EXPECT_EQ(joined(layout.bright_picture_label),
+              "Console picture: brightened");
+    for (const auto& [x, label] :
+         {std::pair{layout.stock_picture_x, layout.stock_picture_label},
+          std::pair{layout.bright_picture_x, layout.bright_picture_label}}) {
+      for (std::size_t i = 0; i < label.size(); ++i) {
+        EXPECT_TRUE(shows(x,
+                          layout.picture_y - layout.picture_label_height +
+                              static_cast<int>(i) * PreviewLayout::kLine,
+                          label[i]))
+            << c.game << " " << label[i];
+      }
+    }
     for (const auto& [x, y, words] :
-         {std::tuple{layout.stock_picture_x, layout.picture_y, "stock"},
-          std::tuple{layout.bright_picture_x, layout.picture_y, "brightened"},
-          std::tuple{layout.stock_grid_x, layout.stock_grid_y, "stock"},
+         {std::tuple{layout.stock_grid_x, layout.stock_grid_y,
+                     "Palette: stock"},
           std::tuple{layout.bright_grid_x, layout.bright_grid_y,
-                     "brightened"}}) {
+                     "Palette: brightened"}}) {
       EXPECT_TRUE(shows(x, y - kAbove, words)) << c.game << " " << words;
     }
     const int marks = layout.plot_x - (TextWidth("255", 2) + 6);
-    EXPECT_TRUE(shows(marks, layout.plot_y - kAbove, "new value")) << c.game;
+    EXPECT_TRUE(shows(marks, layout.plot_y - kAbove, "Plot: brightened value"))
+        << c.game;
+    // The y axis's 0 stands on the x axis, its foot on the plot's bottom.
+    EXPECT_TRUE(shows(marks,
+                      layout.plot_y + PreviewLayout::kPlot -
+                          kBaselineRows * PreviewLayout::kTextScale,
+                      "0"))
+        << c.game;
     EXPECT_TRUE(shows(marks, layout.plot_y, "255")) << c.game;
     EXPECT_TRUE(
         shows(layout.plot_x, layout.plot_y + PreviewLayout::kPlot + 4, "0"))
@@ -271,7 +324,7 @@ TEST(PreviewTest, ShowsThePaletteLumafixWrites) {
     // And the figures as printed.
     EXPECT_NE(
         std::find(layout.text_lines.begin(), layout.text_lines.end(),
-                  "Pure white entries: " +
+                  "Pure white colours: " +
                       std::to_string(FiguresOf(stock).white) + " stock, " +
                       std::to_string(FiguresOf(written).white) + " brightened"),
         layout.text_lines.end())
@@ -320,16 +373,21 @@ GameTextures TexturesOf(double game) {
 }
 
 // For each game, the PNG of a whole run shows each of the game's textures
-// in the stock palette and in the palette lumafix writes, pixel by pixel,
-// where the layout puts them, under their names and the block's label.
+// in the stock palette and in the palette lumafix writes, as the game
+// shows them (Quake 2 lit by its renderer's intensity, 2 where lumafix
+// leaves the renderer alone and as the game ships, then through its
+// engine's gamma), pixel by pixel, where the layout puts them, under their
+// names and the block's label.
 TEST(PreviewTest, ShowsTheGamesTexturesStockAndBrightened) {
   const struct {
     double game;
     const char* settings;
+    double gamma, intensity;
   } cases[] = {
-      {1, "#q1,1,0,1,2,.8,1,1"},
-      {2, "#q2,2,0,2,2,.8,1,1"},
-      {3, "#h2,3,0,1,1.7,.9,2,1"},
+      {1, "#q1,1,0,1,2,.8,1,1", 0.8, 1},
+      {2, "#q2,2,0,2,2,.8,1,1", 0.8, 2},
+      {2, "#q2,2,1.5,2,2,.7,1,1", 0.7, 1.5},
+      {3, "#h2,3,0,1,1.7,.9,2,1", 0.9, 1},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -351,11 +409,16 @@ TEST(PreviewTest, ShowsTheGamesTexturesStockAndBrightened) {
     ASSERT_EQ(block.places.size(), 3u) << c.game;
     const int x0 = layout.texture_x;
     const int y0 = layout.texture_y;
-    EXPECT_TRUE(ShowsText(image, x0, y0, block.label_lines[0])) << c.game;
-    EXPECT_EQ(
-        block.label_lines[0].rfind("Textures of " + textures.shown.source, 0),
-        0u)
-        << block.label_lines[0];
+    std::string label;
+    for (std::size_t i = 0; i < block.label_lines.size(); ++i) {
+      EXPECT_TRUE(ShowsText(image, x0,
+                            y0 + static_cast<int>(i) * PreviewLayout::kLine,
+                            block.label_lines[i]))
+          << c.game << " " << block.label_lines[i];
+      label += (i == 0 ? "" : " ") + block.label_lines[i];
+    }
+    EXPECT_EQ(label, "Walls of " + textures.shown.source +
+                         ", each stock and brightened");
     for (std::size_t t = 0; t < block.places.size(); ++t) {
       const WorldTexture& texture = textures.shown.textures[t];
       const TexturePlace& place = block.places[t];
@@ -372,9 +435,10 @@ TEST(PreviewTest, ShowsTheGamesTexturesStockAndBrightened) {
           const Rgb stock = image.At(x0 + place.stock_x + x, y0 + place.y + y);
           const Rgb bright =
               image.At(x0 + place.bright_x + x, y0 + place.y + y);
-          ASSERT_EQ(stock, EntryOf(both.stock, index))
+          ASSERT_EQ(stock, AsShown(both.stock, index, c.game, 1, 2))
               << c.game << " " << texture.name << " at " << x << "," << y;
-          ASSERT_EQ(bright, EntryOf(both.written, index))
+          ASSERT_EQ(bright,
+                    AsShown(both.written, index, c.game, c.gamma, c.intensity))
               << c.game << " " << texture.name << " at " << x << "," << y;
           differ += stock == bright ? 0 : 1;
         }
@@ -391,7 +455,7 @@ TEST(PreviewTest, ShowsTheGamesTexturesStockAndBrightened) {
 // The line about the textures, printed after the picture's and shown among
 // the figures: where they came from and how many are shown, or why there
 // are none. Without textures the block takes no place of its own: the rest
-// is drawn as it would be without them, one line of figures longer.
+// is drawn as it would be were that line any other figure.
 TEST(PreviewTest, TheTexturesLine) {
   const auto map = [](const std::string& name,
                       const std::vector<std::string>& textures) {
@@ -479,22 +543,37 @@ TEST(PreviewTest, TheTexturesLine) {
     const Image image = Decode(ReadFile("lumafix-preview.png"));
     ASSERT_EQ(image.width, layout.width) << c.what;
     ASSERT_EQ(image.height, layout.height) << c.what;
-    const auto line =
-        std::find(layout.text_lines.begin(), layout.text_lines.end(), c.line);
-    ASSERT_NE(line, layout.text_lines.end()) << c.what;
-    EXPECT_TRUE(ShowsText(
-        image, layout.text_x,
-        layout.text_y + static_cast<int>(line - layout.text_lines.begin()) *
-                            PreviewLayout::kLine,
-        c.line))
-        << c.what;
+    // The line on the picture, on as many lines as the text's width takes.
+    const std::vector<std::string>& lines = layout.text_lines;
+    std::size_t first = 0;
+    while (first < lines.size() && c.line.rfind(lines[first], 0) != 0) ++first;
+    std::string shown;
+    std::size_t end = first;
+    while (end < lines.size() && shown.size() < c.line.size()) {
+      shown += (shown.empty() ? "" : " ") + lines[end++];
+    }
+    EXPECT_EQ(shown, c.line) << c.what;
+    for (std::size_t i = first; i < end; ++i) {
+      EXPECT_TRUE(ShowsText(
+          image, layout.text_x,
+          layout.text_y + static_cast<int>(i) * PreviewLayout::kLine, lines[i]))
+          << c.what << ": " << lines[i];
+    }
     if (!found.textures.empty()) continue;
     EXPECT_TRUE(layout.texture_block.label_lines.empty()) << c.what;
     EXPECT_TRUE(layout.texture_block.places.empty()) << c.what;
-    const PreviewLayout without = LayoutFor(
-        &picture, found, TextOfLines(printed.substr(0, printed.find(c.line))));
+    // Laid out as another figure of words as long would be: the block
+    // takes no place.
+    std::string other = c.line;
+    for (char& character : other) {
+      if (character != ' ') character = 'x';
+    }
+    std::string figure = printed;
+    figure.replace(figure.find(c.line), c.line.size(), other);
+    const PreviewLayout without =
+        LayoutFor(&picture, WorldTextures{}, TextOfLines(figure));
     EXPECT_EQ(layout.width, without.width) << c.what;
-    EXPECT_EQ(layout.height, without.height + PreviewLayout::kLine) << c.what;
+    EXPECT_EQ(layout.height, without.height) << c.what;
     for (const auto& [now, then] :
          {std::pair{layout.stock_picture_x, without.stock_picture_x},
           {layout.picture_y, without.picture_y},
@@ -516,7 +595,7 @@ PreviewText SampleText() {
   for (std::size_t i = 0; i < stock.size(); ++i) {
     stock[i] = static_cast<std::uint8_t>(i % 251);
   }
-  return TextOfLines(FiguresText(settings, stock, stock) +
+  return TextOfLines(FiguresText(settings, kOriginal, stock, stock) +
                      "Picture: gfx/conback.lmp from pak0.pak, 320x200\n");
 }
 
@@ -600,7 +679,9 @@ void ExpectNoLargeEmptyArea(const Picture* picture,
   PaletteBytes palette{};
   palette.fill(200);
   const PreviewText text = SampleText();
-  const Canvas canvas = DrawPreview(picture, textures, palette, palette, text);
+  const Canvas canvas = DrawPreview(
+      picture, textures,
+      PalettesFor(palette, palette, Settings{1, 0, 1, 1.5, 0.95, 3, 1}), text);
   const long area = static_cast<long>(canvas.width) * canvas.height;
   EXPECT_LE(LargestEmptyArea(canvas) * 10, area)
       << what << ": " << canvas.width << "x" << canvas.height;
@@ -663,9 +744,40 @@ TEST(PreviewLayoutTest, NoLargeEmptyAreaWithTextures) {
   }
 }
 
+// For the games' 320x200 console picture and up to twelve textures of the
+// sizes the games have (each the same, or a mix), the preview fits a
+// player's screen of 1920x1080 at its own size, the picture as it is.
+TEST(PreviewLayoutTest, FitsAScreenForTheGamesPictureAndTwelveTextures) {
+  const PreviewText text = SampleText();
+  const Picture picture = Plain(320, 200);
+  std::vector<std::pair<std::string, WorldTextures>> sets;
+  for (const int side : {16, 32, 64, 128}) {
+    for (int count = 0; count <= 12; ++count) {
+      sets.push_back({std::to_string(count) + " of " + std::to_string(side),
+                      StartMapTextures(Walls(count, side, side))});
+    }
+  }
+  constexpr int kSides[] = {64, 32, 16, 128, 64};
+  for (int count = 1; count <= 12; ++count) {
+    std::vector<WorldTexture> mix;
+    for (int i = 0; i < count; ++i) {
+      mix.push_back({std::string(1, static_cast<char>('a' + i)),
+                     Plain(kSides[i % 5], kSides[(i + 1) % 5])});
+    }
+    sets.push_back({std::to_string(count) + " mixed", StartMapTextures(mix)});
+  }
+  for (const auto& [what, textures] : sets) {
+    const PreviewLayout layout = LayoutFor(&picture, textures, text);
+    EXPECT_EQ(layout.picture_scale, PictureScale{}) << what;
+    EXPECT_LE(layout.width, 1920) << what;
+    EXPECT_LE(layout.height, 1080) << what;
+  }
+}
+
 // The picture is drawn no smaller than a palette grid and no larger than
 // the plot on its longer side: a speck is scaled up, a large picture down,
-// and of the scales allowed the one that gives the smallest canvas.
+// and of the scales allowed the one that gives the smallest canvas that
+// fits the screen.
 TEST(PreviewLayoutTest, ThePictureIsScaledToASensibleShare) {
   const PreviewText text = SampleText();
   const struct {
@@ -674,9 +786,9 @@ TEST(PreviewLayoutTest, ThePictureIsScaledToASensibleShare) {
     int shown_width, shown_height;
     int canvas_width, canvas_height;
   } cases[] = {
-      {2, 2, {128, 1}, 256, 256, 840, 1192},
-      {320, 200, {1, 1}, 320, 200, 840, 1136},
-      {1600, 1200, {1, 6}, 267, 200, 840, 1136},
+      {2, 2, {128, 1}, 256, 256, 1112, 994},
+      {320, 200, {1, 1}, 320, 200, 1112, 938},
+      {1600, 1200, {1, 6}, 267, 200, 1112, 938},
   };
   for (const auto& c : cases) {
     const Picture picture = Plain(c.width, c.height);
@@ -690,9 +802,10 @@ TEST(PreviewLayoutTest, ThePictureIsScaledToASensibleShare) {
   }
 }
 
-// The block of textures goes where the canvas is smallest: below the
-// rest, under the game's picture where that stands to the left of the
-// rest, or beside the rest at the width that best fills its height.
+// The block of textures goes where the canvas is smallest (of those that
+// fit the screen): below the rest, in the middle of its width, under the
+// game's picture where that stands to the left of the rest, or beside the
+// rest at the width that best fills its height.
 TEST(PreviewLayoutTest, TheTexturesGoWhereTheCanvasIsSmallest) {
   const PreviewText text = SampleText();
   enum class Where { kBelow, kUnderThePicture, kBeside };
@@ -704,19 +817,20 @@ TEST(PreviewLayoutTest, TheTexturesGoWhereTheCanvasIsSmallest) {
     int block_width, block_height;
     int canvas_width, canvas_height;
   } cases[] = {
-      {"twelve large below a wide picture", 320, 200,
-       StartMapTextures(Walls(12, 256, 256)), Where::kBelow, 812, 690, 840,
-       1842},
-      {"six beside a wide picture", 320, 200,
-       StartMapTextures(Walls(6, 64, 64)), Where::kBeside, 166, 734, 1022,
-       1114},
+      {"twelve large under a wide picture", 320, 200,
+       StartMapTextures(Walls(12, 256, 256)), Where::kUnderThePicture, 812, 690,
+       1668, 1000},
+      {"six below a wide picture", 320, 200, StartMapTextures(Walls(6, 64, 64)),
+       Where::kBelow, 872, 116, 1112, 1070},
       {"six under a tall picture", 200, 400, StartMapTextures(Walls(6, 64, 64)),
-       Where::kUnderThePicture, 370, 350, 1272, 872},
-      {"one beside the rest alone", 0, 0, StartMapTextures(Walls(1, 16, 16)),
-       Where::kBeside, 166, 204, 1294, 652},
-      {"twelve large below the rest alone", 0, 0,
-       StartMapTextures(Walls(12, 256, 256)), Where::kBelow, 1088, 520, 1112,
-       1188},
+       Where::kUnderThePicture, 428, 244, 1284, 850},
+      {"one below the rest alone", 0, 0, StartMapTextures(Walls(1, 16, 16)),
+       Where::kBelow, 766, 116, 840, 1004},
+      {"six beside the rest alone", 0, 0, StartMapTextures(Walls(6, 64, 64)),
+       Where::kBeside, 166, 734, 1022, 850},
+      {"twelve large beside the rest alone", 0, 0,
+       StartMapTextures(Walls(12, 256, 256)), Where::kBeside, 812, 690, 1668,
+       850},
   };
   for (const auto& c : cases) {
     const Picture picture =
@@ -740,7 +854,7 @@ TEST(PreviewLayoutTest, TheTexturesGoWhereTheCanvasIsSmallest) {
     }
     switch (c.where) {
       case Where::kBelow:
-        EXPECT_EQ(layout.texture_x, PreviewLayout::kMargin) << c.what;
+        EXPECT_EQ(layout.texture_x, (layout.width - block.width) / 2) << c.what;
         EXPECT_GT(layout.texture_y, bottom) << c.what;
         break;
       case Where::kBeside:
@@ -806,63 +920,162 @@ TEST(PreviewTest, FiguresAndTheirLines) {
   Settings settings{1, 0, 1, 1, 1, 4, 1};
   PaletteBytes brighter = palette;
   brighter[14] = 255;
-  EXPECT_EQ(
-      FiguresText(settings, palette, brighter)
-          .substr(FiguresText(settings, palette, brighter).find("Entries")),
-      "Entries at 255 in some channel: 2 stock, 3 brightened\n"
-      "Pure white entries: 1 stock, 1 brightened\n"
-      "Darkest colour that is not pure black: entry 3 (0 2 0) stock, entry 3 "
-      "(0 2 0) brightened\n"
-      "Mean brightness (Rec. 601 luma): 1.3 stock, 1.4 brightened "
-      "(+7.3%)\n");
+  const std::string text = FiguresText(settings, kOriginal, palette, brighter);
+  EXPECT_EQ(text.substr(text.find('\n') + 1),
+            "Colours at 255 in some channel: 2 stock, 3 brightened\n"
+            "Pure white colours: 1 stock, 1 brightened\n"
+            "Darkest colour that is not pure black: colour 3 (0 2 0) stock, "
+            "colour 3 (0 2 0) brightened\n"
+            "Mean brightness: 1.3 stock, 1.4 brightened (+7.3%)\n");
 }
 
 // The title names the game and says each setting in the dialogue's words.
 TEST(PreviewTest, TheTitleInThePlayersWords) {
+  using enum Quake2Engine;
   const struct {
     Settings settings;
+    Quake2Engine engine;
     const char* title;
   } cases[] = {
       {{1, 0, 1, 1.5, 0.95, 3, 1},
+       kOriginal,
        "Quake 1 · intensity 1.5 · gamma .95 · allowsat 3 (some) · "
        "fullbrights brightened"},
       {{1, 7, 3, 2, 0.8, 1, 0},
+       kYamagi,
        "Quake 1 · intensity 2 · gamma .8 · allowsat 1 (no) · fullbrights "
        "left alone"},
+      // Quake 2 names the engine and what lumafix writes for it.
       {{2, 0, 2, 2, 0.8, 1, 0},
-       "Quake 2 · ref_gl.dll left alone · gl_modulate 2 · intensity 2 · "
-       "gamma .8 · allowsat 1 (no) · fullbrights left alone"},
+       kOriginal,
+       "Quake 2 · original engine: vid_gamma .8, gl_modulate 2 in "
+       "config.cfg, ref_gl.dll left alone · intensity 2 · gamma .8 · "
+       "allowsat 1 (no) · fullbrights left alone"},
       {{2, 2, 1.5, 1, 1, 2, 1},
-       "Quake 2 · ref_gl intensity 2 · gl_modulate 1.5 · intensity 1 · "
-       "gamma 1 · allowsat 2 (little) · fullbrights brightened"},
+       kOriginal,
+       "Quake 2 · original engine: vid_gamma 1, gl_modulate 1.5 in "
+       "config.cfg, intensity 2 in ref_gl.dll · intensity 1 · gamma 1 · "
+       "allowsat 2 (little) · fullbrights brightened"},
+      {{2, 0, 0, 2, 0.8, 1, 1},
+       kOriginal,
+       "Quake 2 · original engine: vid_gamma .8 in config.cfg, ref_gl.dll "
+       "left alone · intensity 2 · gamma .8 · allowsat 1 (no) · fullbrights "
+       "brightened"},
+      {{2, 1.5, 2, 2, 0.8, 1, 1},
+       kYamagi,
+       "Quake 2 · Yamagi Quake II: vid_gamma 1.25, gl1_intensity 1.5, "
+       "gl3_intensity 1.5, r_modulate 2 in autoexec.cfg · intensity 2 · "
+       "gamma .8 · allowsat 1 (no) · fullbrights brightened"},
+      {{2, 0, 0, 2, 0.8, 1, 1},
+       kQ2pro,
+       "Quake 2 · q2pro: vid_gamma .8 in autoexec.cfg · intensity 2 · gamma "
+       ".8 · allowsat 1 (no) · fullbrights brightened"},
       {{3, 0, 1, 1.7, 0.9, 4, 0},
+       kOriginal,
        "Hexen 2 · intensity 1.7 · gamma .9 · allowsat 4 (allow) · "
        "fullbrights left alone"},
       // Any value other than 1 to 4 has no word; any fullbright but 0
       // brightens them.
       {{3, 0, 1, 1.7, 0.9, 2.5, -1},
+       kOriginal,
        "Hexen 2 · intensity 1.7 · gamma .9 · allowsat 2.5 · fullbrights "
        "brightened"},
       {{1, 0, 1, -1, 1.25, 0, 5},
+       kOriginal,
        "Quake 1 · intensity -1 · gamma 1.25 · allowsat 0 · fullbrights "
        "brightened"},
       {{1, 0, 1, 1.5, 0.95, 5, 1},
+       kOriginal,
        "Quake 1 · intensity 1.5 · gamma .95 · allowsat 5 · fullbrights "
        "brightened"},
       // A number that names no game takes Hexen 2's palette, and its
       // fullbright 0 leaves every colour alone.
       {{4, 0, 1, 1.5, 0.95, 3, 0},
+       kOriginal,
        "game 4 (Hexen 2's palette) · intensity 1.5 · gamma .95 · allowsat 3 "
        "(some) · every colour left alone"},
       {{2.5, 0, 1, 1.5, 0.95, 3, 1},
+       kOriginal,
        "game 2.5 (Hexen 2's palette) · intensity 1.5 · gamma .95 · allowsat "
        "3 (some) · fullbrights brightened"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(TitleOf(c.settings), c.title) << c.title;
+    const EngineFacts& engine = FactsOf(c.engine);
+    EXPECT_EQ(TitleOf(c.settings, engine), c.title) << c.title;
     PaletteBytes palette{};
-    const std::string text = FiguresText(c.settings, palette, palette);
+    const std::string text = FiguresText(c.settings, engine, palette, palette);
     EXPECT_EQ(text.substr(0, text.find('\n')), c.title);
+  }
+}
+
+// For Quake 2 the title names the engine the player runs, as lumafix takes
+// it: the one --engine names (in either form), else the one the folder
+// above tells, else the original; the picture is the same for each.
+TEST(PreviewTest, TheEngineOfQuake2) {
+  const std::string settings = "#q2,2,1.5,2,2,.8,1,1";
+  const std::string original =
+      "Quake 2 · original engine: vid_gamma .8, gl_modulate 2 in "
+      "config.cfg, intensity 1.5 in ref_gl.dll · ";
+  const std::string yamagi =
+      "Quake 2 · Yamagi Quake II: vid_gamma 1.25, gl1_intensity 1.5, "
+      "gl3_intensity 1.5, r_modulate 2 in autoexec.cfg · ";
+  const std::string q2pro =
+      "Quake 2 · q2pro: vid_gamma .8, intensity 1.5, gl_modulate 2 in "
+      "autoexec.cfg · ";
+  const struct {
+    const char* beside;  // a file in the folder above, or none
+    std::vector<std::string> arguments;
+    std::string title;
+  } cases[] = {
+      {nullptr, {}, original},
+      {"ref_gl3.so", {}, yamagi},
+      {"q2pro", {}, q2pro},
+      {"ref_gl.dll", {}, original},
+      {"ref_gl3.so", {"--engine", "original"}, original},
+      {nullptr, {"--engine", "yamagi"}, yamagi},
+      {nullptr, {"--engine=q2pro"}, q2pro},
+  };
+  std::string picture;
+  for (const auto& c : cases) {
+    TempDir dir;
+    fs::create_directories("game/baseq2");
+    if (c.beside != nullptr) WriteFile(std::string("game/") + c.beside, "");
+    fs::current_path("game/baseq2");
+    MakeGame(2);
+    std::vector<std::string> arguments = {settings};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const PreviewRun run = Preview(arguments);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.substr(0, c.title.size()), c.title)
+        << run.out.substr(0, run.out.find('\n'));
+    // The same picture of the game, however the engine is told.
+    const Image image = Decode(ReadFile("lumafix-preview.png"));
+    std::string pixels;
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        const Rgb pixel = image.At(x, y);
+        if (pixel == kBackground || pixel == kTextColour) continue;
+        pixels += static_cast<char>(pixel.red);
+      }
+    }
+    if (picture.empty()) picture = pixels;
+    EXPECT_EQ(pixels, picture) << c.title;
+  }
+  TempDir dir;
+  MakeGame(2);
+  for (const auto& [arguments, line] :
+       {std::pair{std::vector<std::string>{"--engine"},
+                  "lumafix-preview: --engine needs a value"},
+        {{"--engine", "yamagi2"},
+         "lumafix-preview: --engine takes original, yamagi or q2pro"},
+        {{"--engine=Yamagi"},
+         "lumafix-preview: --engine takes original, yamagi or q2pro"},
+        {{"--engine", "q2pro", "--engine=q2pro"},
+         "lumafix-preview: --engine given twice"}}) {
+    const PreviewRun run = Preview(arguments);
+    EXPECT_EQ(run.exit_code, 2) << line;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), line);
   }
 }
 
@@ -870,7 +1083,8 @@ TEST(PreviewTest, TheTitleInThePlayersWords) {
 // lifted black means.
 TEST(PreviewTest, TheDarkestColourLine) {
   const auto line = [](const PaletteBytes& stock, const PaletteBytes& bright) {
-    const std::string text = FiguresText({1, 0, 1, 1, 1, 1, 1}, stock, bright);
+    const std::string text =
+        FiguresText({1, 0, 1, 1, 1, 1, 1}, kOriginal, stock, bright);
     const std::size_t start = text.find("Darkest");
     return text.substr(start, text.find('\n', start) - start);
   };
@@ -880,25 +1094,25 @@ TEST(PreviewTest, TheDarkestColourLine) {
   PaletteBytes bright = stock;
   SetEntry(bright, 1, {20, 20, 20});
   EXPECT_EQ(line(stock, bright),
-            "Darkest colour that is not pure black: entry 2 (0 0 1) stock, "
-            "entry 2 (0 0 1) brightened");
+            "Darkest colour that is not pure black: colour 2 (0 0 1) stock, "
+            "colour 2 (0 0 1) brightened");
   // Black lifted above every other colour: the darkest after was black.
   SetEntry(bright, 2, {30, 30, 30});
   SetEntry(bright, 0, {4, 4, 4});
   EXPECT_EQ(line(stock, bright),
-            "Darkest colour that is not pure black: entry 2 (0 0 1) stock, "
-            "entry 0 (4 4 4) brightened, which was pure black: the darks are "
+            "Darkest colour that is not pure black: colour 2 (0 0 1) stock, "
+            "colour 0 (4 4 4) brightened, which was pure black: the darks are "
             "made lighter");
   // Black lifted, but another colour darker still.
   SetEntry(bright, 2, {0, 0, 2});
   EXPECT_EQ(line(stock, bright),
-            "Darkest colour that is not pure black: entry 2 (0 0 1) stock, "
-            "entry 2 (0 0 2) brightened; pure black is lifted: the darks are "
+            "Darkest colour that is not pure black: colour 2 (0 0 1) stock, "
+            "colour 2 (0 0 2) brightened; pure black is lifted: the darks are "
             "made lighter");
   const PaletteBytes black{};
   SetEntry(bright, 0, {0, 0, 0});
   EXPECT_EQ(line(black, bright),
-            "Darkest colour that is not pure black: none stock, entry 2 (0 0 "
+            "Darkest colour that is not pure black: none stock, colour 2 (0 0 "
             "2) brightened, which was pure black: the darks are made lighter");
 }
 
@@ -926,6 +1140,70 @@ TEST(PreviewTest, PicturesOfEachKind) {
   EXPECT_EQ(runs.indices, (std::vector<std::uint8_t>{5, 5, 5, 9}));
   EXPECT_EQ(KindOfLump("PICS/CONBACK.PCX"), PictureKind::kPcx);
   EXPECT_EQ(KindOfLump("gfx/palette.dat"), std::nullopt);
+}
+
+// A picture kept at most a side keeps the top left pixel of each block of
+// its step, and tells the highest index and the count of all its pixels:
+// here 89, at (11, 4), which no step above 1 keeps.
+TEST(PreviewTest, PicturesKeptSmaller) {
+  const struct Case {
+    int side;
+    int step;
+  } cases[] = {{kWholePicture, 1},
+               {13, 1},
+               {12, 1},
+               {11, 2},
+               {6, 2},
+               {5, 3},
+               {4, 3},
+               {1, 12}};
+  for (const auto& [bytes, kind] : {std::pair{Lmp(), PictureKind::kLmp},
+                                    {Pcx(), PictureKind::kPcx},
+                                    {Wal(), PictureKind::kWal}}) {
+    for (const Case& c : cases) {
+      const KeptPicture kept = ReadKeptPicture(
+          [&](std::uint64_t offset, std::size_t count) {
+            EXPECT_LE(offset + count, bytes.size());
+            return bytes.substr(static_cast<std::size_t>(offset), count);
+          },
+          bytes.size(), kind, c.side, "lump");
+      EXPECT_EQ(KeepStep(kWidth, kHeight, c.side), c.step) << c.side;
+      std::vector<std::uint8_t> expected;
+      for (int y = 0; y < kHeight; y += c.step) {
+        for (int x = 0; x < kWidth; x += c.step) {
+          expected.push_back(static_cast<std::uint8_t>(IndexAt(x, y)));
+        }
+      }
+      EXPECT_EQ(kept.picture.width, (kWidth + c.step - 1) / c.step) << c.side;
+      EXPECT_EQ(kept.picture.height, (kHeight + c.step - 1) / c.step) << c.side;
+      EXPECT_EQ(kept.picture.indices, expected) << c.side;
+      EXPECT_EQ(kept.highest_index, 89) << c.side;
+      EXPECT_EQ(kept.pixels, std::uint64_t{kWidth * kHeight}) << c.side;
+    }
+  }
+  EXPECT_EQ(KeepStep(128, 128, 128), 1);
+  EXPECT_EQ(KeepStep(129, 1, 128), 2);
+  EXPECT_EQ(KeepStep(1, 129, 128), 2);
+  EXPECT_EQ(KeepStep(256, 256, 128), 2);
+  EXPECT_EQ(KeepStep(257, 64, 128), 3);
+  EXPECT_EQ(KeepStep(4096, 4096, 128), 32);
+  EXPECT_EQ(KeepStep(4096, 4096, kWholePicture), 1);
+}
+
+// A PCX's rows may be padded beyond its width: the padding is no pixel of
+// the picture, and a run may go on through it into the next row.
+TEST(PreviewTest, APcxPaddedBeyondItsWidth) {
+  std::string pcx(128, '\0');
+  pcx[0] = '\x0A';
+  pcx[2] = 1;
+  pcx[3] = 8;
+  pcx[8] = 2;   // three pixels wide
+  pcx[10] = 1;  // two high
+  pcx[65] = 1;
+  pcx[66] = 4;  // four bytes a row
+  pcx += "\xC5\x05\x02\x03\xC2\x09";
+  EXPECT_EQ(DecodePicture(pcx, PictureKind::kPcx, "padded").indices,
+            (std::vector<std::uint8_t>{5, 5, 5, 5, 2, 3}));
 }
 
 TEST(PreviewTest, AnEarlierPictureIsReplaced) {
@@ -1143,8 +1421,9 @@ TEST(PreviewTest, OnlyANewlyReached255IsFramed) {
   SetEntry(stock, 4, {100, 100, 100});
   SetEntry(bright, 4, {254, 254, 254});  // short of 255: not framed
   const PreviewText text = SampleText();
-  const Canvas canvas =
-      DrawPreview(nullptr, WorldTextures{}, stock, bright, text);
+  const Canvas canvas = DrawPreview(
+      nullptr, WorldTextures{},
+      PalettesFor(stock, bright, Settings{1, 0, 1, 1.5, 0.95, 3, 1}), text);
   const PreviewLayout layout = LayoutFor(nullptr, WorldTextures{}, text);
   constexpr int kSwatch = PreviewLayout::kSwatch;
   const auto count = [&](int grid_x, int grid_y, int index, Rgb colour) {
@@ -1178,23 +1457,25 @@ TEST(PreviewTest, OnlyANewlyReached255IsFramed) {
   }
 }
 
-// The canvas of each demo directory, as demo/run.sh makes Quake 1's: the
-// layout of the smallest canvas that leaves no large empty area, its
-// picture of 320x200 drawn as it is and its textures below the rest.
-TEST(PreviewTest, TheDemosCanvas) {
+// The demo's preview and contact sheet of each game fit a player's screen
+// of 1920x1080 at their own size, the 320x200 picture drawn as it is.
+TEST(PreviewTest, TheDemosFitAScreen) {
   const struct {
     demo::DemoGame game;
     const char* folder;
     const char* settings;
     const char* textures;
-    int width, height;
+    int width, height;              // of the preview
+    int sheet_width, sheet_height;  // of the contact sheet
   } cases[] = {
       {demo::DemoGame::kQuake1, "id1", "#demo q1 presets,1,0,1,1.5,.95,3,1",
-       "Textures: maps/start.bsp from pak0.pak, 6 shown", 840, 1482},
+       "Textures: maps/start.bsp from pak0.pak, 6 shown", 1784, 740, 1832,
+       1058},
       {demo::DemoGame::kQuake2, "baseq2", "#demo q2 presets,2,0,2,2,.8,1,1",
-       "Textures: textures/e1u1/, 5 shown", 1112, 1156},
+       "Textures: textures/e1u1/, 5 shown", 1784, 718, 1688, 1080},
       {demo::DemoGame::kHexen2, "data1", "#demo h2 presets,3,0,1,1.5,.95,3,1",
-       "Textures: maps/demo1.bsp from pak0.pak, 6 shown", 840, 1482},
+       "Textures: maps/demo1.bsp from pak0.pak, 6 shown", 1784, 740, 1832,
+       1058},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -1212,9 +1493,20 @@ TEST(PreviewTest, TheDemosCanvas) {
     EXPECT_NE(run.out.find("\n" + std::string(c.textures) + "\n"),
               std::string::npos)
         << run.out;
-    const Image image = Decode(ReadFile("../preview.png"));
-    EXPECT_EQ(image.width, c.width) << c.folder;
-    EXPECT_EQ(image.height, c.height) << c.folder;
+    EXPECT_NE(run.out.find(", 320x200\n"), std::string::npos) << run.out;
+    const PreviewRun sheet =
+        Preview({"--sheet", c.settings, "-o", "../sheet.png"});
+    ASSERT_EQ(sheet.exit_code, 0) << sheet.err;
+    EXPECT_EQ(sheet.err, "") << c.folder;
+    for (const auto& [png, width, height] :
+         {std::tuple{"../preview.png", c.width, c.height},
+          std::tuple{"../sheet.png", c.sheet_width, c.sheet_height}}) {
+      const Image image = Decode(ReadFile(png));
+      EXPECT_EQ(image.width, width) << c.folder << " " << png;
+      EXPECT_EQ(image.height, height) << c.folder << " " << png;
+      EXPECT_LE(image.width, 1920) << c.folder << " " << png;
+      EXPECT_LE(image.height, 1080) << c.folder << " " << png;
+    }
   }
 }
 

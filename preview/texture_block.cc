@@ -3,16 +3,11 @@
 #include <algorithm>
 
 #include "preview/bitmap_font.h"
-#include "preview/preview_image.h"
-#include "preview/preview_layout.h"
+#include "preview/drawing.h"
 
 namespace lumafix {
 
 namespace {
-
-// The block's words are the preview's: of its scale, a font cell apart.
-constexpr int kTextScale = PreviewLayout::kTextScale;
-constexpr int kLineHeight = kCellHeight * kTextScale;
 
 // A texture is drawn with the pixel at the top left of each block it is
 // scaled down by, where the game's picture takes the one at the centre.
@@ -40,14 +35,14 @@ PictureScale ScaleOf(const Picture& picture) {
   const int side = std::max(picture.width, picture.height);
   if (side < kSmallTexture) return {kSmallTexture / side, 1};
   if (side > kLargeTexture) {
-    return {1, (side + kLargeTexture - 1) / kLargeTexture};
+    return {1, KeepStep(picture.width, picture.height, kLargeTexture)};
   }
   return {};
 }
 
 std::string TextureBlockLabel(const WorldTextures& textures) {
   if (textures.textures.empty()) return textures.none;
-  return "Textures of " + textures.source + ", stock and brightened";
+  return "Walls of " + textures.source + ", each stock and brightened";
 }
 
 std::string TexturesLine(const WorldTextures& textures) {
@@ -64,7 +59,7 @@ TextureBlockLayout LayOutTextureBlock(const WorldTextures& textures,
   for (const std::string& line : layout.label_lines) {
     layout.width = std::max(layout.width, TextWidth(line, kTextScale));
   }
-  int row_y = static_cast<int>(layout.label_lines.size()) * kLineHeight;
+  int row_y = static_cast<int>(layout.label_lines.size()) * kTextLine;
   if (!textures.textures.empty()) row_y += kTextureLabelGap;
   layout.height = row_y;
   int x = 0;
@@ -76,7 +71,7 @@ TextureBlockLayout LayOutTextureBlock(const WorldTextures& textures,
     place.height = place.scale.Shown(texture.picture.height);
     const int cell_width = std::max(2 * place.width + kTexturePairGap,
                                     TextWidth(texture.name, kTextScale));
-    const int cell_height = kLineHeight + kTextureLabelGap + place.height;
+    const int cell_height = kTextLine + kTextureLabelGap + place.height;
     if (x > 0 && x + kTextureGap + cell_width > width) {
       row_y += row_height + kTextureGap;
       x = 0;
@@ -88,7 +83,7 @@ TextureBlockLayout LayOutTextureBlock(const WorldTextures& textures,
     place.label_y = row_y;
     place.stock_x = x;
     place.bright_x = x + place.width + kTexturePairGap;
-    place.y = row_y + kLineHeight + kTextureLabelGap;
+    place.y = row_y + kTextLine + kTextureLabelGap;
     layout.places.push_back(place);
     x += cell_width;
     row_height = std::max(row_height, cell_height);
@@ -102,7 +97,7 @@ void DrawTextureBlock(Canvas& canvas, const TextureBlockLayout& layout,
                       const WorldTextures& textures, const PaletteBytes& stock,
                       const PaletteBytes& bright, int x, int y) {
   for (std::size_t i = 0; i < layout.label_lines.size(); ++i) {
-    DrawText(canvas, x, y + static_cast<int>(i) * kLineHeight,
+    DrawText(canvas, x, y + static_cast<int>(i) * kTextLine,
              layout.label_lines[i], kTextScale, kTextColour);
   }
   for (std::size_t i = 0; i < layout.places.size(); ++i) {

@@ -17,10 +17,9 @@ namespace lumafix {
 
 // Textures whose longer side is below kSmallTexture are scaled up by the
 // largest whole factor that keeps it at most kSmallTexture; those above
-// kLargeTexture are scaled down by the smallest whole factor that brings it
-// to kLargeTexture or below.
+// kLargeTexture (which the textures found are kept at) are scaled down as
+// they are kept (KeepStep).
 inline constexpr int kSmallTexture = 64;
-inline constexpr int kLargeTexture = 128;
 PictureScale ScaleOf(const Picture& picture);
 
 // The spaces of the block, in pixels: between a label and what it labels,

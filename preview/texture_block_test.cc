@@ -44,7 +44,7 @@ TEST(TextureBlockTest, ItsSizeForAWidth) {
   const WorldTextures found = StartMapTextures(
       {{"a", PatternPicture(16, 16)}, {"big", PatternPicture(256, 256)}});
   const std::string label =
-      "Textures of maps/start.bsp from pak0.pak, stock and brightened";
+      "Walls of maps/start.bsp from pak0.pak, each stock and brightened";
   EXPECT_EQ(TextureBlockLabel(found), label);
   // a: 16x16 at 4 times, big: 256x256 at half; each pair side by side.
   constexpr int kSmallCell = 2 * 64 + kTexturePairGap;

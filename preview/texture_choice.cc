@@ -38,8 +38,8 @@ class Chooser {
       // A candidate that cannot be read gives its place to the next.
       for (std::size_t at = place; at < candidates_.size(); ++at) {
         if (tried_[at]) continue;
-        if (std::optional<Picture> picture = Read(at)) {
-          chosen_.push_back({at, {candidates_[at].name, std::move(*picture)}});
+        if (std::optional<Chosen> picture = Read(at)) {
+          chosen_.push_back(std::move(*picture));
           break;
         }
       }
@@ -56,15 +56,23 @@ class Chooser {
   }
 
  private:
+  // A texture read: its place among the candidates, as it is kept, whether
+  // it has fullbright pixels, and how many pixels it has (all of them read).
   struct Chosen {
     std::size_t at = 0;
     WorldTexture texture;
+    bool fullbright = false;
+    std::size_t pixels = 0;
   };
 
-  std::optional<Picture> Read(std::size_t at) {
+  std::optional<Chosen> Read(std::size_t at) {
     tried_[at] = true;
     try {
-      return candidates_[at].read();
+      KeptPicture kept = candidates_[at].read();
+      return Chosen{at,
+                    {candidates_[at].name, std::move(kept.picture)},
+                    IsFullbrightIndex(kept.highest_index, fullbright_start_),
+                    static_cast<std::size_t>(kept.pixels)};
     } catch (const Refusal& refusal) {
       skipped_.push_back(SkippedLine(refusal.what()));
       return std::nullopt;
@@ -72,22 +80,21 @@ class Chooser {
   }
 
   void KeepAFullbright() {
-    const auto fullbright = [&](const Chosen& chosen) {
-      return HasFullbright(chosen.texture.picture, fullbright_start_);
-    };
-    if (std::any_of(chosen_.begin(), chosen_.end(), fullbright)) return;
+    if (std::any_of(chosen_.begin(), chosen_.end(),
+                    [](const Chosen& chosen) { return chosen.fullbright; })) {
+      return;
+    }
     if (!GameHasFullbrights(fullbright_start_)) return;
     std::size_t read = 0;
     for (std::size_t at = 0;
          at < candidates_.size() && read < kFullbrightSearchBytes; ++at) {
       if (tried_[at]) continue;
-      std::optional<Picture> picture = Read(at);
-      if (!picture) continue;
-      read += picture->indices.size();
-      if (!HasFullbright(*picture, fullbright_start_)) continue;
-      Chosen found{at, {candidates_[at].name, std::move(*picture)}};
+      std::optional<Chosen> found = Read(at);
+      if (!found) continue;
+      read += found->pixels;
+      if (!found->fullbright) continue;
       if (chosen_.size() < kMaxShownTextures) {
-        chosen_.push_back(std::move(found));
+        chosen_.push_back(std::move(*found));
         return;
       }
       const auto distance = [&](const Chosen& chosen) {
@@ -96,7 +103,7 @@ class Chooser {
       *std::min_element(chosen_.begin(), chosen_.end(),
                         [&](const Chosen& a, const Chosen& b) {
                           return distance(a) < distance(b);
-                        }) = std::move(found);
+                        }) = std::move(*found);
       return;
     }
   }
@@ -110,11 +117,8 @@ class Chooser {
 
 }  // namespace
 
-bool HasFullbright(const Picture& picture, int fullbright_start) {
-  if (!GameHasFullbrights(fullbright_start)) return false;
-  return std::any_of(
-      picture.indices.begin(), picture.indices.end(),
-      [&](std::uint8_t index) { return index >= fullbright_start; });
+bool IsFullbrightIndex(int index, int fullbright_start) {
+  return GameHasFullbrights(fullbright_start) && index >= fullbright_start;
 }
 
 std::string SkippedLine(const std::string& why) { return why + "; skipped"; }

@@ -38,7 +38,7 @@ struct Candidates {
                             static_cast<std::size_t>(side) * side,
                             kFullbrightStart - 1);
                         if (bright) picture.indices[1] = kFullbrightStart;
-                        return picture;
+                        return Keep(picture, kLargeTexture);
                       }});
     }
   }
@@ -105,10 +105,31 @@ TEST(TextureChoiceTest, KeepsAFullbrightOne) {
   Candidates none(30, {8});
   EXPECT_EQ(NamesOf(ChooseTextures(none.list, 0))[3], "t7");
   EXPECT_EQ(none.TotalReads(), 12);
-  EXPECT_TRUE(HasFullbright(Picture{1, 1, {224}}, 224));
-  EXPECT_FALSE(HasFullbright(Picture{1, 1, {223}}, 224));
-  EXPECT_FALSE(HasFullbright(Picture{1, 1, {255}}, 0));
-  EXPECT_FALSE(HasFullbright(Picture{1, 1, {255}}, 256));
+  EXPECT_TRUE(IsFullbrightIndex(224, 224));
+  EXPECT_FALSE(IsFullbrightIndex(223, 224));
+  EXPECT_TRUE(IsFullbrightIndex(1, 1));
+  EXPECT_FALSE(IsFullbrightIndex(0, 1));
+  EXPECT_TRUE(IsFullbrightIndex(255, 255));
+  EXPECT_FALSE(IsFullbrightIndex(255, 0));
+  EXPECT_FALSE(IsFullbrightIndex(255, 256));
+}
+
+// A texture larger than it is drawn is kept at kLargeTexture a side, and
+// whether it has fullbright pixels is told by all of its pixels: here the
+// one fullbright pixel of t8 (at 1, 0) is not among those kept.
+TEST(TextureChoiceTest, ALargeTextureIsKeptAsDrawnAndJudgedWhole) {
+  Candidates candidates(30, {8}, {}, 256);
+  const ChosenTextures chosen =
+      ChooseTextures(candidates.list, kFullbrightStart);
+  EXPECT_EQ(NamesOf(chosen), (Names{"t0", "t2", "t5", "t8", "t10", "t13", "t15",
+                                    "t18", "t21", "t23", "t26", "t29"}));
+  for (const WorldTexture& texture : chosen.textures) {
+    EXPECT_EQ(texture.picture.width, 128) << texture.name;
+    EXPECT_EQ(texture.picture.height, 128) << texture.name;
+    EXPECT_EQ(texture.picture.indices,
+              std::vector<std::uint8_t>(128 * 128, kFullbrightStart - 1))
+        << texture.name;
+  }
 }
 
 // The search for a fullbright texture reads at most kFullbrightSearchBytes
@@ -125,7 +146,7 @@ TEST(TextureChoiceTest, TheSearchForAFullbrightOneIsBounded) {
   EXPECT_EQ(candidates.reads[38], 0);
   EXPECT_EQ(candidates.TotalReads(), 12 + kBound);
   for (const WorldTexture& texture : chosen.textures) {
-    EXPECT_FALSE(HasFullbright(texture.picture, kFullbrightStart));
+    EXPECT_NE(texture.name, "t38");
   }
 }
 

@@ -1,10 +1,13 @@
 #include "preview/world_textures.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
+#include <unordered_set>
 
 #include "driver/companion.h"
 #include "driver/dos_name.h"
+#include "driver/printable_name.h"
 #include "palette/pak_archive.h"
 #include "preview/bsp_textures.h"
 #include "preview/game_archives.h"
@@ -29,40 +32,52 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
          SameNameIgnoringCase(text.substr(text.size() - end.size()), end);
 }
 
-struct Archive {
-  std::string path;
-  std::vector<PakEntry> entries;
-};
-
-// The directories of the archives that can be read, in search order.
-std::vector<Archive> ReadArchives(const std::vector<std::string>& paths,
-                                  std::vector<std::string>& skipped) {
-  std::vector<Archive> archives;
-  for (const std::string& path : paths) {
-    try {
-      archives.push_back({path, ReadPakDirectory(path)});
-    } catch (const Refusal& refusal) {
-      skipped.push_back(SkippedLine(refusal.what()));
-    }
-  }
-  return archives;
-}
-
+// A lump and the archive that holds it.
 struct Found {
-  const Archive* archive = nullptr;
+  std::string path;
   PakEntry entry;
 };
 
-// The lump as the engines find it: in the first archive that holds it.
-std::optional<Found> FindIn(const std::vector<Archive>& archives,
-                            std::string_view lump) {
-  for (const Archive& archive : archives) {
-    for (const PakEntry& entry : archive.entries) {
-      if (SameNameIgnoringCase(entry.name, lump)) return Found{&archive, entry};
+// Each archive's directory in turn, in search order, `take` shown every
+// entry of it: one directory at a time is held, however many archives
+// there are. An archive that cannot be read is skipped with its line.
+template <typename Take>
+void ForEachEntry(const std::vector<std::string>& paths,
+                  std::vector<std::string>& skipped, Take take) {
+  for (const std::string& path : paths) {
+    std::vector<PakEntry> entries;
+    try {
+      entries = ReadPakDirectory(path);
+    } catch (const Refusal& refusal) {
+      skipped.push_back(SkippedLine(refusal.what()));
+      continue;
     }
+    for (const PakEntry& entry : entries) take(path, entry);
   }
-  return std::nullopt;
 }
+
+// The lumps met, one of each name (either letter case alike), the first
+// met of it, in the order they are met: the engines take a name from the
+// highest archive that holds it. At most kMaxLumpsLookedAt of them; `more`
+// tells that there were others.
+class FirstOfEachName {
+ public:
+  void Add(std::string_view name, const std::string& path,
+           const PakEntry& entry) {
+    if (lumps_.size() == kMaxLumpsLookedAt) {
+      more_ = more_ || !seen_.contains(LowerAscii(name));
+      return;
+    }
+    if (seen_.insert(LowerAscii(name)).second) lumps_.push_back({path, entry});
+  }
+  const std::vector<Found>& lumps() const { return lumps_; }
+  bool more() const { return more_; }
+
+ private:
+  std::vector<Found> lumps_;
+  std::unordered_set<std::string> seen_;
+  bool more_ = false;
+};
 
 // --- Quake 1 and Hexen 2: the textures of a map.
 
@@ -73,29 +88,12 @@ bool IsMap(std::string_view name) {
          name.find('/', kMapsFolder.size()) == std::string_view::npos;
 }
 
-// The maps tried without --map: the default ones, then every other in the
-// archives' order.
-std::vector<std::string> DefaultMaps(const std::vector<Archive>& archives) {
-  std::vector<std::string> maps(std::begin(kDefaultMaps),
-                                std::end(kDefaultMaps));
-  for (const Archive& archive : archives) {
-    for (const PakEntry& entry : archive.entries) {
-      if (!IsMap(entry.name)) continue;
-      bool listed = false;
-      for (const std::string& map : maps) {
-        listed = listed || SameNameIgnoringCase(map, entry.name);
-      }
-      if (!listed) maps.push_back(entry.name);
-    }
-  }
-  return maps;
-}
-
 // The textures of one map, read by seeking; throws Refusal when the map is
 // not one.
 void ReadMap(const Found& found, int fullbright_start, WorldTextures& result) {
-  const std::string& path = found.archive->path;
-  const std::string where = found.entry.name + " in " + path;
+  const std::string& path = found.path;
+  const std::string name = PrintableName(found.entry.name);
+  const std::string where = name + " in " + path;
   auto lump = std::make_shared<LumpReader>(path, found.entry);
   const ReadBytesAt read = [lump](std::uint64_t at, std::size_t count) {
     return lump->Read(at, count);
@@ -109,44 +107,93 @@ void ReadMap(const Found& found, int fullbright_start, WorldTextures& result) {
     // A sky is drawn as a sky, not as a wall.
     if (StartsWithIgnoringCase(texture.name, kSky)) continue;
     candidates.push_back({texture.name, [read, texture] {
-                            return ReadMapTexturePixels(texture, read);
+                            return ReadMapTexturePixels(texture, read,
+                                                        kLargeTexture);
                           }});
   }
   ChosenTextures chosen = ChooseTextures(candidates, fullbright_start);
   result.skipped.insert(result.skipped.end(), chosen.skipped.begin(),
                         chosen.skipped.end());
   result.textures = std::move(chosen.textures);
-  result.source = found.entry.name + " from " + path;
+  result.source = name + " from " + path;
   if (result.textures.empty()) {
     result.none = result.source + " holds no textures to show";
   }
 }
 
-WorldTextures MapTexturesOf(const std::vector<Archive>& archives,
+// The maps tried, in order: the one --map names, as the engines find it;
+// without --map, the default ones, then every other in the archives' order
+// (at most kMaxLumpsLookedAt of those; `more` tells that there were
+// others).
+struct MapsToTry {
+  std::vector<Found> maps;
+  bool more = false;
+};
+
+MapsToTry MapsOf(const std::vector<std::string>& archives,
+                 const GameFacts& facts,
+                 const std::optional<std::string>& requested,
+                 std::vector<std::string>& skipped) {
+  if (requested) {
+    const std::string lump = RequestedMapLump(facts, *requested);
+    std::optional<Found> found;
+    ForEachEntry(archives, skipped,
+                 [&](const std::string& path, const PakEntry& entry) {
+                   if (!found && SameNameIgnoringCase(entry.name, lump)) {
+                     found = Found{path, entry};
+                   }
+                 });
+    return {found ? std::vector<Found>{*found} : std::vector<Found>{}, false};
+  }
+  std::optional<Found> defaults[std::size(kDefaultMaps)];
+  FirstOfEachName others;
+  ForEachEntry(archives, skipped,
+               [&](const std::string& path, const PakEntry& entry) {
+                 if (!IsMap(entry.name)) return;
+                 for (std::size_t i = 0; i < std::size(kDefaultMaps); ++i) {
+                   if (!SameNameIgnoringCase(entry.name, kDefaultMaps[i]))
+                     continue;
+                   if (!defaults[i]) defaults[i] = Found{path, entry};
+                   return;
+                 }
+                 others.Add(entry.name, path, entry);
+               });
+  MapsToTry result;
+  for (const std::optional<Found>& found : defaults) {
+    if (found) result.maps.push_back(*found);
+  }
+  result.maps.insert(result.maps.end(), others.lumps().begin(),
+                     others.lumps().end());
+  result.more = others.more();
+  return result;
+}
+
+WorldTextures MapTexturesOf(const std::vector<std::string>& archives,
                             const GameFacts& facts,
                             const std::optional<std::string>& requested,
                             WorldTextures result) {
-  const std::vector<std::string> maps =
-      requested ? std::vector<std::string>{RequestedMapLump(facts, *requested)}
-                : DefaultMaps(archives);
-  bool tried = false;
-  for (const std::string& map : maps) {
-    const std::optional<Found> found = FindIn(archives, map);
-    if (!found) continue;
-    tried = true;
+  const MapsToTry to_try = MapsOf(archives, facts, requested, result.skipped);
+  for (const Found& found : to_try.maps) {
     try {
-      ReadMap(*found, facts.fullbright_start, result);
+      ReadMap(found, facts.fullbright_start, result);
       return result;
     } catch (const Refusal& refusal) {
       result.skipped.push_back(SkippedLine(refusal.what()));
     }
   }
+  const bool tried = !to_try.maps.empty();
   if (requested) {
-    result.none = maps.front() + (tried ? " cannot be read"
-                                        : " is in none of the game's archives");
+    result.none =
+        RequestedMapLump(facts, *requested) +
+        (tried ? " cannot be read" : " is in none of the game's archives");
+  } else if (!tried) {
+    result.none = "No map (maps/*.bsp) in the game's archives";
   } else {
-    result.none = tried ? "No map of the game's archives can be read"
-                        : "No map (maps/*.bsp) in the game's archives";
+    result.none = "No map of the game's archives can be read";
+    if (to_try.more) {
+      result.none +=
+          " (the first " + std::to_string(to_try.maps.size()) + " tried)";
+    }
   }
   return result;
 }
@@ -176,67 +223,74 @@ std::string TextureNameOf(std::string_view lump) {
       lump.substr(slash + 1, lump.size() - slash - 1 - kWalEnding.size()));
 }
 
-// The folder shown without --map: the default one where an archive holds
-// it, else the first in the archives' order.
-std::optional<std::string> DefaultFolder(const std::vector<Archive>& archives) {
-  std::optional<std::string> first;
-  for (const Archive& archive : archives) {
-    for (const PakEntry& entry : archive.entries) {
-      const auto of = TextureFolderOf(entry.name);
-      if (!of) continue;
-      if (SameNameIgnoringCase(*of, kDefaultTextureFolder)) {
-        return std::string(kDefaultTextureFolder);
-      }
-      if (!first) first = std::string(*of);
-    }
-  }
-  return first;
-}
-
 bool NamesSky(std::string_view name) {
   return LowerAscii(name).find(kSky) != std::string::npos;
 }
 
-WorldTextures FolderTexturesOf(const std::vector<Archive>& archives,
+// The textures of the folder --map names; without it, of the default
+// folder where an archive holds it, else of the first folder in the
+// archives' order. `folder` is the folder as the archives spell it, or
+// nothing when no archive holds it.
+struct FolderTextures {
+  std::optional<std::string> folder;
+  FirstOfEachName textures;
+};
+
+FolderTextures FolderOf(const std::vector<std::string>& archives,
+                        const GameFacts& facts,
+                        const std::optional<std::string>& requested,
+                        std::vector<std::string>& skipped) {
+  const std::string wanted =
+      requested ? RequestedMapLump(facts, *requested) : kDefaultTextureFolder;
+  FolderTextures named;  // of `wanted`
+  FolderTextures first;  // of the first folder met, without --map
+  ForEachEntry(archives, skipped,
+               [&](const std::string& path, const PakEntry& entry) {
+                 const auto of = TextureFolderOf(entry.name);
+                 if (!of) return;
+                 const std::string name = TextureNameOf(entry.name);
+                 if (SameNameIgnoringCase(*of, wanted)) {
+                   if (!named.folder) named.folder = std::string(*of);
+                   named.textures.Add(name, path, entry);
+                 }
+                 if (requested) return;
+                 if (!first.folder) first.folder = std::string(*of);
+                 if (SameNameIgnoringCase(*of, *first.folder)) {
+                   first.textures.Add(name, path, entry);
+                 }
+               });
+  return requested || named.folder ? std::move(named) : std::move(first);
+}
+
+WorldTextures FolderTexturesOf(const std::vector<std::string>& archives,
                                const GameFacts& facts,
                                const std::optional<std::string>& requested,
                                WorldTextures result) {
-  const std::optional<std::string> folder =
-      requested ? RequestedMapLump(facts, *requested) : DefaultFolder(archives);
-  if (!folder) {
-    result.none = "No textures (textures/*/*.wal) in the game's archives";
+  const FolderTextures found =
+      FolderOf(archives, facts, requested, result.skipped);
+  if (!found.folder) {
+    result.none = requested ? RequestedMapLump(facts, *requested) +
+                                  " is in none of the game's archives"
+                            : "No textures (textures/*/*.wal) in the game's "
+                              "archives";
     return result;
   }
   std::vector<TextureCandidate> candidates;
-  std::vector<std::string> seen;
-  std::optional<std::string> spelled;  // the folder as the archives spell it
-  for (const Archive& archive : archives) {
-    for (const PakEntry& entry : archive.entries) {
-      const auto of = TextureFolderOf(entry.name);
-      if (!of || !SameNameIgnoringCase(*of, *folder)) continue;
-      if (!spelled) spelled = std::string(*of);
-      const std::string name = TextureNameOf(entry.name);
-      const std::string lower = LowerAscii(name);
-      // The engines take the texture from the highest archive that has it.
-      if (std::find(seen.begin(), seen.end(), lower) != seen.end()) continue;
-      seen.push_back(lower);
-      if (NamesSky(name)) continue;
-      const std::string path = archive.path;
-      candidates.push_back(
-          {name, [path, entry, where = entry.name + " in " + path] {
-             return ReadPictureLump(path, entry, PictureKind::kWal, where);
-           }});
-    }
-  }
-  if (!spelled) {
-    result.none = *folder + " is in none of the game's archives";
-    return result;
+  for (const Found& lump : found.textures.lumps()) {
+    const std::string name = TextureNameOf(lump.entry.name);
+    if (NamesSky(name)) continue;
+    candidates.push_back({name, [lump, where = PrintableName(lump.entry.name) +
+                                               " in " + lump.path] {
+                            return ReadPictureLump(lump.path, lump.entry,
+                                                   PictureKind::kWal,
+                                                   kLargeTexture, where);
+                          }});
   }
   ChosenTextures chosen = ChooseTextures(candidates, facts.fullbright_start);
   result.skipped.insert(result.skipped.end(), chosen.skipped.begin(),
                         chosen.skipped.end());
   result.textures = std::move(chosen.textures);
-  result.source = *spelled;
+  result.source = PrintableName(*found.folder);
   if (result.textures.empty()) {
     result.none = result.source + " holds no textures to show";
   }
@@ -267,13 +321,8 @@ std::string RequestedMapLump(const GameFacts& facts, std::string_view text) {
 WorldTextures FindWorldTextures(const std::vector<std::string>& archives,
                                 const GameFacts& facts,
                                 const std::optional<std::string>& map) {
-  WorldTextures result;
-  const std::vector<Archive> directories =
-      ReadArchives(archives, result.skipped);
-  if (facts.quake2_rules) {
-    return FolderTexturesOf(directories, facts, map, std::move(result));
-  }
-  return MapTexturesOf(directories, facts, map, std::move(result));
+  if (facts.quake2_rules) return FolderTexturesOf(archives, facts, map, {});
+  return MapTexturesOf(archives, facts, map, {});
 }
 
 }  // namespace lumafix

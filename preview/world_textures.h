@@ -34,6 +34,11 @@ struct WorldTextures {
 // map of Quake, its first map, the first map of Hexen 2.
 inline constexpr const char* kDefaultMaps[] = {
     "maps/start.bsp", "maps/e1m1.bsp", "maps/demo1.bsp"};
+// The most maps tried without --map beyond the default ones, and the most
+// textures of a Quake 2 folder looked at: far above any game's (a few
+// hundred), so that an archive of hundreds of thousands of them costs no
+// more than these. Those beyond are left alone.
+inline constexpr std::size_t kMaxLumpsLookedAt = 4096;
 // The Quake 2 folder shown when --map names none and the archives hold it;
 // else the first folder of textures in the archives' order.
 inline constexpr const char* kDefaultTextureFolder = "textures/e1u1/";

@@ -396,6 +396,91 @@ TEST(WorldTexturesTest, WhatCannotBeReadIsSkippedWithItsLine) {
   }
 }
 
+// Without --map, every map the archives hold is tried in turn, each from
+// the highest archive that holds it, up to kMaxLumpsLookedAt of them
+// beyond the default ones: none of these can be read ("junk" is no map),
+// but the one at `good`, when it is in reach.
+TEST(WorldTexturesTest, TheMapsTriedWithoutMapAreBounded) {
+  constexpr int kMost = static_cast<int>(kMaxLumpsLookedAt);
+  const struct Case {
+    int maps;
+    int good;  // -1: none
+    std::string source;
+    std::string none;
+    std::size_t skipped;
+  } cases[] = {
+      {kMost, -1, "", "No map of the game's archives can be read", 4097},
+      {kMost + 1, -1, "",
+       "No map of the game's archives can be read (the first 4097 tried)",
+       4097},
+      {kMost + 1, kMost - 1, "maps/m4095.bsp from pak0.pak", "", 4096},
+      {kMost + 1, kMost, "",
+       "No map of the game's archives can be read (the first 4097 tried)",
+       4097},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    // The start map, in both archives: the higher one's is tried, once.
+    Lumps pak0 = {{"maps/start.bsp", MapOf({"start"})}};
+    for (int i = 0; i < c.maps; ++i) {
+      const std::string name = "maps/m" + std::to_string(i) + ".bsp";
+      pak0.push_back({name, i == c.good ? MapOf({"good"}) : "junk"});
+    }
+    WriteArchives(pak0, {{"maps/START.BSP", "junk"}});
+    const WorldTextures found = Find(kQuake1Facts);
+    EXPECT_EQ(found.source, c.source) << c.maps << " " << c.good;
+    EXPECT_EQ(found.none, c.none) << c.maps << " " << c.good;
+    ASSERT_EQ(found.skipped.size(), c.skipped) << c.maps << " " << c.good;
+    EXPECT_EQ(found.skipped[0],
+              "maps/START.BSP in pak1.pak: not a map (4 bytes, shorter than a "
+              "map's header); skipped");
+    EXPECT_EQ(found.skipped[1],
+              "maps/m0.bsp in pak0.pak: not a map (4 bytes, shorter than a "
+              "map's header); skipped");
+  }
+}
+
+// A Quake 2 folder's textures are looked at up to kMaxLumpsLookedAt of them:
+// spread over those, the last shown is the last looked at.
+TEST(WorldTexturesTest, TheTexturesOfAFolderLookedAtAreBounded) {
+  constexpr int kMost = static_cast<int>(kMaxLumpsLookedAt);
+  for (const int count : {kMost, kMost + 1}) {
+    TempDir dir;
+    Lumps wals;
+    for (int i = 0; i < count; ++i) {
+      wals.push_back({"textures/e1u1/" + NameOf(i) + ".wal", Wal(1)});
+    }
+    WriteArchives(wals);
+    const WorldTextures found = Find(kQuake2Facts);
+    ASSERT_EQ(found.textures.size(), kMaxShownTextures) << count;
+    EXPECT_EQ(found.textures.front().name, "t0") << count;
+    EXPECT_EQ(found.textures.back().name, "t4095") << count;
+  }
+}
+
+// A texture larger than kLargeTexture is kept as the texture block draws
+// it: one pixel of each 8 by 8 block of a 1024x300 one, its top left.
+TEST(WorldTexturesTest, ALargeTextureIsKeptAtTheSizeItIsDrawn) {
+  const Picture large = lumafix::testing::PatternPicture(1024, 300);
+  std::vector<std::uint8_t> kept;
+  for (int y = 0; y < 300; y += 8) {
+    for (int x = 0; x < 1024; x += 8) {
+      kept.push_back(large.indices[static_cast<std::size_t>(y) * 1024 +
+                                   static_cast<std::size_t>(x)]);
+    }
+  }
+  for (const GameFacts* facts : {&kQuake1Facts, &kQuake2Facts}) {
+    TempDir dir;
+    WriteArchives({{"maps/start.bsp", BuildMap({{"large", large}})},
+                   {"textures/e1u1/large.wal", WalBytes("large", large)}});
+    const WorldTextures found = Find(*facts);
+    ASSERT_EQ(NamesOf(found), Names{"large"}) << facts->name;
+    EXPECT_EQ(found.textures[0].picture.width, 128) << facts->name;
+    EXPECT_EQ(found.textures[0].picture.height, 38) << facts->name;
+    EXPECT_EQ(found.textures[0].picture.indices, kept) << facts->name;
+  }
+}
+
 // A map of 500 MB is read by seeking: the archive holding it is mostly a
 // hole, and only the map's first bytes are there.
 TEST(WorldTexturesTest, AHugeMapIsReadWhereItIsNeeded) {
@@ -435,6 +520,41 @@ TEST(WorldTexturesTest, ThePreviewNamesWhatItSkips) {
   EXPECT_EQ(alone.exit_code, 2);
   EXPECT_EQ(alone.err.substr(0, alone.err.find('\n')),
             "lumafix-preview: --map needs a value");
+}
+
+// A thousand maps that cannot be read take four lines on standard error:
+// the first three, and how many more.
+TEST(WorldTexturesTest, ThePreviewNamesAFewOfWhatItSkipsAndCountsTheRest) {
+  TempDir dir;
+  WriteFile("LUMAFIX.DAT", lumafix::testing::SyntheticDataFile(
+                               lumafix::testing::Quake1Presets()));
+  Lumps pak0 = {{"gfx/conback.lmp", U32Bytes(1) + U32Bytes(1) + "\x05"}};
+  for (int i = 0; i < 1000; ++i) {
+    pak0.push_back({"maps/m" + std::to_string(i) + ".bsp", "junk"});
+  }
+  WriteArchives(pak0);
+  for (const int skipped : {1000, 4, 3}) {
+    pak0.resize(1 + static_cast<std::size_t>(skipped));
+    WriteArchives(pak0);
+    const auto run =
+        lumafix::testing::RunInProcess(preview::RunPreview, {"-o", "x.png"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    std::string expected;
+    for (int i = 0; i < 3; ++i) {
+      expected += "lumafix-preview: maps/m" + std::to_string(i) +
+                  ".bsp in pak0.pak: not a map (4 bytes, shorter than a map's "
+                  "header); skipped\n";
+    }
+    if (skipped > 3) {
+      expected += "lumafix-preview: and " + std::to_string(skipped - 3) +
+                  " more skipped\n";
+    }
+    EXPECT_EQ(run.err, expected) << skipped;
+    EXPECT_NE(run.out.find("Textures: No map of the game's archives can be "
+                           "read\n"),
+              std::string::npos)
+        << run.out;
+  }
 }
 
 }  // namespace

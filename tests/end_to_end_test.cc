@@ -11,6 +11,7 @@
 #include "palette/pak_archive.h"
 #include "palette/palette_io.h"
 #include "palette/transform.h"
+#include "preview/bsp_textures.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
 
@@ -755,6 +756,76 @@ TEST(EndToEndTest, EndOfPipedInputInTheDialogueSavesNothing) {
                 "0002:003E\r\n");
   EXPECT_EQ(ReadFile("LUMAFIX.DAT"), data);
   EXPECT_EQ(ListDirectory(dir.path()), (Names{"LUMAFIX.DAT", "PAK0.PAK"}));
+}
+
+// Names read from the game's files reach the terminal escaped: a map's or
+// a texture's name, or a lump's in an archive's directory, that would set
+// the terminal's title or clear it is shown as \x1B and the like, by each
+// program that prints it, and no program prints another control byte.
+TEST(EndToEndTest, NamesReadFromGameFilesArePrintedEscaped) {
+  const std::string title = "\x1B]0;owned\x07";
+  const std::string clear = "\x1B[2J";
+  const std::string red = "maps/\x1B[31mred.bsp";
+  // A map whose second texture is refused (4097 pixels wide), named title.
+  Picture wide = testing::PatternPicture(4, 4);
+  std::string map = BuildMap({{"wall", wide}, {title, wide}});
+  const std::size_t second = 124 + ReadU32(map, 124 + 8);
+  map.replace(second + 16, 4, U32Bytes(4097));
+  const std::string game =
+      BuildPak({{"gfx/palette.lmp", std::string(kPaletteSize, '\x10')},
+                {"gfx/conback.lmp", U32Bytes(1) + U32Bytes(1) + "\x05"},
+                {red, map}});
+  // An archive whose one lump, named clear, lies past its end.
+  std::string damaged = BuildPak({{clear, "lump"}});
+  damaged.replace(16 + 56, 4, U32Bytes(1000));
+  const auto only_line_ends = [](const std::string& text) {
+    for (const char c : WithoutCr(text)) {
+      if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F) {
+        return false;
+      }
+    }
+    return true;
+  };
+  const std::string data = testing::SyntheticDataFile(Quake1Presets());
+  testing::RunOptions preview;
+  preview.program = testing::PreviewBinary();
+  testing::RunOptions mkdat;
+  mkdat.program = testing::MkdatBinary();
+  {
+    TempDir dir;
+    WriteFile("LUMAFIX.DAT", data);
+    WriteFile("pak0.pak", game);
+    const auto shown = RunLumafix(dir.path(), {"-o", "x.png"}, "", preview);
+    EXPECT_EQ(shown.exit_code, 0) << shown.error;
+    EXPECT_EQ(WithoutCr(shown.error),
+              "lumafix-preview: maps/\\x1B[31mred.bsp in pak0.pak: texture 1 "
+              "(\\x1B]0;owned\\x07): 4097x4, outside 1x1 to 4096x4096; "
+              "skipped\n");
+    EXPECT_NE(WithoutCr(shown.output)
+                  .find("\nTextures: maps/\\x1B[31mred.bsp from pak0.pak, 1 "
+                        "shown\n"),
+              std::string::npos)
+        << shown.output;
+    EXPECT_TRUE(only_line_ends(shown.output)) << shown.output;
+
+    WriteFile("pak1.pak", damaged);
+    const auto refused = RunLumafix(dir.path(), {"-o", "x.png"}, "", preview);
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_EQ(WithoutCr(refused.error),
+              "lumafix-preview: pak1.pak: not a game archive (lump "
+              "\\x1B[2J lies past its end)\n");
+    EXPECT_EQ(refused.output, "");
+    const auto run = RunLumafix(dir.path(), {"#t,1,0,1,1.5,.95,3,1"});
+    EXPECT_TRUE(only_line_ends(run.output)) << run.output;
+    EXPECT_TRUE(only_line_ends(run.error)) << run.error;
+  }
+  TempDir dir;
+  WriteFile("pak0.pak", damaged);
+  const auto built = RunLumafix(dir.path(), {"--quake", "pak0.pak"}, "", mkdat);
+  EXPECT_EQ(built.exit_code, 1);
+  EXPECT_EQ(WithoutCr(built.error),
+            "lumafix-mkdat: pak0.pak: not a game archive (lump \\x1B[2J lies "
+            "past its end)\n");
 }
 
 }  // namespace
