@@ -52,19 +52,6 @@ Directory ReadGameDirectory() {
   return here;
 }
 
-EngineChoice ChooseEngineHere(std::optional<Quake2Engine> option,
-                              const Directory& here) {
-  if (option) return ChooseQuake2Engine(option, Directory(), here);
-  Directory parent;
-  try {
-    parent = Directory::Read(kRendererDirectory);
-  } catch (const RunError&) {
-    // A folder above that cannot be read tells no engine; a library there
-    // is met later, with its own report.
-  }
-  return ChooseQuake2Engine(std::nullopt, parent, here);
-}
-
 std::optional<std::string> FilesRefusal(const Directory& here,
                                         const GameFacts& game) {
   if (auto refusal = ArchiveRefusal(here)) return refusal;
@@ -97,7 +84,7 @@ ExitCode RunMainSequence(std::string_view command_text,
   Directory& here = entered->here;
 
   // Told before the dialogue, whose summary names a port.
-  const EngineChoice engine_choice = ChooseEngineHere(engine_option, here);
+  const EngineChoice engine_choice = ChooseQuake2EngineHere(engine_option, here);
   const EngineFacts& engine = FactsOf(engine_choice.engine);
 
   step = Step::kSettings;

@@ -58,11 +58,6 @@ enum class Step : unsigned {
   kEnd,
 };
 
-// The Quake 2 engine for a run in `here`: the one `option` names, else the
-// one the folder above tells (a folder that cannot be read tells nothing).
-EngineChoice ChooseEngineHere(std::optional<Quake2Engine> option,
-                              const Directory& here);
-
 // Runs every step in order in the current directory with the command line
 // `command_text` (TypedCommandLine), for the Quake 2 engine `engine` names
 // (or the folder tells), keeping `step` at the step being run. Returns

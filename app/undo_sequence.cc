@@ -107,7 +107,7 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
 
   // The plan, by reading only.
   const EngineFacts& engine =
-      FactsOf(ChooseEngineHere(engine_option, here).engine);
+      FactsOf(ChooseQuake2EngineHere(engine_option, here).engine);
   const bool restores_library =
       game.quake2_rules && engine.patches_renderer_library;
   Directory parent;

@@ -286,13 +286,7 @@ const EngineFacts& EngineFor(const Request& request, const Directory& here,
   if (!FactsOf(settings.game).quake2_rules) {
     return FactsOf(Quake2Engine::kOriginal);
   }
-  Directory parent;
-  try {
-    parent = Directory::Read(kRendererDirectory);
-  } catch (const RunError&) {
-    // A folder above that cannot be read tells no engine.
-  }
-  return FactsOf(ChooseQuake2Engine(std::nullopt, parent, here).engine);
+  return FactsOf(ChooseQuake2EngineHere(std::nullopt, here).engine);
 }
 
 // The contact sheet of the settings around `settings`: written first, then

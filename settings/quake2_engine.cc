@@ -3,10 +3,12 @@
 #include <cstdint>
 
 #include "driver/directory.h"
+#include "driver/run_error.h"
 #include "driver/dos_name.h"
 #include "driver/number.h"
 #include "driver/system_paths.h"
 #include "driver/user_folders.h"
+#include "settings/renderer_patch.h"
 #include "settings/settings.h"
 
 namespace lumafix {
@@ -213,6 +215,19 @@ EngineChoice ChooseQuake2Engine(std::optional<Quake2Engine> option,
                                 const Directory& data) {
   if (option) return {*option, EngineChoice::By::kOption, false};
   return TellQuake2Engine(parent, data);
+}
+
+EngineChoice ChooseQuake2EngineHere(std::optional<Quake2Engine> option,
+                                    const Directory& data) {
+  if (option) return ChooseQuake2Engine(option, Directory(), data);
+  Directory parent;
+  try {
+    parent = Directory::Read(kRendererDirectory);
+  } catch (const RunError&) {
+    // A folder above that cannot be read tells no engine; a library there
+    // is met later, with its own report.
+  }
+  return ChooseQuake2Engine(std::nullopt, parent, data);
 }
 
 std::optional<std::string> EngineChoiceNote(const EngineChoice& choice) {

@@ -116,6 +116,12 @@ EngineChoice TellQuake2Engine(const Directory& parent, const Directory& data);
 EngineChoice ChooseQuake2Engine(std::optional<Quake2Engine> option,
                                 const Directory& parent, const Directory& data);
 
+// The same for the data directory `data` (the current one), whose folder
+// above is read only when no option names the engine; one that cannot be
+// read tells nothing.
+EngineChoice ChooseQuake2EngineHere(std::optional<Quake2Engine> option,
+                                    const Directory& data);
+
 // The line on standard error for a choice the player should know of: the
 // original engine taken because nothing told, or told while q2pro stands
 // beside it. Nothing otherwise.
