@@ -213,6 +213,28 @@ double NumberFromText(std::string_view text) {
   return parsed.value;
 }
 
+Decimal DecimalOf(double value) {
+  const std::string text = BareNumberText(value);
+  Decimal decimal;
+  bool fraction = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '-') {
+      decimal.negative = true;
+    } else if (c == '.') {
+      fraction = true;
+    } else if (c >= '0' && c <= '9') {
+      decimal.digits = decimal.digits * 10 + (c - '0');
+      if (decimal.digits != 0) ++decimal.count;
+      if (fraction) --decimal.exponent;
+    } else if (c == 'D') {
+      decimal.exponent += std::stoi(text.substr(i + 1));
+      break;
+    }
+  }
+  return decimal;
+}
+
 double Store(Wide value) {
   const double stored = static_cast<double>(value);
   if (!std::isfinite(stored)) FailWith(ErrorCode::kOverflow);

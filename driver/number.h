@@ -40,6 +40,17 @@ ParsedNumber ParseNumberPrefix(std::string_view text);
 // when it is too large for a double.
 double NumberFromText(std::string_view text);
 
+// The decimal that a value's number text reads: +-digits x 10^exponent,
+// at most 15 digits, for work on the number a player reads rather than on
+// the double (1.9 is 19 x 10^-1, not the double just below it).
+struct Decimal {
+  bool negative = false;
+  std::int64_t digits = 0;
+  int exponent = 0;
+  int count = 0;  // of the digits, leading zeros left out
+};
+Decimal DecimalOf(double value);
+
 // Rounds an expression's value to a double; throws RunError(kOverflow) for
 // an infinite or invalid result.
 double Store(Wide value);

@@ -22,36 +22,6 @@ namespace lumafix {
 
 namespace {
 
-// A number text as a decimal: +-digits x 10^exponent, at most 15 digits.
-struct Decimal {
-  bool negative = false;
-  std::int64_t digits = 0;
-  int exponent = 0;
-  int count = 0;  // of the digits, leading zeros left out
-};
-
-Decimal DecimalOf(double value) {
-  const std::string text = BareNumberText(value);
-  Decimal decimal;
-  bool fraction = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '-') {
-      decimal.negative = true;
-    } else if (c == '.') {
-      fraction = true;
-    } else if (c >= '0' && c <= '9') {
-      decimal.digits = decimal.digits * 10 + (c - '0');
-      if (decimal.digits != 0) ++decimal.count;
-      if (fraction) --decimal.exponent;
-    } else if (c == 'D') {
-      decimal.exponent += std::stoi(text.substr(i + 1));
-      break;
-    }
-  }
-  return decimal;
-}
-
 std::int64_t PowerOfTen(int power) {
   std::int64_t result = 1;
   for (int i = 0; i < power; ++i) result *= 10;

@@ -124,31 +124,6 @@ bool Tells(const EngineFacts& facts, const Directory& parent,
   return !(facts.has_no_renderer_libraries && HasRendererLibrary(parent));
 }
 
-// A number text as a decimal: digits x 10^exponent.
-struct Decimal {
-  std::uint64_t digits = 0;
-  int exponent = 0;
-};
-
-Decimal DecimalOf(double value) {
-  const std::string text = BareNumberText(value);
-  Decimal decimal;
-  bool fraction = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '.') {
-      fraction = true;
-    } else if (c >= '0' && c <= '9') {
-      decimal.digits = decimal.digits * 10 + static_cast<unsigned>(c - '0');
-      if (fraction) --decimal.exponent;
-    } else if (c == 'D') {
-      decimal.exponent += std::stoi(text.substr(i + 1));
-      break;
-    }
-  }
-  return decimal;
-}
-
 __extension__ using Unsigned128 = unsigned __int128;
 
 std::string DecimalText(Unsigned128 value) {
@@ -253,8 +228,9 @@ double InverseToHundredths(double value) {
   if (power > 38) return Store(Divide(1, value));
   Unsigned128 numerator = 1;
   for (int i = 0; i < power; ++i) numerator *= 10;
-  Unsigned128 hundredths = numerator / decimal.digits;
-  if (2 * (numerator % decimal.digits) >= decimal.digits) ++hundredths;
+  const auto digits = static_cast<Unsigned128>(decimal.digits);
+  Unsigned128 hundredths = numerator / digits;
+  if (2 * (numerator % digits) >= digits) ++hundredths;
   return NumberFromText(DecimalText(hundredths) + "D-2");
 }
 
