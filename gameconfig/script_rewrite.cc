@@ -28,7 +28,8 @@ struct Filtered {
 
 // Writes into `script`, gives it the mode and owner of the script it
 // replaces, writes it through to the disk and closes it: the lines of
-// `source` (none when it is empty) that `filter` keeps, then `appended`,
+// `source` (none when it is empty) that the filter keeps (JudgeLine, for
+// `gl_modulate` and `own_modulate_word`), then `appended`,
 // each line with the line end of the script read. Compares the source with
 // its backup `backup` ("" for none) on the way.
 Filtered WriteFilteredScript(const Directory& directory,
@@ -210,6 +211,8 @@ void CheckConfigScripts(const Directory& directory, const EngineFacts& engine) {
     CheckLeftovers(directory, files);
     if (!files.exists) {
       CheckCreatable(directory, files.script);
+      // and the empty backup that says it was made
+      if (!files.has_backup) CheckCreatable(directory, files.backup);
       continue;
     }
     // The script is read, then replaced.

@@ -357,6 +357,23 @@ TEST(HostileDirectoryTest, Quake2LinksAndFifos) {
              {{"game/lumafix.ini", FileEntry("Q2,2,0,2,2,.8,1,1\r\n")},
               {"game/LUMAFIX.DAT", SavedDataFile({2, 0, 2, 2, 0.8, 1, 1})}},
              "a FIFO as the script");
+
+  // No script, and a FIFO at the backup's name, where a run that makes the
+  // script puts the empty backup that says so: known before any change.
+  fs::remove("game/config.cfg");
+  MakeFifo("game/config.lmf");
+  const Entries fourth_before = Snapshot(dir.path());
+  const RunResult fourth =
+      RunLumafix(dir.path() + "/game", {"#q2,2,0,2,2,.8,1,1"});
+  EXPECT_EQ(fourth.exit_code, 255);
+  EXPECT_EQ(fourth.output,
+            "\r\nFile already exists in module LUMAFIX  at address "
+            "0004:003A\r\n");
+  EXPECT_EQ(fourth.error, "lumafix: config.lmf: File exists\n");
+  ExpectTree(fourth_before, Snapshot(dir.path()),
+             {{"game/lumafix.ini", FileEntry("Q2,2,0,2,2,.8,1,1\r\n")},
+              {"game/LUMAFIX.DAT", SavedDataFile({2, 0, 2, 2, 0.8, 1, 1})}},
+             "a FIFO at the backup's name of a script to be made");
 }
 
 // A link at one of the run's own temporary names, to a file, to a folder or
