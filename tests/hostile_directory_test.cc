@@ -363,16 +363,17 @@ TEST(HostileDirectoryTest, Quake2LinksAndFifos) {
   fs::remove("game/config.cfg");
   MakeFifo("game/config.lmf");
   const Entries fourth_before = Snapshot(dir.path());
+  // Other settings than the run before, whose patch archive would change.
   const RunResult fourth =
-      RunLumafix(dir.path() + "/game", {"#q2,2,0,2,2,.8,1,1"});
+      RunLumafix(dir.path() + "/game", {"#q2,2,0,2,2.5,.9,1,1"});
   EXPECT_EQ(fourth.exit_code, 255);
   EXPECT_EQ(fourth.output,
             "\r\nFile already exists in module LUMAFIX  at address "
             "0004:003A\r\n");
   EXPECT_EQ(fourth.error, "lumafix: config.lmf: File exists\n");
   ExpectTree(fourth_before, Snapshot(dir.path()),
-             {{"game/lumafix.ini", FileEntry("Q2,2,0,2,2,.8,1,1\r\n")},
-              {"game/LUMAFIX.DAT", SavedDataFile({2, 0, 2, 2, 0.8, 1, 1})}},
+             {{"game/lumafix.ini", FileEntry("Q2,2,0,2,2.5,.9,1,1\r\n")},
+              {"game/LUMAFIX.DAT", SavedDataFile({2, 0, 2, 2.5, 0.9, 1, 1})}},
              "a FIFO at the backup's name of a script to be made");
 }
 
