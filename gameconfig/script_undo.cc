@@ -43,15 +43,15 @@ void CheckScriptsUndo(const Directory& directory,
   for (std::size_t i = 0; i < plan.size(); ++i) {
     CheckLeftovers(directory, FilesOf(directory, kScriptBases[i]));
     switch (plan[i].what) {
-      case ScriptUndo::What::kRestore:
-        // The backup is read, copied and removed; the script replaced.
-        {
-          File backup = OpenBinaryReadOnly(directory, plan[i].backup);
-          CloseFile(backup);
-        }
+      case ScriptUndo::What::kRestore: {
+        // The backup is read (and copied where the marks differ) and takes
+        // the script's name, or is removed; the script is replaced.
+        File backup = OpenBinaryReadOnly(directory, plan[i].backup);
+        CloseFile(backup);
         CheckRenamable(directory, plan[i].backup);
         CheckRenamable(directory, plan[i].script);
         break;
+      }
       case ScriptUndo::What::kRemove:
         CheckRenamable(directory, plan[i].script);
         CheckRenamable(directory, plan[i].backup);
