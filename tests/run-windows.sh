@@ -61,7 +61,9 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DLUMAFIX_GTEST_SOURCE=/usr/src/googletest -DCMAKE_BUILD_TYPE=Release \
   -DLUMAFIX_TESTS=ON "$@"
 cmake --build "$build" -j "$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# Under wine a test program now and then fails to start at all (no output,
+# 0 seconds) when many start at once: such a test is run once more.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --repeat until-pass:2
 
 # The zip a player downloads: unpacked, its programs run from a game
 # directory.
