@@ -13,7 +13,10 @@
 #include "driver/files.h"
 #include "driver/system_paths.h"
 #include "driver/transaction.h"
+#include "driver/user_folders.h"
+#include "gameconfig/run_record.h"
 #include "gameconfig/script_rewrite.h"
+#include "gameconfig/undo_record.h"
 #include "palette/archive_slot.h"
 #include "palette/game_editions.h"
 #include "palette/game_profile.h"
@@ -84,7 +87,8 @@ ExitCode RunMainSequence(std::string_view command_text,
   Directory& here = entered->here;
 
   // Told before the dialogue, whose summary names a port.
-  const EngineChoice engine_choice = ChooseQuake2EngineHere(engine_option, here);
+  const EngineChoice engine_choice =
+      ChooseQuake2EngineHere(engine_option, here);
   const EngineFacts& engine = FactsOf(engine_choice.engine);
 
   step = Step::kSettings;
@@ -120,6 +124,17 @@ ExitCode RunMainSequence(std::string_view command_text,
     RefuseLine(*refusal);
     return ExitCode::kRefused;
   }
+  // What the folder's record says lumafix changed so far.
+  std::optional<UndoRecord> old_record;
+  if (game.quake2_rules) {
+    step = Step::kConfigScripts;
+    RecordRead read = ReadRecord(here);
+    if (read.refusal) {
+      RefuseLine(*read.refusal);
+      return ExitCode::kRefused;
+    }
+    old_record = std::move(read.record);
+  }
   const bool patches_library = game.quake2_rules &&
                                engine.patches_renderer_library &&
                                settings.ref_gl_intensity > 0;
@@ -144,6 +159,7 @@ ExitCode RunMainSequence(std::string_view command_text,
   if (game.quake2_rules) {
     step = Step::kConfigScripts;
     CheckConfigScripts(here, engine);
+    CheckRecord(here);
   }
   step = Step::kArchiveSlot;
   CheckArchivePlan(here, plan);
@@ -172,8 +188,13 @@ ExitCode RunMainSequence(std::string_view command_text,
   // of the player's. A failure here removes the temporaries and changes
   // nothing.
   Transaction transaction;
+  std::optional<std::array<std::uint8_t, 5>> field_before;
   if (patches_library) {
     step = Step::kRendererLibrary;
+    if (PlanRendererPatch(parent, settings).outcome ==
+        RendererPatch::Outcome::kWrite) {
+      field_before = ReadRendererField(parent);
+    }
     PatchRendererLibrary(transaction, parent, settings,
                          static_cast<unsigned>(Step::kRendererLibrary));
   }
@@ -195,13 +216,14 @@ ExitCode RunMainSequence(std::string_view command_text,
   ScriptReport scripts;
   if (game.quake2_rules) {
     step = Step::kConfigScripts;
-    scripts = RewriteConfigScripts(transaction, here, settings, engine,
-                                   static_cast<unsigned>(Step::kConfigScripts));
+    scripts =
+        StageScriptsAndRecord(transaction, here, settings, engine,
+                              static_cast<unsigned>(Step::kConfigScripts),
+                              old_record, field_before, ReadUserFolders());
   }
 
-  // The commit: the library's field, the archives' renames and the patch
-  // archive's install, and the scripts last, so that a run stopped at any
-  // instant leaves the scripts as the player had them, or the run done.
+  // The commit: the record, the library's field, the archives' renames and
+  // the patch archive's install, and the scripts last.
   transaction.Commit(
       [&](unsigned change_step) { step = static_cast<Step>(change_step); });
 

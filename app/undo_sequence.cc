@@ -4,11 +4,15 @@
 #include "driver/console.h"
 #include "driver/directory.h"
 #include "driver/files.h"
+#include "driver/number.h"
+#include "driver/printable_name.h"
 #include "driver/system_paths.h"
 #include "driver/transaction.h"
+#include "driver/user_folders.h"
 #include "gameconfig/script_files.h"
 #include "gameconfig/script_rewrite.h"
 #include "gameconfig/script_undo.h"
+#include "gameconfig/undo_record.h"
 #include "palette/archive_slot.h"
 #include "palette/game_editions.h"
 #include "palette/game_profile.h"
@@ -50,32 +54,48 @@ std::optional<PatchPaletteRefusal> ReadSavedSettings(
   return std::nullopt;
 }
 
-bool AnyScriptUndone(const std::vector<ScriptUndo>& scripts) {
-  for (const ScriptUndo& undo : scripts) {
-    if (undo.what == ScriptUndo::What::kRestore ||
-        undo.what == ScriptUndo::What::kRemove) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // True when a stopped run left a temporary of its own here: the undo
 // removes it, also where it has nothing else to do.
 bool AnyLeftovers(const Directory& here, const ArchivePlan& archives,
-                  const std::vector<ScriptUndo>& scripts, bool quake2_rules) {
+                  const ScriptsUndoPlan& scripts, bool quake2_rules) {
   if (!archives.leftovers.empty() || !here.NameOnDisk(kNewIniName).empty()) {
     return true;
   }
   if (!quake2_rules) return false;
+  if (!here.NameOnDisk(kNewRecordName).empty()) return true;
   for (const char* base : kScriptBases) {
     if (HasLeftovers(here, base)) return true;
   }
   // The empty backup of a script whose removal a stopped undo made.
-  for (const ScriptUndo& undo : scripts) {
+  for (const ScriptUndo& undo : scripts.files) {
     if (undo.what == ScriptUndo::What::kDropMarker) return true;
   }
   return false;
+}
+
+// The default intensity a field holds, as its text reads: "2".
+std::string FieldText(const std::array<std::uint8_t, 5>& field) {
+  std::string digits;
+  for (std::size_t i = 1; i < field.size() && field[i] != 0; ++i) {
+    digits.push_back(static_cast<char>(field[i]));
+  }
+  return PrintableName(digits);
+}
+
+// For a folder changed by a version that kept no record: the values the
+// last run wrote for a port, which its own saved config may hold.
+void NoteUnrecordedPort(const EngineFacts& engine, const Settings& settings) {
+  std::string values;
+  for (const EngineSetting& setting : EngineSettings(engine, settings)) {
+    values += (values.empty() ? "" : ", ") + setting.name + " " +
+              BareNumberText(setting.number);
+  }
+  if (values.empty()) return;
+  ShowDiagnostic(std::string(engine.name) +
+                 "'s own saved config was not looked at: an older lumafix "
+                 "changed this folder and kept no record of your values; "
+                 "where the game saved " +
+                 values + " (lumafix's last), set your own in its menu");
 }
 
 constexpr const char* kNothingToUndo =
@@ -104,30 +124,45 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
     RefuseLine(*refusal);
     return ExitCode::kRefused;
   }
+  std::optional<UndoRecord> record;
+  if (game.quake2_rules) {
+    step = Step::kConfigScripts;
+    RecordRead read = ReadRecord(here);
+    if (read.refusal) {
+      RefuseLine(*read.refusal);
+      return ExitCode::kRefused;
+    }
+    record = std::move(read.record);
+  }
+  const UndoRecord* recorded = record ? &*record : nullptr;
+  const UserFolders folders = ReadUserFolders();
 
-  // The plan, by reading only.
+  // The plan, by reading only. The renderer library gets back what the
+  // record says it held, whatever engine the folder tells now; without a
+  // record, the original engine's gets its shipped intensity.
   const EngineFacts& engine =
       FactsOf(ChooseQuake2EngineHere(engine_option, here).engine);
-  const bool restores_library =
-      game.quake2_rules && engine.patches_renderer_library;
   Directory parent;
   RendererPatch library;
-  if (restores_library) {
+  if (game.quake2_rules && (record ? record->renderer.has_value()
+                                   : engine.patches_renderer_library)) {
     step = Step::kRendererLibrary;
     parent = Directory::Read(kRendererDirectory);
-    library = PlanRendererRestore(parent);
+    library = record ? PlanFieldRestore(parent, *record->renderer)
+                     : PlanRendererRestore(parent);
   }
   step = Step::kConfigScripts;
-  const std::vector<ScriptUndo> scripts =
-      game.quake2_rules ? PlanScriptsUndo(here) : std::vector<ScriptUndo>{};
+  ScriptsUndoPlan scripts = game.quake2_rules
+                                ? PlanScriptsUndo(here, recorded, folders)
+                                : ScriptsUndoPlan{};
   step = Step::kArchiveSlot;
   const ArchivePlan archives = PlanArchiveUndo(here, *own, game.slot_rule);
 
-  const bool restores_field =
-      library.outcome == RendererPatch::Outcome::kWrite;
-  const bool nothing = archives.removed.empty() && !restores_field &&
-                       !AnyScriptUndone(scripts);
-  if (nothing && !AnyLeftovers(here, archives, scripts, game.quake2_rules)) {
+  const bool restores_field = library.outcome == RendererPatch::Outcome::kWrite;
+  const bool nothing =
+      archives.removed.empty() && !restores_field && !scripts.Changes();
+  if (nothing && !record &&
+      !AnyLeftovers(here, archives, scripts, game.quake2_rules)) {
     ReportScriptsUndo(scripts);
     RefuseLine(kNothingToUndo);
     return ExitCode::kNormal;
@@ -140,6 +175,7 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
   }
   step = Step::kConfigScripts;
   CheckScriptsUndo(here, scripts);
+  if (record) CheckRecord(here);
   step = Step::kArchiveSlot;
   CheckArchivePlan(here, archives);
   if (const std::string ini = here.NameOnDisk(kNewIniName); !ini.empty()) {
@@ -148,15 +184,58 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
   }
 
   // The stages, then the commit in the run's order: the library, the
-  // archives, the scripts last.
+  // archives, the scripts, the engines' own configs, and the record last.
   Transaction transaction;
   DeleteOwnIfPresent(here, kNewIniName);
   StageRendererPatch(transaction, parent, library,
                      static_cast<unsigned>(Step::kRendererLibrary));
   StageArchiveUndo(transaction, here, archives,
                    static_cast<unsigned>(Step::kArchiveSlot));
-  StageScriptsUndo(transaction, here, scripts,
-                   static_cast<unsigned>(Step::kConfigScripts));
+  if (game.quake2_rules) {
+    step = Step::kConfigScripts;
+    RemoveSavedConfigLeftovers(folders);
+    RemoveRecordLeftover(here);
+    StageScriptsUndo(transaction, here, recorded, scripts,
+                     static_cast<unsigned>(Step::kConfigScripts));
+  }
+  if (record) {
+    // Where the game wrote its config while the undo put it back, the
+    // record stays for what is left, so that the next undo finishes it.
+    std::vector<Quake2Engine> outside;
+    for (const ScriptUndo& undo : scripts.files) {
+      if (undo.outside && undo.what == ScriptUndo::What::kEdit) {
+        outside.insert(outside.end(), undo.engines.begin(), undo.engines.end());
+      }
+    }
+    const std::string record_name = RecordNameIn(here);
+    if (!outside.empty()) {
+      StagedChange keep{
+          &here,
+          StagedChange::How::kReplace,
+          WriteNewRecord(transaction, here, ValuesOf(*record, outside)),
+          record_name,
+          0,
+          {},
+          static_cast<unsigned>(Step::kConfigScripts)};
+      keep.still_wanted = [&scripts] { return AnySkipped(scripts); };
+      transaction.Stage(std::move(keep));
+    }
+    StagedChange remove{&here,
+                        StagedChange::How::kDelete,
+                        "",
+                        record_name,
+                        0,
+                        {},
+                        static_cast<unsigned>(Step::kConfigScripts)};
+    remove.still_wanted = [&scripts] { return !AnySkipped(scripts); };
+    transaction.Stage(std::move(remove));
+  }
+  // A game running writes its config when it quits: one written since the
+  // plan read it stops the undo before its first change.
+  if (const auto refusal = ChangedSincePlanned(scripts)) {
+    RefuseLine(*refusal);
+    return ExitCode::kRefused;
+  }
   transaction.Commit(
       [&](unsigned change_step) { step = static_cast<Step>(change_step); });
 
@@ -170,17 +249,31 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
   ReportArchiveUndo(archives);
   ReportScriptsUndo(scripts);
   if (restores_field) {
-    PrintText(parent.PathOf(parent.NameOnDisk(kRendererLibrary)) +
-              ": its default intensity is 2 again, as it shipped.");
+    const std::string shown =
+        PrintableName(parent.PathOf(parent.NameOnDisk(kRendererLibrary)));
+    PrintText(record ? shown + ": its default intensity is " +
+                           FieldText(*record->renderer) +
+                           " again, as before lumafix."
+                     : shown +
+                           ": its default intensity is 2 again, as it "
+                           "shipped.");
     EndLine();
+  }
+  if (game.quake2_rules && !record && IsPort(engine)) {
+    NoteUnrecordedPort(engine, settings);
   }
   // What stays, and why.
-  if (game.slot_rule == SlotRule::kCloseGaps && !archives.removed.empty()) {
-    PrintText("Archives that a run renumbered to close a gap keep their "
-              "numbers.");
+  if (game.slot_rule == SlotRule::kCloseGaps && !archives.moved_down.empty()) {
+    PrintText(
+        "Archives that a run renumbered to close a gap keep their "
+        "numbers.");
     EndLine();
   }
-  PrintText("LUMAFIX.DAT and LUMAFIX.INI stay: they hold your settings.");
+  const std::string ini = here.NameOnDisk(kIniName);
+  PrintText(ini.empty()
+                ? std::string("LUMAFIX.DAT stays: it holds your "
+                              "settings.")
+                : "LUMAFIX.DAT and " + ini + " stay: they hold your settings.");
   EndLine();
   step = Step::kEnd;
   return ExitCode::kNormal;

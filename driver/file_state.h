@@ -50,6 +50,9 @@ struct File::State {
   // ends nothing.
   bool every_byte = false;
   LineEnd last_line_end = LineEnd::kNone;
+  // Text input read in pieces: a piece of the current line has been given
+  // and its line end not yet.
+  bool mid_line = false;
 
   // Text input: the next character, skipping NUL bytes; -1 at the end (of
   // the file, or at a Ctrl-Z).

@@ -61,6 +61,10 @@ bool IsDirectory(const std::string& path) {
   return platform::IsDirectory(path);
 }
 
+bool IsRegularFilePath(const std::string& path) {
+  return platform::IsRegularFile(path);
+}
+
 std::vector<std::string> ListFolder(const std::string& path) {
   return platform::ListRegularFiles(path);
 }

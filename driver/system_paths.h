@@ -37,6 +37,8 @@ enum class PathKind { kMissing, kRegular, kDirectory, kLink, kOther };
 PathKind KindOfPath(const std::string& path);
 // True for a directory, or a link to one.
 bool IsDirectory(const std::string& path);
+// True for a regular file, or a link to one.
+bool IsRegularFilePath(const std::string& path);
 // The regular files of the folder `path` in bytewise order; a folder that
 // is not there, or cannot be read, raises the system's error with its
 // reason.

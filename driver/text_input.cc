@@ -1,5 +1,6 @@
 #include "driver/text_input.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "driver/file_state.h"
@@ -101,6 +102,51 @@ bool NextLine(File& file, std::string_view& line, std::string& spill) {
   }
   ReadLine(file, spill);
   line = spill;
+  return true;
+}
+
+bool NextLinePiece(File& file, std::size_t most, std::string_view& piece,
+                   bool& ends) {
+  File::State& state = StateOfOpenText(file, FileKind::kTextInput);
+  if (state.Peek() < 0) {
+    if (!state.mid_line) return false;
+    // The last line, without a line end.
+    state.mid_line = false;
+    state.last_line_end = LineEnd::kNone;
+    piece = {};
+    ends = true;
+    return true;
+  }
+  const char* begin = state.ahead.data() + state.next;
+  const char* plain_end = state.ahead.data() + state.PlainUntil();
+  const auto length = std::min(static_cast<std::size_t>(plain_end - begin),
+                               std::max<std::size_t>(most, 1));
+  const void* lf = std::memchr(begin, '\n', length);
+  const char* bound =
+      lf == nullptr ? begin + length : static_cast<const char*>(lf);
+  const void* cr =
+      std::memchr(begin, '\r', static_cast<std::size_t>(bound - begin));
+  const char* stop = cr == nullptr ? bound : static_cast<const char*>(cr);
+  piece = std::string_view(begin, static_cast<std::size_t>(stop - begin));
+  state.next += piece.size();
+  if (stop == begin + length) {
+    // Cut at `most` or at the end of what is at hand: more of the line
+    // follows, or its line end does.
+    state.mid_line = true;
+    ends = false;
+    return true;
+  }
+  // At the CR or LF that ends the line. Its end is taken only where that
+  // reads nothing more in, which would move the bytes under the view.
+  const bool at_hand = *stop == '\n' || stop + 1 < plain_end;
+  if (!piece.empty() && !at_hand) {
+    state.mid_line = true;
+    ends = false;
+    return true;
+  }
+  state.last_line_end = state.TakeLineEnd();
+  state.mid_line = false;
+  ends = true;
   return true;
 }
 

@@ -27,7 +27,16 @@ void ReadLine(File& file, std::string& line);
 // a view into the file's buffer where the line lies whole in plain text
 // there, else a copy in `spill`. The view lasts until the next read.
 bool NextLine(File& file, std::string_view& line, std::string& spill);
-// How the line ReadLine or NextLine returned last ended.
+// A line read in pieces, so that no line, however long, is held whole: the
+// next piece of the current line, at most `most` bytes (at least 1) of its
+// text without its line end, in `piece`, a view that lasts until the next
+// read; `ends` tells whether the line ends after it (its line end taken,
+// LastLineEnd telling which). An empty line, and the end of a last line
+// without a line end, come as an empty piece that ends. False when nothing
+// is left.
+bool NextLinePiece(File& file, std::size_t most, std::string_view& piece,
+                   bool& ends);
+// How the line ReadLine, NextLine or NextLinePiece returned last ended.
 LineEnd LastLineEnd(File& file);
 
 // File items: items separated by commas or line ends; a text item may be

@@ -27,6 +27,10 @@ void Transaction::Stage(StagedChange change) {
   changes_.push_back(std::move(change));
 }
 
+void Transaction::StageFirst(StagedChange change) {
+  changes_.insert(changes_.begin(), std::move(change));
+}
+
 void Transaction::Commit(const std::function<void(unsigned)>& entering) {
   // Directories with renames not yet written through.
   std::vector<Directory*> unsynced;
@@ -40,6 +44,7 @@ void Transaction::Commit(const std::function<void(unsigned)>& entering) {
     // that a power cut cannot keep a later step's and lose an earlier one's.
     if (i > 0 && changes_[i - 1].step != change.step) sync();
     if (entering) entering(change.step);
+    if (change.still_wanted && !change.still_wanted()) continue;
     Directory& directory = *change.directory;
     switch (change.how) {
       case StagedChange::How::kRename:
@@ -80,6 +85,7 @@ void Transaction::Commit(const std::function<void(unsigned)>& entering) {
         unsynced.end()) {
       unsynced.push_back(&directory);
     }
+    if (change.sync_after) sync();
   }
   sync();
 }

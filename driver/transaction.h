@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/files.h"
@@ -29,6 +30,18 @@ struct StagedChange {
     kDelete,      // the program's own file `target` is deleted, whatever
                   // its read-only mark
   };
+  StagedChange() = default;
+  StagedChange(Directory* directory_in, How how_in, std::string source_in,
+               std::string target_in, Position position_in,
+               std::vector<std::uint8_t> field_in, unsigned step_in)
+      : directory(directory_in),
+        how(how_in),
+        source(std::move(source_in)),
+        target(std::move(target_in)),
+        position(position_in),
+        field(std::move(field_in)),
+        step(step_in) {}
+
   Directory* directory = nullptr;
   How how = How::kRename;
   std::string source;
@@ -38,6 +51,13 @@ struct StagedChange {
   // The caller's name for the step the change belongs to, handed back as
   // the change is made (for the report of a failure).
   unsigned step = 0;
+  // The change is written through to the disk (its directory synced)
+  // before the next change is made, whatever its step.
+  bool sync_after = false;
+  // Where set, asked just before the change is made: false skips it (its
+  // temporary goes, unnamed) and the commit goes on with the next. For a
+  // file another program may write meanwhile, a game's own config.
+  std::function<bool()> still_wanted;
 };
 
 class Transaction {
@@ -58,6 +78,9 @@ class Transaction {
   void AddTemporary(Directory& directory, std::string name);
 
   void Stage(StagedChange change);
+  // Stages a change that is made before every one staged so far: what an
+  // undo needs to know of the others, which must be on the disk first.
+  void StageFirst(StagedChange change);
   const std::vector<StagedChange>& changes() const { return changes_; }
 
   // Makes the changes in their order, telling `entering` each one's step

@@ -16,8 +16,15 @@ struct UserFolders {
   std::string xdg_data_home;
   // The Documents folder on Windows; "" elsewhere.
   std::string documents;
+  // The folders are Windows': a program there names its files as it does
+  // on Windows.
+  bool windows = false;
 };
 
 UserFolders ReadUserFolders();
+
+// `path` as the programs print it: below the home folder as "~/..." where
+// the system writes it so, every name escaped (printable_name.h).
+std::string ShownUserPath(const std::string& path, const UserFolders& folders);
 
 }  // namespace lumafix

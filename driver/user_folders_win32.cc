@@ -10,6 +10,7 @@ namespace lumafix {
 
 UserFolders ReadUserFolders() {
   UserFolders folders;
+  folders.windows = true;
   PWSTR path = nullptr;
   if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &path))) {
     folders.documents = Utf8(path);

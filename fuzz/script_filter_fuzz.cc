@@ -7,7 +7,9 @@
 
 #include "driver/directory.h"
 #include "driver/transaction.h"
+#include "driver/user_folders.h"
 #include "fuzz/fuzz_support.h"
+#include "gameconfig/run_record.h"
 #include "gameconfig/script_rewrite.h"
 #include "settings/settings.h"
 
@@ -33,8 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   Directory here = Directory::Read();
   {
     Transaction transaction;
-    RewriteConfigScripts(transaction, here, settings,
-                         FactsOf(Quake2Engine::kOriginal), 0);
+    StageScriptsAndRecord(transaction, here, settings,
+                          FactsOf(Quake2Engine::kOriginal), 0, std::nullopt,
+                          std::nullopt, UserFolders{});
     transaction.Commit();
   }
   if (ReadAll("CONFIG.LMF") !=

@@ -1,9 +1,12 @@
 // The lines of Quake 2's start-up scripts as a run sees them: the filter
 // that drops the lines which set what lumafix sets (intensity, vid_gamma,
 // gl_modulate when a new value is given, and an engine's own name for
-// gl_modulate).
+// gl_modulate). A line's verdict is gathered as it is read, in pieces of
+// any size, so that no line is held whole to be judged.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace lumafix {
@@ -17,11 +20,56 @@ struct LineVerdict {
   bool some_run_drops = false;
 };
 
+// What the filter needs to know of a line.
+struct LineWords {
+  // The line has no characters at all.
+  bool empty = true;
+  // Its test form (the line without leading and trailing spaces; tabs stay)
+  // begins with BIND in any letter case, or with "//": it is always kept.
+  bool always_kept = false;
+  // The filter's words found anywhere in it, in any letter case, one bit
+  // each (kIntensityWord and so on).
+  std::uint32_t found = 0;
+};
+
+inline constexpr std::uint32_t kIntensityWord = 1;
+inline constexpr std::uint32_t kVidGammaWord = 2;
+inline constexpr std::uint32_t kGlModulateWord = 4;
+inline constexpr std::uint32_t kRModulateWord = 8;
+
+// Gathers a line's LineWords from its pieces, in their order: a word or
+// the BIND at its start may stand across pieces.
+class LineScanner {
+ public:
+  // The next piece; `line_ends` when no piece of the line follows it.
+  void Feed(std::string_view piece, bool line_ends);
+  // The line's words; the scanner is then ready for the next line.
+  LineWords Finish();
+
+ private:
+  void FindWords(std::string_view text, std::size_t starts);
+
+  LineWords words_;
+  // A word found that drops the line in every run: the rest need not be
+  // looked at.
+  bool decided_ = false;
+  // The test form's first characters, until they tell whether it begins
+  // with BIND or "//".
+  std::string first_;
+  bool start_known_ = false;
+  // The end of the text fed so far, where a word may begin that the next
+  // piece completes.
+  std::string carry_;
+};
+
 // The filter for a run: empty lines, bind lines and comment lines are
 // always kept; otherwise a line mentioning INTENSITY or VID_GAMMA, or
 // GL_MODULATE (and `own_modulate_word` where not nullptr: "R_MODULATE",
-// the one such word an engine has) when gl_modulate is not 0, is dropped. Words are found anywhere, in any
-// letter case, leading and trailing spaces ignored.
+// the one such word an engine has) when gl_modulate is not 0, is dropped.
+LineVerdict JudgeWords(const LineWords& words, double gl_modulate,
+                       const char* own_modulate_word = nullptr);
+
+// The same for a line at hand.
 LineVerdict JudgeLine(std::string_view line, double gl_modulate,
                       const char* own_modulate_word = nullptr);
 

@@ -31,8 +31,7 @@ TEST(LineFilterTest, AnEnginesOwnModulateName) {
     EXPECT_EQ(KeepsLine(c.line, 2, "R_MODULATE"), c.kept_for_yamagi) << c.line;
     EXPECT_EQ(KeepsLine(c.line, 2), c.kept) << c.line;
     EXPECT_EQ(KeepsLine(c.line, 0, "R_MODULATE"), c.kept_when_0) << c.line;
-    EXPECT_EQ(JudgeLine(c.line, 0).some_run_drops, c.some_run_drops)
-        << c.line;
+    EXPECT_EQ(JudgeLine(c.line, 0).some_run_drops, c.some_run_drops) << c.line;
     EXPECT_EQ(JudgeLine(c.line, 2, "R_MODULATE").some_run_drops,
               c.some_run_drops)
         << c.line;

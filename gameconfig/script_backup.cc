@@ -2,8 +2,10 @@
 
 #include "driver/directory.h"
 #include "driver/run_error.h"
-#include "driver/text_input.h"
 #include "gameconfig/line_filter.h"
+#include "gameconfig/script_files.h"
+#include "gameconfig/setting_line.h"
+#include "gameconfig/undo_record.h"
 
 namespace lumafix {
 
@@ -12,51 +14,140 @@ namespace {
 // Whatever the settings: only some_run_drops is read.
 constexpr double kAnyModulate = 1;
 
+bool SomeRunDrops(const ScriptLines& line) {
+  return JudgeWords(line.words(), kAnyModulate).some_run_drops;
+}
+
+// True when `line` is an engine's own write-back of a value a run wrote.
+bool IsRecordedWriteBack(const UndoRecord& record, std::string_view line) {
+  const auto setting = ReadSettingLine(line);
+  if (!setting) return false;
+  for (const Quake2Engine engine : record.Engines()) {
+    const EngineFacts& facts = FactsOf(engine);
+    if (!IsWriteBack(facts, *setting)) continue;
+    const auto variable = VariableSetIn(facts, *setting);
+    if (variable && record.Wrote(engine, *variable, setting->number)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
+bool IsRecordedRunLine(const UndoRecord& record, std::string_view line) {
+  for (const RecordedValue& value : record.written) {
+    const auto number = EngineNumber(value.value);
+    if (number &&
+        ScriptLine(FactsOf(value.engine), {value.variable, *number}) == line) {
+      return true;
+    }
+  }
+  return false;
+}
+
+LumafixLines::LumafixLines(const UndoRecord* record, std::string_view base)
+    : record_(record), engine_rewrites_(base == "CONFIG") {
+  if (record_ == nullptr) return;
+  for (const RecordedValue& value : record_->written) {
+    if (const auto number = EngineNumber(value.value)) {
+      run_lines_.push_back(
+          ScriptLine(FactsOf(value.engine), {value.variable, *number}));
+    }
+  }
+}
+
+bool LumafixLines::IsLumafixs(const ScriptLines& line) const {
+  if (record_ == nullptr) return SomeRunDrops(line);
+  if (!line.whole()) return false;
+  for (const std::string& run_line : run_lines_) {
+    if (line.text() == run_line) return true;
+  }
+  return engine_rewrites_ && IsRecordedWriteBack(*record_, line.text());
+}
+
 BackupComparison::BackupComparison(const Directory& directory,
-                                   const std::string& backup) {
-  if (backup.empty() || directory.NameOnDisk(backup).empty()) return;
+                                   const std::string& backup,
+                                   const LumafixLines& lumafix,
+                                   LineLimits limits)
+    : lumafix_(lumafix) {
+  matches_ = true;
+  if (backup.empty()) return;
+  matches_ = false;
+  if (directory.NameOnDisk(backup).empty()) return;
   try {
-    backup_.emplace(OpenRawTextInput(directory, backup));
+    backup_.emplace(directory, backup, limits);
     matches_ = true;
+    have_line_ = backup_->Next();
   } catch (const RunError&) {
     // An unreadable backup (another user's, say) is replaced as one that
     // differs would be; the rename over it is checked before any change.
   }
 }
 
-bool BackupComparison::NextKeptLine(std::string_view& line) {
-  while (NextLine(*backup_, line, spill_)) {
-    if (!JudgeLine(line, kAnyModulate).some_run_drops) return true;
-  }
-  return false;
+bool BackupComparison::NextBackupLine() {
+  have_line_ = backup_->Next();
+  return have_line_;
 }
 
-void BackupComparison::Compare(std::string_view line) {
-  std::string_view kept;
-  matches_ = NextKeptLine(kept) && kept == line;
+void BackupComparison::Take(ScriptLines& line) {
+  if (!matches_) return;
+  // The backup's own line first, then a line of lumafix's in the script,
+  // then one of the backup's the script lacks that a run drops.
+  for (;;) {
+    if (have_line_ && line.SameBytes(*backup_)) {
+      NextBackupLine();
+      return;
+    }
+    if (lumafix_.IsLumafixs(line)) return;
+    if (!have_line_ || !SomeRunDrops(*backup_)) break;
+    NextBackupLine();
+  }
+  matches_ = false;
 }
 
 bool BackupComparison::Matches() {
   if (!matches_) return false;
-  std::string_view rest;
-  matches_ = !NextKeptLine(rest);
-  CloseFile(*backup_);
+  while (have_line_) {
+    if (!SomeRunDrops(*backup_)) {
+      matches_ = false;
+      break;
+    }
+    NextBackupLine();
+  }
+  if (backup_) backup_->Close();
   return matches_;
 }
 
 bool BackupHoldsScript(const Directory& directory, const std::string& script,
-                       const std::string& backup) {
-  BackupComparison comparison(directory, backup);
-  File file = OpenRawTextInput(directory, script);
-  std::string_view line;
-  std::string spill;
-  while (NextLine(file, line, spill)) {
-    comparison.Take(line, JudgeLine(line, kAnyModulate).some_run_drops);
-  }
-  CloseFile(file);
+                       const std::string& backup, const LumafixLines& lumafix,
+                       LineLimits limits) {
+  BackupComparison comparison(directory, backup, lumafix, limits);
+  ScriptLines lines(directory, script, limits);
+  while (lines.Next()) comparison.Take(lines);
+  lines.Close();
   return comparison.Matches();
+}
+
+bool IsMadeScript(const Directory& directory, const ScriptFiles& files,
+                  std::string_view base, const UndoRecord* record) {
+  if (record != nullptr) return record->Made(base);
+  return files.has_backup && IsEmptyBackup(directory, files.backup);
+}
+
+std::optional<std::string> PlayersScript(const Directory& directory,
+                                         std::string_view base,
+                                         const UndoRecord* record) {
+  const ScriptFiles files = FilesOf(directory, base);
+  if (!files.exists || IsMadeScript(directory, files, base, record)) {
+    return std::nullopt;
+  }
+  if (files.has_backup &&
+      BackupHoldsScript(directory, files.script, files.backup,
+                        LumafixLines(record, base))) {
+    return files.backup;
+  }
+  return files.script;
 }
 
 bool IsEmptyBackup(const Directory& directory, const std::string& backup) {

@@ -1,60 +1,100 @@
-// Whether a script's backup still holds the player's own script: the
-// script is the backup with only lumafix's changes when, leaving out the
-// lines that some run drops or appends (those that set vid_gamma,
-// gl_modulate or an intensity, for any engine and any settings, wherever
-// they stand, as the game itself writes them back on quit), its lines are
-// the backup's, in their order. Line ends are not compared. Such a backup
-// is kept over any number of runs; one the player has changed since (a line
-// added, removed or edited among the others) is replaced by the script as
-// it is.
+// What a script's backup, the record and the mark of a script lumafix made
+// mean, for a run and an undo alike.
+//
+// A backup holds the player's own script for as long as the script is the
+// backup with only lumafix's changes: read side by side, every line of the
+// script is the backup's next one, or is lumafix's own, and every backup
+// line the script lacks is one some run drops (one that sets what lumafix
+// sets). Lumafix's own lines are, where the folder has a record
+// (undo_record.h), only those exactly as a recorded run wrote them and, in
+// config.cfg, which the engine itself rewrites on quit, the engine's own
+// write-back lines of a value a run wrote; any other line (one the filter
+// drops included) is the player's edit. A folder changed by a version that
+// kept no record is read as that version read it: every line some run
+// drops is lumafix's, wherever it stands. Line ends are not compared.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "driver/files.h"
+#include "gameconfig/script_lines.h"
 
 namespace lumafix {
 
 class Directory;
+struct ScriptFiles;
+struct UndoRecord;
+
+// Which lines of a script are lumafix's own, for `record` (nullptr for a
+// folder without one) and the script `base` ("CONFIG", "AUTOEXEC").
+class LumafixLines {
+ public:
+  LumafixLines(const UndoRecord* record, std::string_view base);
+  // Whether the script's line `line` is lumafix's.
+  bool IsLumafixs(const ScriptLines& line) const;
+  const UndoRecord* record() const { return record_; }
+
+ private:
+  const UndoRecord* record_;
+  bool engine_rewrites_;
+  // Every line a recorded run wrote, as it wrote it.
+  std::vector<std::string> run_lines_;
+};
+
+// True when `line` is exactly as a run wrote it for one of `record`'s
+// written values.
+bool IsRecordedRunLine(const UndoRecord& record, std::string_view line);
 
 // Compares a script, given line by line as it is read, with its backup,
 // read alongside it and no further than the first difference.
 class BackupComparison {
  public:
-  // Against the backup `backup` of `directory` ("" for none). A backup
-  // that is missing or cannot be read is never the script's.
-  BackupComparison(const Directory& directory, const std::string& backup);
+  // Against the backup `backup` of `directory`, or, for "", against
+  // nothing (a script lumafix made). A backup that cannot be read is never
+  // the script's.
+  BackupComparison(const Directory& directory, const std::string& backup,
+                   const LumafixLines& lumafix, LineLimits limits = {});
 
-  // The script's next line, and whether some run drops it (JudgeLine).
-  void Take(std::string_view line, bool some_run_drops) {
-    if (matches_ && !some_run_drops) Compare(line);
-  }
+  // The script's next line.
+  void Take(ScriptLines& line);
   // After the script's last line: true when the script is the backup with
   // only lumafix's changes.
   bool Matches();
 
  private:
-  // Compares `line`, which no run drops, with the backup's next such line.
-  void Compare(std::string_view line);
-  // The backup's next line that no run drops, or false at its end.
-  bool NextKeptLine(std::string_view& line);
+  // Moves to the backup's next line; false at its end.
+  bool NextBackupLine();
 
-  std::optional<File> backup_;
-  std::string spill_;
+  const LumafixLines& lumafix_;
+  std::optional<ScriptLines> backup_;
+  bool have_line_ = false;
   bool matches_ = false;
 };
 
-// True when the backup of `script` in `directory` (`backup`, "" for none)
-// holds the script with only lumafix's changes. Reads both.
+// True when the script `script` of `directory` is its backup `backup` (""
+// for a script lumafix made) with only lumafix's changes. Reads both.
 bool BackupHoldsScript(const Directory& directory, const std::string& script,
-                       const std::string& backup);
+                       const std::string& backup, const LumafixLines& lumafix,
+                       LineLimits limits = {});
 
-// Where lumafix makes a script the player did not have, it makes an empty
-// backup beside it: the backup says that there was no script, and an undo
-// removes both. A script that is an empty backup's with only lumafix's
-// changes holds nothing of the player's.
+// True when lumafix made the script of `files` where the player had none:
+// the record says so, or, without one, the backup is empty (the mark an
+// older version left).
+bool IsMadeScript(const Directory& directory, const ScriptFiles& files,
+                  std::string_view base, const UndoRecord* record);
+
+// The file of `directory` that holds the player's own script of `base`,
+// by `record`'s rule (nullptr for a folder without one): the backup where
+// it holds the script, the script itself where the player has changed it
+// since or it has no backup; nothing for a script lumafix made or one that
+// is not there.
+std::optional<std::string> PlayersScript(const Directory& directory,
+                                         std::string_view base,
+                                         const UndoRecord* record);
+
+// True when the file `backup` of `directory` is empty.
 bool IsEmptyBackup(const Directory& directory, const std::string& backup);
 
 }  // namespace lumafix

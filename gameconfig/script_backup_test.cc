@@ -15,7 +15,8 @@ bool Holds(const std::string& script, const std::string& backup) {
   TempDir dir;
   WriteFile("config.cfg", script);
   WriteFile("config.lmf", backup);
-  return BackupHoldsScript(Directory::Read(), "config.cfg", "config.lmf");
+  return BackupHoldsScript(Directory::Read(), "config.cfg", "config.lmf",
+                           LumafixLines(nullptr, "CONFIG"));
 }
 
 const char kPlayers[] =
@@ -50,7 +51,7 @@ TEST(ScriptBackupTest, OnlyLumafixsChanges) {
        "unbindall\r\nbind a +attack\r\nset vid_gamma \"0.8\"\r\nset "
        "gl_modulate \"2\"\r\nset sensitivity \"3\"\r\n\r\nname me\r\n",
        true},
-      {"line ends of another style", 
+      {"line ends of another style",
        "unbindall\nbind a +attack\nset sensitivity \"3\"\n\nname me\n", true},
       {"a line added", std::string(kPlayers) + "bind q quit\r\n", false},
       {"a line added before lumafix's",
@@ -78,9 +79,10 @@ TEST(ScriptBackupTest, OnlyLumafixsChanges) {
   // A backup that is not there holds nothing.
   TempDir dir;
   WriteFile("config.cfg", kPlayers);
-  EXPECT_FALSE(BackupHoldsScript(Directory::Read(), "config.cfg", ""));
+  const LumafixLines older(nullptr, "CONFIG");
+  EXPECT_FALSE(BackupHoldsScript(Directory::Read(), "config.cfg", "", older));
   EXPECT_FALSE(
-      BackupHoldsScript(Directory::Read(), "config.cfg", "config.lmf"));
+      BackupHoldsScript(Directory::Read(), "config.cfg", "config.lmf", older));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "driver/transaction.h"
 #include "gameconfig/script_backup.h"
 #include "gameconfig/script_files.h"
+#include "gameconfig/undo_record.h"
 #include "settings/settings.h"
 
 namespace lumafix {
@@ -28,16 +29,19 @@ struct Filtered {
 
 // Writes into `script`, gives it the mode and owner of the script it
 // replaces, writes it through to the disk and closes it: the lines of
-// `source` (none when it is empty) that the filter keeps (JudgeLine, for
-// `gl_modulate` and `own_modulate_word`), then `appended`,
-// each line with the line end of the script read. Compares the source with
-// its backup `backup` ("" for none) on the way.
+// `source` (none when it is empty) that the filter keeps (JudgeWords, for
+// `gl_modulate` and `own_modulate_word`), each with the line end it had,
+// then `appended` with the line end of the script's first line. Compares
+// the source on the way with its backup `backup` ("" for a script lumafix
+// made; nothing where there is none to compare with), by `lumafix`'s rule.
 Filtered WriteFilteredScript(const Directory& directory,
                              const std::string& source,
-                             const std::string& backup, File& script,
+                             const std::optional<std::string>& backup,
+                             File& script,
                              const std::vector<std::string>& appended,
-                             double gl_modulate,
-                             const char* own_modulate_word) {
+                             double gl_modulate, const char* own_modulate_word,
+                             const LumafixLines& lumafix,
+                             const LineLimits& limits) {
   // Lines written keep the style of the script read: a script whose lines
   // end in LF alone, as the game writes it on Linux, stays that way.
   LineEnd style = LineEnd::kCrLf;
@@ -47,39 +51,51 @@ Filtered WriteFilteredScript(const Directory& directory,
   bool same = !source.empty();
   std::string tail;
   constexpr std::size_t kMostTail = 4096;
-  BackupComparison comparison(directory, source.empty() ? "" : backup);
+  bool compared = false;
   if (!source.empty()) {
+    std::optional<BackupComparison> comparison;
+    if (backup) comparison.emplace(directory, *backup, lumafix, limits);
     // Every byte of a kept line is written as it was read: the game reads
     // past a NUL or a Ctrl-Z, so they end nothing here.
-    File old_script = OpenRawTextInput(directory, source);
+    ScriptLines lines(directory, source, limits);
     bool first_line = true;
-    std::string_view line;
-    std::string spill;
     // The kept lines go out in large blocks.
     constexpr std::size_t kBlock = 1 << 20;
     std::string block;
-    block.reserve(kBlock + 256);
-    while (NextLine(old_script, line, spill)) {
-      const LineEnd end = LastLineEnd(old_script);
+    while (lines.Next()) {
+      const LineEnd end = lines.end();
       if (first_line && end == LineEnd::kLf) style = LineEnd::kLf;
       first_line = false;
       const LineVerdict verdict =
-          JudgeLine(line, gl_modulate, own_modulate_word);
-      comparison.Take(line, verdict.some_run_drops);
+          JudgeWords(lines.words(), gl_modulate, own_modulate_word);
+      if (comparison) comparison->Take(lines);
+      // A last line without a line end is given one.
+      const std::string_view end_text =
+          LineEndText(end == LineEnd::kNone ? style : end);
       if (verdict.kept) {
-        same = same && tail.empty() && end == style;
-        block.append(line).append(LineEndText(style));
+        same = same && tail.empty() && end != LineEnd::kNone;
+        if (lines.whole()) {
+          block.append(lines.text()).append(end_text);
+        } else {
+          WriteText(script, block);
+          block.clear();
+          lines.WriteTo(script);
+          block.append(end_text);
+        }
         if (block.size() >= kBlock) {
           WriteText(script, block);
           block.clear();
         }
       } else if (same) {
-        tail.append(line).append(end == LineEnd::kNone ? "" : LineEndText(end));
-        same = tail.size() <= kMostTail;
+        same = lines.whole();
+        tail.append(lines.text())
+            .append(end == LineEnd::kNone ? "" : LineEndText(end));
+        same = same && tail.size() <= kMostTail;
       }
     }
     WriteText(script, block);
-    CloseFile(old_script);
+    lines.Close();
+    compared = comparison && comparison->Matches();
   }
   std::string appended_text;
   for (const std::string& line : appended) {
@@ -89,7 +105,7 @@ Filtered WriteFilteredScript(const Directory& directory,
   if (!source.empty()) KeepOwnerAndMode(script, directory, source);
   SyncFile(script);
   CloseFile(script);
-  return {same && tail == appended_text, comparison.Matches()};
+  return {same && tail == appended_text, compared};
 }
 
 bool IsSettingsScript(const EngineFacts& engine, std::string_view base) {
@@ -101,7 +117,9 @@ bool IsSettingsScript(const EngineFacts& engine, std::string_view base) {
 ScriptReport RewriteConfigScripts(Transaction& transaction,
                                   Directory& directory,
                                   const Settings& settings,
-                                  const EngineFacts& engine, unsigned step) {
+                                  const EngineFacts& engine, unsigned step,
+                                  const UndoRecord* old_record,
+                                  UndoRecord& record, LineLimits limits) {
   ScriptReport report;
   report.written = EngineSettings(engine, settings);
   std::vector<std::string> lines;
@@ -120,41 +138,39 @@ ScriptReport RewriteConfigScripts(Transaction& transaction,
     // A missing script is not made, and its backup is left alone; only the
     // settings script gets one with the new values.
     if (!files.exists && !settings_script) continue;
+    // A script lumafix made is compared with nothing: it holds only
+    // lumafix's lines for as long as the player has not changed it.
+    const bool made =
+        !files.exists || IsMadeScript(directory, files, base, old_record);
     transaction.AddTemporary(directory, files.new_script);
     File output = OpenTextOutput(directory, files.new_script);
     const Filtered filtered = WriteFilteredScript(
-        directory, files.exists ? files.script : "", files.backup, output,
-        settings_script ? lines : std::vector<std::string>{},
+        directory, files.exists ? files.script : "",
+        made               ? std::optional<std::string>("")
+        : files.has_backup ? std::optional<std::string>(files.backup)
+                           : std::nullopt,
+        output, settings_script ? lines : std::vector<std::string>{},
         settings.gl_modulate,
-        settings_script ? engine.own_modulate_word : nullptr);
+        settings_script ? engine.own_modulate_word : nullptr,
+        LumafixLines(old_record, base), limits);
+    if (made) {
+      record.AddMade(base);
+    }
     // The backup keeps the player's script from before lumafix's first
     // change for as long as the player has not changed the script since:
     // trying one setting after another, or a run stopped after the scripts
     // changed and run again, never backs up lumafix's own script.
     if (files.exists && !filtered.backup_holds_script) {
+      // The player's script now: no longer one lumafix made.
+      record.RemoveMade(base);
       // The backup is a copy of the script as it is now, a file of its own
       // on the disk before it replaces the old backup in one step; the
       // script is never away from its name.
       transaction.AddTemporary(directory, files.new_backup);
       CopyToNewFile(directory, files.script, files.new_backup);
       backups.push_back({&directory,
-                         StagedChange::How::kReplace,
-                         files.new_backup,
-                         files.backup,
-                         0,
-                         {},
-                         step});
-    }
-    if (!files.exists && !files.has_backup) {
-      // The script is made where the player had none: an empty backup
-      // says so, and an undo takes both away. (A backup already there is
-      // an older one's, and stays as it is.)
-      transaction.AddTemporary(directory, files.new_backup);
-      File empty = OpenTextOutput(directory, files.new_backup);
-      SyncFile(empty);
-      CloseFile(empty);
-      backups.push_back({&directory,
-                         StagedChange::How::kInstall,
+                         files.has_backup ? StagedChange::How::kReplace
+                                          : StagedChange::How::kInstall,
                          files.new_backup,
                          files.backup,
                          0,
@@ -211,8 +227,6 @@ void CheckConfigScripts(const Directory& directory, const EngineFacts& engine) {
     CheckLeftovers(directory, files);
     if (!files.exists) {
       CheckCreatable(directory, files.script);
-      // and the empty backup that says it was made
-      if (!files.has_backup) CheckCreatable(directory, files.backup);
       continue;
     }
     // The script is read, then replaced.
@@ -230,8 +244,8 @@ void CheckConfigScripts(const Directory& directory, const EngineFacts& engine) {
 }
 
 std::optional<std::string> ScriptRefusal(const Directory& directory) {
-  const std::vector<std::string> names = {"CONFIG.CFG", "CONFIG.LMF",
-                                          "AUTOEXEC.CFG", "AUTOEXEC.LMF"};
+  const std::vector<std::string> names = {
+      "CONFIG.CFG", "CONFIG.LMF", "AUTOEXEC.CFG", "AUTOEXEC.LMF", kRecordName};
   if (auto refusal = SpellingsRefusal(directory, names)) return refusal;
   // A link replaced would be gone, and its backup would be the link.
   for (const std::string& name : names) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gameconfig/line_filter.h"
+#include "gameconfig/script_lines.h"
 #include "settings/quake2_engine.h"
 
 namespace lumafix {
@@ -23,6 +24,7 @@ namespace lumafix {
 class Directory;
 class Transaction;
 struct Settings;
+struct UndoRecord;
 
 // Checks, before the run changes anything, what the rewrite will do to
 // each file: the scripts and backups renamed over, the temporaries made.
@@ -56,14 +58,19 @@ struct ScriptReport {
 // rewrite leaves byte for byte as it is stays as it is.
 //
 // The backup: where the script is its backup with only lumafix's changes
-// (script_backup.h), the backup still holds the player's script and is
-// kept; otherwise the script as it is now becomes the backup, copied to
-// base + ".LM~". A script made where the player had none (and had no
-// backup) gets an empty backup, which says so. The commit puts both backups in place, then both scripts.
+// (script_backup.h, by the rule of `old_record`, the folder's record before
+// this run, nullptr for none), the backup still holds the player's script
+// and is kept; otherwise the script as it is now becomes the backup, copied
+// to base + ".LM~". A script made where the player had none is noted in
+// `record` (the record this run commits), and one the player has changed
+// since is no longer noted so. The commit puts both backups in place, then
+// both scripts.
 ScriptReport RewriteConfigScripts(Transaction& transaction,
                                   Directory& directory,
                                   const Settings& settings,
-                                  const EngineFacts& engine, unsigned step);
+                                  const EngineFacts& engine, unsigned step,
+                                  const UndoRecord* old_record,
+                                  UndoRecord& record, LineLimits limits = {});
 
 // The report of the rewrite: "CONFIG.CFG and AUTOEXEC.CFG updated." between
 // two empty lines, the names as they stand on disk ("config.cfg and

@@ -9,6 +9,9 @@
 #include "driver/directory.h"
 #include "driver/files.h"
 #include "driver/transaction.h"
+#include "driver/user_folders.h"
+#include "gameconfig/run_record.h"
+#include "gameconfig/undo_record.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
 
@@ -30,8 +33,9 @@ void Rewrite(const Settings& settings,
              Quake2Engine engine = Quake2Engine::kOriginal) {
   Directory here = ReadGameDirectory();
   Transaction transaction;
-  const ScriptReport report = RewriteConfigScripts(
-      transaction, here, settings, FactsOf(engine), 0);
+  const ScriptReport report = StageScriptsAndRecord(
+      transaction, here, settings, FactsOf(engine), 0, ReadRecord(here).record,
+      std::nullopt, UserFolders{});
   transaction.Commit();
   ReportConfigScripts(report, FactsOf(engine));
 }
@@ -104,7 +108,8 @@ TEST(RewriteScriptsTest, ConfigIsFilteredAndCompleted) {
   EXPECT_EQ(ReadFile("CONFIG.LMF"), kConfig);
   EXPECT_EQ(console.output(),
             "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\n");
-  EXPECT_EQ(ListDirectory("."), (Names{"CONFIG.CFG", "CONFIG.LMF"}));
+  EXPECT_EQ(ListDirectory("."),
+            (Names{"CONFIG.CFG", "CONFIG.LMF", "LUMAFIX.UND"}));
 }
 
 // The game reads its scripts to their last byte: a Ctrl-Z or a NUL is a
@@ -153,8 +158,9 @@ TEST(RewriteScriptsTest, RunningTwiceGivesTheSameConfig) {
   // scripts as the player had them.
   EXPECT_EQ(ReadFile("CONFIG.LMF"), kConfig);
   EXPECT_EQ(ReadFile("AUTOEXEC.LMF"), "exec x.cfg\r\nset intensity 2\r\n");
-  EXPECT_EQ(ListDirectory("."), (Names{"AUTOEXEC.CFG", "AUTOEXEC.LMF",
-                                       "CONFIG.CFG", "CONFIG.LMF"}));
+  EXPECT_EQ(ListDirectory("."),
+            (Names{"AUTOEXEC.CFG", "AUTOEXEC.LMF", "CONFIG.CFG", "CONFIG.LMF",
+                   "LUMAFIX.UND"}));
   // Other settings change the script, and the backup still holds the
   // player's script.
   Rewrite(WithValues(1.3, 1.5));
@@ -171,19 +177,21 @@ TEST(RewriteScriptsTest, MissingScripts) {
               "set vid_gamma 1.5 \r\nset gl_modulate 2 \r\n");
     EXPECT_EQ(ReadFile("AUTOEXEC.CFG"), "bind a b\r\n");
     EXPECT_EQ(ReadFile("AUTOEXEC.LMF"), "set vid_gamma 2\r\nbind a b\r\n");
-    // The script made where there was none has an empty backup, which
-    // says so.
+    // The script made where there was none has no backup: the record
+    // says lumafix made it.
     EXPECT_EQ(ListDirectory("."), (Names{"AUTOEXEC.CFG", "AUTOEXEC.LMF",
-                                         "CONFIG.CFG", "CONFIG.LMF"}));
-    EXPECT_EQ(ReadFile("CONFIG.LMF"), "");
+                                         "CONFIG.CFG", "LUMAFIX.UND"}));
+    EXPECT_EQ(ReadFile("LUMAFIX.UND"),
+              "lumafix record 1\nplayer original vid_gamma 2\nplayer "
+              "original gl_modulate -\nwrote original vid_gamma 1.5\nwrote "
+              "original gl_modulate 2\nmade config\n");
   }
   {
     TempDir dir;
     ScriptedConsole console;
     Rewrite(WithValues(1, 0));
-    EXPECT_EQ(ListDirectory("."), (Names{"CONFIG.CFG", "CONFIG.LMF"}));
+    EXPECT_EQ(ListDirectory("."), (Names{"CONFIG.CFG", "LUMAFIX.UND"}));
     EXPECT_EQ(ReadFile("CONFIG.CFG"), "set vid_gamma 1 \r\n");
-    EXPECT_EQ(ReadFile("CONFIG.LMF"), "");
     EXPECT_EQ(console.output(),
               "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\n");
   }
@@ -194,6 +202,12 @@ TEST(RewriteScriptsTest, MissingScripts) {
 // every instant, so a backup without its script is a script the player
 // deleted.
 TEST(RewriteScriptsTest, TracesOfAnInterruptedRun) {
+  constexpr char kRecord[] =
+      "lumafix record 1\nplayer original vid_gamma -\nwrote original "
+      "vid_gamma .5\n";
+  constexpr char kMadeRecord[] =
+      "lumafix record 1\nplayer original vid_gamma -\nwrote original "
+      "vid_gamma .5\nmade config\n";
   struct Case {
     const char* what;
     Files before;
@@ -203,30 +217,42 @@ TEST(RewriteScriptsTest, TracesOfAnInterruptedRun) {
        {{"CONFIG.LMF", "name me"}, {"AUTOEXEC.LMF", "set intensity 2\r\n"}},
        {{"CONFIG.LMF", "name me"},
         {"CONFIG.CFG", "set vid_gamma .5 \r\n"},
-        {"AUTOEXEC.LMF", "set intensity 2\r\n"}}},
+        {"AUTOEXEC.LMF", "set intensity 2\r\n"},
+        {"LUMAFIX.UND", kMadeRecord}}},
       {"killed while the new script was written: it goes",
        {{"CONFIG.CFG", "bind a b\r\n"}, {"CONFIG.LM$", "bind"}},
        {{"CONFIG.LMF", "bind a b\r\n"},
-        {"CONFIG.CFG", "bind a b\r\nset vid_gamma .5 \r\n"}}},
+        {"CONFIG.CFG", "bind a b\r\nset vid_gamma .5 \r\n"},
+        {"LUMAFIX.UND", kRecord}}},
       {"killed before the new backup took its name",
        {{"CONFIG.CFG", "bind a b\r\n"},
         {"CONFIG.LM$", "bind a b\r\nset vid_gamma .7 \r\n"},
         {"CONFIG.LM~", "bind a b\r\n"},
         {"CONFIG.LMF", "older"}},
        {{"CONFIG.LMF", "bind a b\r\n"},
-        {"CONFIG.CFG", "bind a b\r\nset vid_gamma .5 \r\n"}}},
+        {"CONFIG.CFG", "bind a b\r\nset vid_gamma .5 \r\n"},
+        {"LUMAFIX.UND", kRecord}}},
       {"killed before the new script took its name",
        {{"CONFIG.CFG", "bind a b\r\n"},
         {"CONFIG.LM$", "bind a b\r\nset vid_gamma .7 \r\n"},
         {"CONFIG.LMF", "bind a b\r\n"}},
        {{"CONFIG.LMF", "bind a b\r\n"},
-        {"CONFIG.CFG", "bind a b\r\nset vid_gamma .5 \r\n"}}},
+        {"CONFIG.CFG", "bind a b\r\nset vid_gamma .5 \r\n"},
+        {"LUMAFIX.UND", kRecord}}},
       {"a new script without anything else was never complete",
        {{"CONFIG.LM$", "set vid_ga"}},
-       {{"CONFIG.CFG", "set vid_gamma .5 \r\n"}, {"CONFIG.LMF", ""}}},
-      {"killed once the empty backup of a new script took its name",
+       {{"CONFIG.CFG", "set vid_gamma .5 \r\n"}, {"LUMAFIX.UND", kMadeRecord}}},
+      {"killed once an older version's empty backup of a new script took "
+       "its name: the record takes its word",
        {{"CONFIG.LMF", ""}, {"CONFIG.LM$", "set vid_gamma .7 \r\n"}},
-       {{"CONFIG.CFG", "set vid_gamma .5 \r\n"}, {"CONFIG.LMF", ""}}},
+       {{"CONFIG.CFG", "set vid_gamma .5 \r\n"},
+        {"CONFIG.LMF", ""},
+        {"LUMAFIX.UND", kMadeRecord}}},
+      {"killed before the record took its name",
+       {{"CONFIG.CFG", "bind a b\r\n"}, {"LUMAFIX.LM~", "lumafix rec"}},
+       {{"CONFIG.LMF", "bind a b\r\n"},
+        {"CONFIG.CFG", "bind a b\r\nset vid_gamma .5 \r\n"},
+        {"LUMAFIX.UND", kRecord}}},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -262,8 +288,9 @@ TEST(RewriteScriptsTest, LfOnlyScriptKeepsItsStyle) {
       ReadFile("config.cfg"),
       "bind a \"+attack\"\nname me\nset vid_gamma .8 \nset gl_modulate 2 \n");
   EXPECT_EQ(ReadFile("autoexec.cfg"), "exec more.cfg\n");
-  EXPECT_EQ(ListDirectory("."), (Names{"autoexec.cfg", "autoexec.lmf",
-                                       "config.cfg", "config.lmf"}));
+  EXPECT_EQ(ListDirectory("."),
+            (Names{"autoexec.cfg", "autoexec.lmf", "config.cfg", "config.lmf",
+                   "lumafix.und"}));
 }
 
 TEST(RewriteScriptsTest, ReadOnlyScriptIsRewrittenAndStaysReadOnly) {
@@ -288,7 +315,8 @@ TEST(RewriteScriptsTest, ReadOnlyScriptIsRewrittenAndStaysReadOnly) {
   EXPECT_EQ(ReadFile("CONFIG.CFG"), "set vid_gamma 2 \r\n");
   EXPECT_TRUE(testing::IsReadOnlyFile("CONFIG.LMF"));
   EXPECT_TRUE(testing::IsReadOnlyFile("CONFIG.CFG"));
-  EXPECT_EQ(ListDirectory("."), (Names{"CONFIG.CFG", "CONFIG.LMF"}));
+  EXPECT_EQ(ListDirectory("."),
+            (Names{"CONFIG.CFG", "CONFIG.LMF", "LUMAFIX.UND"}));
 }
 
 // A run killed once its backup took its name leaves the backup a second
@@ -300,7 +328,8 @@ TEST(RewriteScriptsTest, ABackupThatIsTheScriptItself) {
   WriteFile("CONFIG.LM$", "bind a b\r\nset vid_gamma .7 \r\n");
   ScriptedConsole console;
   Rewrite(WithValues(0.5, 0));
-  EXPECT_EQ(ListDirectory("."), (Names{"CONFIG.CFG", "CONFIG.LMF"}));
+  EXPECT_EQ(ListDirectory("."),
+            (Names{"CONFIG.CFG", "CONFIG.LMF", "LUMAFIX.UND"}));
   EXPECT_EQ(ReadFile("CONFIG.LMF"), "bind a b\r\nset vid_gamma 1\r\n");
   EXPECT_EQ(ReadFile("CONFIG.CFG"), "bind a b\r\nset vid_gamma .5 \r\n");
 }
@@ -316,7 +345,7 @@ TEST(RewriteScriptsTest, ADeletedScriptStaysDeleted) {
   std::filesystem::remove("CONFIG.CFG");
   Rewrite(WithValues(1, 0));
   EXPECT_EQ(ListDirectory("."),
-            (Names{"AUTOEXEC.LMF", "CONFIG.CFG", "CONFIG.LMF"}));
+            (Names{"AUTOEXEC.LMF", "CONFIG.CFG", "CONFIG.LMF", "LUMAFIX.UND"}));
   EXPECT_EQ(ReadFile("AUTOEXEC.LMF"), "exec my.cfg\r\n");
   EXPECT_EQ(ReadFile("CONFIG.LMF"), "name me\r\n");
   EXPECT_EQ(ReadFile("CONFIG.CFG"), "set vid_gamma 1 \r\n");
@@ -337,7 +366,9 @@ TEST(RewriteScriptsFailureTest, AFailedRunAndARetryKeepTheOldText) {
   ScriptedConsole console;
   EXPECT_EQ(ErrorOf([] { Rewrite(WithValues(1, 0)); }), "File already exists");
   EXPECT_EQ(ReadFile("CONFIG.CFG"), "bind a b\r\nset intensity 2\r\n");
-  EXPECT_EQ(ListDirectory("."), (Names{"CONFIG.CFG", "CONFIG.LMF"}));
+  // The record went first, as the first change of every run.
+  EXPECT_EQ(ListDirectory("."),
+            (Names{"CONFIG.CFG", "CONFIG.LMF", "LUMAFIX.UND"}));
   std::filesystem::remove("CONFIG.LMF");
   Rewrite(WithValues(1, 0));
   EXPECT_EQ(ReadFile("CONFIG.LMF"), "bind a b\r\nset intensity 2\r\n");
@@ -400,8 +431,7 @@ TEST(PortScriptsTest, AMissingAutoexecIsMadeAndAMissingConfigIsNot) {
   settings.gl_modulate = 0;
   Rewrite(settings, Quake2Engine::kYamagi);
   EXPECT_EQ(ListDirectory("."),
-            (Names{"autoexec.cfg", "autoexec.lmf", "pak0.pak"}));
-  EXPECT_EQ(ReadFile("autoexec.lmf"), "");
+            (Names{"autoexec.cfg", "lumafix.und", "pak0.pak"}));
   EXPECT_EQ(ReadFile("autoexec.cfg"),
             "set vid_gamma 1.25\r\nset gl1_intensity 1\r\nset "
             "gl3_intensity 1\r\n");

@@ -4,165 +4,483 @@
 
 #include "driver/console.h"
 #include "driver/directory.h"
+#include "driver/dos_name.h"
 #include "driver/files.h"
+#include "driver/printable_name.h"
+#include "driver/run_error.h"
+#include "driver/system_paths.h"
 #include "driver/transaction.h"
+#include "driver/user_folders.h"
 #include "gameconfig/script_backup.h"
 #include "gameconfig/script_files.h"
+#include "gameconfig/undo_record.h"
+#include "settings/quake2_engine.h"
 
 namespace lumafix {
 
-std::vector<ScriptUndo> PlanScriptsUndo(const Directory& directory) {
-  std::vector<ScriptUndo> plan;
-  for (const char* base : kScriptBases) {
-    const ScriptFiles files = FilesOf(directory, base);
-    ScriptUndo undo;
-    undo.script = files.script;
-    undo.backup = files.backup;
-    if (!files.exists) {
-      // A backup without its script is the player's to keep (a run never
-      // takes a script away), but for the empty one of a script lumafix
-      // made, whose removal an undo stopped half-way.
-      if (files.has_backup && IsEmptyBackup(directory, files.backup)) {
-        undo.what = ScriptUndo::What::kDropMarker;
-      }
-    } else if (files.has_backup &&
-               BackupHoldsScript(directory, files.script, files.backup)) {
-      undo.what = IsEmptyBackup(directory, files.backup)
-                      ? ScriptUndo::What::kRemove
-                      : ScriptUndo::What::kRestore;
-    } else if (files.has_backup) {
-      undo.what = ScriptUndo::What::kLeftChanged;
-    }
-    plan.push_back(undo);
-  }
-  return plan;
-}
-
-void CheckScriptsUndo(const Directory& directory,
-                      const std::vector<ScriptUndo>& plan) {
-  for (std::size_t i = 0; i < plan.size(); ++i) {
-    CheckLeftovers(directory, FilesOf(directory, kScriptBases[i]));
-    switch (plan[i].what) {
-      case ScriptUndo::What::kRestore: {
-        // The backup is read (and copied where the marks differ) and takes
-        // the script's name, or is removed; the script is replaced.
-        File backup = OpenBinaryReadOnly(directory, plan[i].backup);
-        CloseFile(backup);
-        CheckRenamable(directory, plan[i].backup);
-        CheckRenamable(directory, plan[i].script);
-        break;
-      }
-      case ScriptUndo::What::kRemove:
-        CheckRenamable(directory, plan[i].script);
-        CheckRenamable(directory, plan[i].backup);
-        break;
-      case ScriptUndo::What::kDropMarker:
-        CheckRenamable(directory, plan[i].backup);
-        break;
-      case ScriptUndo::What::kNothing:
-      case ScriptUndo::What::kLeftChanged:
-        break;
-    }
-  }
-}
-
 namespace {
 
-// Writes the bytes of `from` into the new file `to`, with the marks of
-// `marks_of` (its mode and owner, on Windows its attributes), through to
-// the disk.
-void CopyWithMarksOf(Directory& directory, const std::string& from,
-                     const std::string& to, const std::string& marks_of) {
-  File input = OpenBinaryReadOnly(directory, from);
-  File output = OpenTextOutput(directory, to);
-  constexpr std::size_t kPiece = 1 << 16;
-  const Position length = FileLength(input);
-  for (Position at = 1; at <= length; at += kPiece) {
-    const std::vector<std::uint8_t> piece = ReadBytes(
-        input, at,
-        static_cast<std::size_t>(std::min<Position>(kPiece, length - at + 1)));
-    WriteText(output,
-              std::string_view(reinterpret_cast<const char*>(piece.data()),
-                               piece.size()));
+bool IsScriptName(std::string_view name) {
+  for (const char* base : kScriptBases) {
+    if (SameNameIgnoringCase(name, std::string(base) + ".CFG")) return true;
   }
-  CloseFile(input);
-  KeepOwnerAndMode(output, directory, marks_of);
-  SyncFile(output);
-  CloseFile(output);
+  return false;
+}
+
+// The game folder's script of `base`, as a file a version without a record
+// put back by its files alone.
+ScriptUndo PlanWithoutRecord(Directory& here, const char* base) {
+  const ScriptFiles files = FilesOf(here, base);
+  ScriptUndo undo;
+  undo.directory = &here;
+  undo.script = files.script;
+  undo.backup = files.backup;
+  undo.shown = files.script;
+  undo.temporary = files.new_script;
+  const LumafixLines lumafix(nullptr, base);
+  if (!files.exists) {
+    // A backup without its script is the player's to keep (a run never
+    // takes a script away), but for the empty one of a script lumafix
+    // made, whose removal an undo stopped half-way.
+    if (files.has_backup && IsEmptyBackup(here, files.backup)) {
+      undo.what = ScriptUndo::What::kDropMarker;
+    }
+  } else if (files.has_backup &&
+             BackupHoldsScript(here, files.script, files.backup, lumafix)) {
+    if (IsEmptyBackup(here, files.backup)) {
+      undo.what = ScriptUndo::What::kRemove;
+      undo.marker = true;
+    } else {
+      undo.what = ScriptUndo::What::kRestore;
+    }
+  } else if (files.has_backup) {
+    undo.what = ScriptUndo::What::kLeftChanged;
+  }
+  return undo;
+}
+
+ScriptUndo PlanWithRecord(Directory& here, const char* base,
+                          const UndoRecord& record) {
+  const ScriptFiles files = FilesOf(here, base);
+  ScriptUndo undo;
+  undo.directory = &here;
+  undo.script = files.script;
+  undo.backup = files.backup;
+  undo.shown = files.script;
+  undo.temporary = files.new_script;
+  // Every engine recorded reads the game folder's scripts.
+  undo.engines = record.Engines();
+  const LumafixLines lumafix(&record, base);
+  const bool made = record.Made(base);
+  const bool marker = files.has_backup && IsEmptyBackup(here, files.backup);
+  if (!files.exists) {
+    if (made && marker) undo.what = ScriptUndo::What::kDropMarker;
+    return undo;
+  }
+  if (made && BackupHoldsScript(here, files.script, "", lumafix)) {
+    undo.what = ScriptUndo::What::kRemove;
+    undo.marker = marker;
+    return undo;
+  }
+  if (!made && files.has_backup &&
+      BackupHoldsScript(here, files.script, files.backup, lumafix)) {
+    undo.what = ScriptUndo::What::kRestore;
+    undo.values =
+        RestoreValues(here, files.backup, undo.engines, record, nullptr);
+    return undo;
+  }
+  undo.values =
+      RestoreValues(here, files.script, undo.engines, record, nullptr);
+  if (files.has_backup && !(made && marker)) {
+    undo.what = ScriptUndo::What::kLeftChanged;
+  } else if (made) {
+    undo.what = ScriptUndo::What::kLeftChanged;
+    undo.backup.clear();
+  } else if (undo.values.changes()) {
+    undo.what = ScriptUndo::What::kEdit;
+  }
+  return undo;
+}
+
+// The configs the recorded engines save their settings in, but for the
+// game folder's scripts.
+void PlanSavedConfigs(Directory& here, const UndoRecord& record,
+                      const UserFolders& folders, ScriptsUndoPlan& plan) {
+  std::vector<std::string> seen;
+  for (const Quake2Engine engine : record.Engines()) {
+    for (const SavedConfig& config : SavedConfigs(FactsOf(engine), folders)) {
+      ScriptUndo undo;
+      undo.engines = {engine};
+      if (config.folder.empty()) {
+        if (IsScriptName(config.name)) continue;
+        const std::string name = here.NameOnDisk(config.name);
+        if (name.empty() ||
+            std::find(seen.begin(), seen.end(), name) != seen.end()) {
+          continue;
+        }
+        seen.push_back(name);
+        undo.directory = &here;
+        undo.script = name;
+        undo.shown = name;
+        undo.temporary = WithEndingSpelledLike(name, "LM$");
+      } else {
+        const std::string path = JoinPath(config.folder, config.name);
+        if (std::find(seen.begin(), seen.end(), path) != seen.end()) continue;
+        seen.push_back(path);
+        undo.shown = ShownUserPath(path, folders);
+        undo.outside = true;
+        const PathKind kind = KindOfPath(path);
+        if (kind == PathKind::kLink ? !IsRegularFilePath(path)
+                                    : kind != PathKind::kRegular) {
+          continue;
+        }
+        if (kind == PathKind::kLink) undo.what = ScriptUndo::What::kLink;
+        plan.folders.push_back(Directory::Read(config.folder));
+        undo.directory = &plan.folders.back();
+        // The engines write and find only the lower-case name.
+        undo.script = config.name;
+        undo.temporary = LowerAscii(WithEndingSpelledLike(config.name, "LM$"));
+        undo.planned = FingerprintOf(*undo.directory, undo.script);
+      }
+      // A link is read, never written through.
+      undo.values = RestoreValues(*undo.directory, undo.script, undo.engines,
+                                  record, nullptr);
+      if (undo.what != ScriptUndo::What::kLink && undo.values.changes()) {
+        undo.what = ScriptUndo::What::kEdit;
+      }
+      if (undo.what == ScriptUndo::What::kLink && !undo.values.changes()) {
+        undo.what = ScriptUndo::What::kNothing;
+      }
+      plan.files.push_back(std::move(undo));
+    }
+  }
+}
+
+// "vid_gamma 1.1, gl1_intensity 2.5" and "r_modulate": the values set back
+// and the variables removed.
+struct ValueWords {
+  std::string set;
+  std::string removed;
+};
+
+std::string Listed(const std::vector<std::string>& items) {
+  std::string text;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+  }
+  return text;
+}
+
+ValueWords WordsOf(const std::vector<RecordedValue>& values) {
+  std::vector<std::string> set;
+  std::vector<std::string> removed;
+  for (const RecordedValue& value : values) {
+    if (value.value.empty()) {
+      removed.push_back(value.variable);
+    } else {
+      set.push_back(value.variable + " " + PrintableName(value.value));
+    }
+  }
+  std::string set_text;
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    set_text += (i == 0 ? "" : ", ") + set[i];
+  }
+  return {set_text, Listed(removed)};
+}
+
+// The values of `undo` for the player to set by hand.
+std::string ByHand(const ScriptUndo& undo) {
+  const ValueWords words = WordsOf(undo.values.put_back);
+  std::string text;
+  if (!words.set.empty()) text = "set " + words.set;
+  if (!words.removed.empty()) {
+    text +=
+        (text.empty() ? "" : ", and ") + std::string("remove ") + words.removed;
+  }
+  return text;
+}
+
+void PrintLine(const std::string& line) {
+  PrintText(line);
+  EndLine();
+}
+
+void ReportValues(const ScriptUndo& undo) {
+  const ValueWords words = WordsOf(undo.values.put_back);
+  if (!words.set.empty()) {
+    PrintLine(undo.shown + ": " + words.set + ", as before lumafix.");
+  }
+  if (!words.removed.empty()) {
+    PrintLine(undo.shown + ": " + words.removed +
+              " removed (not set before lumafix).");
+  }
+}
+
+// What the undo keeps of `undo`'s values, and why.
+void ReportKept(const ScriptUndo& undo) {
+  for (const ValueRestore::Kept& kept : undo.values.kept) {
+    ShowDiagnostic(undo.shown + ": " + kept.variable + " " +
+                   PrintableName(kept.value) +
+                   " is kept, a value set since lumafix (it was " +
+                   (kept.before.empty() ? std::string("not set")
+                                        : PrintableName(kept.before)) +
+                   " before lumafix)");
+  }
+  for (const std::string& variable : undo.values.other_lines) {
+    ShowDiagnostic(undo.shown + ": a line that sets " + variable +
+                   " among other words (an alias, a bind, a \";\") is left "
+                   "as it is");
+  }
 }
 
 }  // namespace
 
-void StageScriptsUndo(Transaction& transaction, Directory& directory,
-                      const std::vector<ScriptUndo>& plan, unsigned step) {
-  for (const char* base : kScriptBases) RemoveLeftovers(directory, base);
-  const auto remove = [&](const std::string& name) {
-    transaction.Stage(
-        {&directory, StagedChange::How::kDelete, "", name, 0, {}, step});
-  };
-  for (std::size_t i = 0; i < plan.size(); ++i) {
-    const ScriptUndo& undo = plan[i];
+bool ScriptsUndoPlan::Changes() const {
+  for (const ScriptUndo& undo : files) {
+    switch (undo.what) {
+      case ScriptUndo::What::kRestore:
+      case ScriptUndo::What::kRemove:
+      case ScriptUndo::What::kEdit:
+        return true;
+      case ScriptUndo::What::kLeftChanged:
+        if (undo.values.changes()) return true;
+        break;
+      case ScriptUndo::What::kNothing:
+      case ScriptUndo::What::kDropMarker:
+      case ScriptUndo::What::kLink:
+        break;
+    }
+  }
+  return false;
+}
+
+ScriptsUndoPlan PlanScriptsUndo(Directory& here, const UndoRecord* record,
+                                const UserFolders& folders) {
+  ScriptsUndoPlan plan;
+  plan.has_record = record != nullptr;
+  for (const char* base : kScriptBases) {
+    plan.files.push_back(record == nullptr
+                             ? PlanWithoutRecord(here, base)
+                             : PlanWithRecord(here, base, *record));
+  }
+  if (record != nullptr) PlanSavedConfigs(here, *record, folders, plan);
+  return plan;
+}
+
+void CheckScriptsUndo(const Directory& here, const ScriptsUndoPlan& plan) {
+  for (const char* base : kScriptBases) {
+    CheckLeftovers(here, FilesOf(here, base));
+  }
+  for (const ScriptUndo& undo : plan.files) {
+    const Directory& directory = *undo.directory;
+    const bool copies =
+        undo.what == ScriptUndo::What::kEdit ||
+        (undo.what == ScriptUndo::What::kLeftChanged && undo.values.changes());
     switch (undo.what) {
       case ScriptUndo::What::kRestore: {
-        if (SameMarks(directory, undo.backup, undo.script)) {
-          // The backup itself takes the script's name, in one step: no new
-          // byte is written, and a full disk stops nothing.
-          transaction.Stage({&directory, StagedChange::How::kReplace,
-                             undo.backup, undo.script, 0, {}, step});
-          break;
-        }
-        // A copy, so that the marks the player gave the script since (a
-        // read-only mark against the game's writes) stay; the backup goes
-        // once the script holds it.
-        const std::string copy = FilesOf(directory, kScriptBases[i]).new_script;
-        transaction.AddTemporary(directory, copy);
-        CopyWithMarksOf(directory, undo.backup, copy, undo.script);
-        transaction.Stage({&directory,
-                           StagedChange::How::kReplace,
-                           copy,
-                           undo.script,
-                           0,
-                           {},
-                           step});
-        remove(undo.backup);
+        // The backup is read (and copied where needed) and takes the
+        // script's name, or is removed; the script is replaced.
+        File backup = OpenBinaryReadOnly(directory, undo.backup);
+        CloseFile(backup);
+        CheckRenamable(directory, undo.backup);
+        CheckRenamable(directory, undo.script);
+        CheckCreatable(directory, undo.temporary);
         break;
       }
       case ScriptUndo::What::kRemove:
-        // The script first: stopped between the two, the empty backup that
-        // is left tells the next undo that there was no script.
-        remove(undo.script);
-        remove(undo.backup);
+        CheckRenamable(directory, undo.script);
+        if (undo.marker) CheckRenamable(directory, undo.backup);
         break;
       case ScriptUndo::What::kDropMarker:
-        remove(undo.backup);
+        CheckRenamable(directory, undo.backup);
+        break;
+      case ScriptUndo::What::kEdit:
+      case ScriptUndo::What::kLeftChanged:
+        if (!copies) break;
+        if (!directory.NameOnDisk(undo.temporary).empty()) {
+          CheckRenamable(directory, undo.temporary);
+        }
+        CheckCreatable(directory, undo.temporary);
+        CheckRenamable(directory, undo.script);
         break;
       case ScriptUndo::What::kNothing:
-      case ScriptUndo::What::kLeftChanged:
+      case ScriptUndo::What::kLink:
         break;
     }
   }
 }
 
-void ReportScriptsUndo(const std::vector<ScriptUndo>& plan) {
-  for (const ScriptUndo& undo : plan) {
+std::optional<std::string> ChangedSincePlanned(const ScriptsUndoPlan& plan) {
+  for (const ScriptUndo& undo : plan.files) {
+    if (!undo.outside || undo.what != ScriptUndo::What::kEdit) continue;
+    if (FingerprintOf(*undo.directory, undo.script) != undo.planned) {
+      return undo.shown +
+             " changed while lumafix read it (a game that is running writes "
+             "it when it quits): quit the game, then run lumafix --undo "
+             "again";
+    }
+  }
+  return std::nullopt;
+}
+
+void StageScriptsUndo(Transaction& transaction, Directory& here,
+                      const UndoRecord* record, ScriptsUndoPlan& plan,
+                      unsigned step) {
+  for (const char* base : kScriptBases) RemoveLeftovers(here, base);
+  const auto remove = [&](Directory& directory, const std::string& name) {
+    transaction.Stage(
+        {&directory, StagedChange::How::kDelete, "", name, 0, {}, step});
+  };
+  // A copy of `from` as the undo leaves its values, with the marks of
+  // `undo.script`, written in full and through to the disk under the
+  // temporary name.
+  const auto copy = [&](ScriptUndo& undo, const std::string& from) {
+    Directory& directory = *undo.directory;
+    transaction.AddTemporary(directory, undo.temporary);
+    File output = OpenTextOutput(directory, undo.temporary);
+    RestoreValues(directory, from, undo.engines,
+                  record != nullptr ? *record : UndoRecord{}, &output);
+    KeepOwnerAndMode(output, directory, undo.script);
+    SyncFile(output);
+    CloseFile(output);
+  };
+  // The game folder's files first, then those outside it.
+  for (const bool outside : {false, true}) {
+    for (ScriptUndo& undo : plan.files) {
+      if (undo.outside != outside) continue;
+      Directory& directory = *undo.directory;
+      switch (undo.what) {
+        case ScriptUndo::What::kRestore:
+          if (!undo.values.changes() &&
+              SameMarks(directory, undo.backup, undo.script)) {
+            // The backup itself takes the script's name, in one step: no
+            // new byte is written, and a full disk stops nothing.
+            transaction.Stage({&directory,
+                               StagedChange::How::kReplace,
+                               undo.backup,
+                               undo.script,
+                               0,
+                               {},
+                               step});
+            break;
+          }
+          // A copy, so that the marks the player gave the script since (a
+          // read-only mark against the game's writes) stay and lumafix's
+          // values in the backup are put back; the backup goes once the
+          // script holds it.
+          copy(undo, undo.backup);
+          transaction.Stage({&directory,
+                             StagedChange::How::kReplace,
+                             undo.temporary,
+                             undo.script,
+                             0,
+                             {},
+                             step});
+          remove(directory, undo.backup);
+          break;
+        case ScriptUndo::What::kRemove:
+          // The script first: stopped between the two, the empty backup
+          // that is left tells the next undo that there was no script.
+          remove(directory, undo.script);
+          if (undo.marker) remove(directory, undo.backup);
+          break;
+        case ScriptUndo::What::kDropMarker:
+          remove(directory, undo.backup);
+          break;
+        case ScriptUndo::What::kEdit:
+        case ScriptUndo::What::kLeftChanged: {
+          if (!undo.values.changes()) break;
+          copy(undo, undo.script);
+          StagedChange change{&directory,
+                              StagedChange::How::kReplace,
+                              undo.temporary,
+                              undo.script,
+                              0,
+                              {},
+                              step};
+          if (undo.outside) {
+            // The game may write its config until the last instant: what
+            // it wrote stays, and the player hears what to set by hand.
+            change.still_wanted = [&undo] {
+              if (FingerprintOf(*undo.directory, undo.script) == undo.planned) {
+                return true;
+              }
+              undo.skipped = true;
+              return false;
+            };
+          }
+          transaction.Stage(std::move(change));
+          break;
+        }
+        case ScriptUndo::What::kNothing:
+        case ScriptUndo::What::kLink:
+          break;
+      }
+    }
+  }
+}
+
+bool AnySkipped(const ScriptsUndoPlan& plan) {
+  return std::any_of(plan.files.begin(), plan.files.end(),
+                     [](const ScriptUndo& undo) { return undo.skipped; });
+}
+
+void ReportScriptsUndo(const ScriptsUndoPlan& plan) {
+  for (const ScriptUndo& undo : plan.files) {
     switch (undo.what) {
       case ScriptUndo::What::kRestore:
-        PrintText(undo.script + " restored from " + undo.backup + ".");
-        EndLine();
+        PrintLine(undo.script + " restored from " + undo.backup + ".");
+        ReportValues(undo);
         break;
       case ScriptUndo::What::kRemove:
-        PrintText(undo.script + " removed: lumafix had made it.");
-        EndLine();
+        PrintLine(undo.script + " removed: lumafix had made it.");
         break;
       case ScriptUndo::What::kLeftChanged:
-        ShowDiagnostic(undo.script +
-                       " has changed since lumafix wrote it: "
-                       "it is left as it is, and " +
-                       undo.backup + " is kept");
+        if (undo.values.changes()) ReportValues(undo);
+        ShowDiagnostic(
+            undo.script + " has changed since lumafix wrote it: " +
+            (undo.values.changes() ? "only lumafix's values in it were put "
+                                     "back"
+                                   : "it is left as it is") +
+            (undo.backup.empty() ? std::string()
+                                 : ", and " + undo.backup + " is kept"));
+        break;
+      case ScriptUndo::What::kEdit:
+        if (undo.skipped) {
+          ShowDiagnostic(undo.shown +
+                         " changed while lumafix put it back (a game that "
+                         "is running writes it when it quits): it is left as "
+                         "it was written; " +
+                         ByHand(undo) +
+                         " in it by hand, or quit the game and run lumafix "
+                         "--undo again");
+          continue;
+        }
+        ReportValues(undo);
+        break;
+      case ScriptUndo::What::kLink:
+        ShowDiagnostic(undo.shown +
+                       " is a link, which lumafix does not write through: " +
+                       ByHand(undo) + " in it by hand");
         break;
       case ScriptUndo::What::kDropMarker:
       case ScriptUndo::What::kNothing:
         break;
+    }
+    ReportKept(undo);
+  }
+}
+
+void RemoveSavedConfigLeftovers(const UserFolders& folders) {
+  for (const Quake2Engine engine : kEngines) {
+    for (const SavedConfig& config : SavedConfigs(FactsOf(engine), folders)) {
+      if (config.folder.empty()) continue;
+      const std::string temporary =
+          LowerAscii(WithEndingSpelledLike(config.name, "LM$"));
+      const PathKind kind = KindOfPath(JoinPath(config.folder, temporary));
+      if (kind == PathKind::kMissing) continue;
+      Directory folder = Directory::Read(config.folder);
+      DeleteOwnIfPresent(folder, temporary);
     }
   }
 }

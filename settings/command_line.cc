@@ -12,11 +12,7 @@
 
 namespace lumafix {
 
-namespace {
-
-constexpr char kIniFileName[] = "LUMAFIX.INI";
-
-}  // namespace
+namespace {}  // namespace
 
 void ReadIniSettings(File& ini, SettingsState& state) {
   state.caption = ReadTextItem(ini);
@@ -50,7 +46,7 @@ SettingsSource ParseCommandText(std::string_view command_line) {
     source.kind = SettingsSource::Kind::kInline;
   }
   if (source.kind == SettingsSource::Kind::kInline) {
-    source.typed_name = kIniFileName;
+    source.typed_name = kIniName;
   }
   return source;
 }
@@ -64,8 +60,8 @@ namespace {
 // link in its place (to a file, to nothing) is the player's refusal line.
 std::optional<std::string> WriteIniFile(Directory& directory,
                                         std::string_view line) {
-  if (auto refusal = LinkRefusal(directory, kIniFileName)) return refusal;
-  const std::string ini = directory.NameOnDisk(kIniFileName);
+  if (auto refusal = LinkRefusal(directory, kIniName)) return refusal;
+  const std::string ini = directory.NameOnDisk(kIniName);
   if (!ini.empty()) CheckWritableInPlace(directory, ini);
   const std::string temporary = directory.CreatedName(kNewIniName);
   DeleteOwnIfPresent(directory, temporary);
@@ -81,7 +77,7 @@ std::optional<std::string> WriteIniFile(Directory& directory,
       {&directory,
        ini.empty() ? StagedChange::How::kInstall : StagedChange::How::kReplace,
        temporary,
-       ini.empty() ? directory.CreatedName(kIniFileName) : ini,
+       ini.empty() ? directory.CreatedName(kIniName) : ini,
        0,
        {},
        0});
@@ -105,7 +101,7 @@ StepResult ReadCommandLineSettings(Directory& directory,
       EndLine();
       return StepResult::kRefused;
     }
-    ini_name = kIniFileName;
+    ini_name = kIniName;
   }
 
   if (FindFile(directory, ini_name) != ini_name) {

@@ -20,6 +20,8 @@ class Directory;
 class File;
 struct SettingsState;
 
+// The INI file the inline settings are kept in.
+inline constexpr const char* kIniName = "LUMAFIX.INI";
 // The name LUMAFIX.INI is written under before it takes its own.
 inline constexpr const char* kNewIniName = "LUMAFIX.LM$";
 

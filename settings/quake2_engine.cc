@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "driver/directory.h"
-#include "driver/run_error.h"
 #include "driver/dos_name.h"
 #include "driver/number.h"
+#include "driver/run_error.h"
 #include "driver/system_paths.h"
 #include "driver/user_folders.h"
 #include "settings/renderer_patch.h"
@@ -28,9 +28,14 @@ const EngineFacts kOriginalFacts = {
                   {"gl_modulate", EngineValue::kModulate}},
     .patches_renderer_library = true,
     .own_modulate_word = nullptr,
-    .home_dot_folder = nullptr,
-    .xdg_data_folder = nullptr,
-    .documents_folder = nullptr,
+    .setting_commands = {SettingCommand::kSet, SettingCommand::kBare},
+    .write_back_command = SettingCommand::kSet,
+    .renames = {},
+    .startup_scripts = {{"default.cfg", "default.cfg"},
+                        {"config.cfg", "config.cfg"},
+                        {"autoexec.cfg", "autoexec.cfg"}},
+    .home_folders = {},
+    .game_folder_config = {"config.cfg", "config.cfg"},
 };
 
 // Its GL renderers raise a colour to the power 1/vid_gamma, where the
@@ -55,9 +60,20 @@ const EngineFacts kYamagiFacts = {
                   {"r_modulate", EngineValue::kModulate}},
     .patches_renderer_library = false,
     .own_modulate_word = "R_MODULATE",
-    .home_dot_folder = ".yq2",
-    .xdg_data_folder = "YamagiQ2",
-    .documents_folder = "YamagiQ2",
+    // It has no seta, and a bare line fails for a variable of a renderer
+    // that has not started yet.
+    .setting_commands = {SettingCommand::kSet},
+    .write_back_command = SettingCommand::kSet,
+    .renames = {{"gl_modulate", "r_modulate"}, {"intensity", "gl1_intensity"}},
+    .startup_scripts = {{"default.cfg", "default.cfg"},
+                        {"yq2.cfg", "yq2.cfg"},
+                        {"config.cfg", "config.cfg"},
+                        {"autoexec.cfg", "autoexec.cfg"}},
+    .home_folders = {{UserBase::kHome, ".yq2", true},
+                     {UserBase::kXdgData, "YamagiQ2", false},
+                     {UserBase::kDocuments, "YamagiQ2", false}},
+    // With -portable.
+    .game_folder_config = {"config.cfg", "config.cfg"},
 };
 
 // The original's vid_gamma table and names; its intensity is not archived,
@@ -76,9 +92,18 @@ const EngineFacts kQ2proFacts = {
                   {"gl_modulate", EngineValue::kModulate}},
     .patches_renderer_library = false,
     .own_modulate_word = nullptr,
-    .home_dot_folder = ".q2pro",
-    .xdg_data_folder = nullptr,
-    .documents_folder = nullptr,
+    .setting_commands = {SettingCommand::kSet, SettingCommand::kSeta},
+    .write_back_command = SettingCommand::kSeta,
+    .renames = {},
+    // On Windows its config is q2config.cfg, and config.cfg is not run.
+    .startup_scripts = {{"default.cfg", "default.cfg"},
+                        {"config.cfg", "q2config.cfg"},
+                        {"autoexec.cfg", "autoexec.cfg"},
+                        {"postexec.cfg", "postexec.cfg"},
+                        {"postinit.cfg", "postinit.cfg"}},
+    // A system-wide build on Linux; a portable one has none.
+    .home_folders = {{UserBase::kHome, ".q2pro", true}},
+    .game_folder_config = {"config.cfg", "q2config.cfg"},
 };
 
 // True when every blank-separated name of `names` is in `directory`.
@@ -281,30 +306,72 @@ std::optional<std::string> WhyNotForEngine(const EngineFacts& facts,
   return std::nullopt;
 }
 
+std::optional<std::string> EngineHomeFolder(const EngineFacts& facts,
+                                            const UserFolders& folders) {
+  for (const HomeRule& rule : facts.home_folders) {
+    const std::string& base = rule.base == UserBase::kHome ? folders.home
+                              : rule.base == UserBase::kXdgData
+                                  ? folders.xdg_data_home
+                                  : folders.documents;
+    if (base.empty()) continue;
+    const std::string folder = JoinPath(base, rule.folder);
+    if (rule.only_if_there && !IsDirectory(folder)) continue;
+    return JoinPath(folder, "baseq2");
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> HomeAutoexec(const EngineFacts& facts) {
-  const UserFolders folders = ReadUserFolders();
-  std::string folder;
-#ifdef _WIN32
-  if (facts.documents_folder != nullptr && !folders.documents.empty()) {
-    folder = JoinPath(folders.documents, facts.documents_folder);
-  }
-#else
-  if (facts.home_dot_folder != nullptr && !folders.home.empty()) {
-    const std::string dot = JoinPath(folders.home, facts.home_dot_folder);
-    if (IsDirectory(dot)) folder = dot;
-  }
-  if (folder.empty() && facts.xdg_data_folder != nullptr &&
-      !folders.xdg_data_home.empty()) {
-    folder = JoinPath(folders.xdg_data_home, facts.xdg_data_folder);
-  }
-#endif
-  if (folder.empty()) return std::nullopt;
+  const auto folder = EngineHomeFolder(facts, ReadUserFolders());
+  if (!folder) return std::nullopt;
   // The ports find only the lower-case name where letter case matters.
-  const std::string path =
-      JoinPath(JoinPath(folder, "baseq2"), "autoexec.cfg");
+  const std::string path = JoinPath(*folder, "autoexec.cfg");
   const PathKind kind = KindOfPath(path);
   if (kind == PathKind::kRegular || kind == PathKind::kLink) return path;
   return std::nullopt;
+}
+
+namespace {
+
+const char* OnSystem(const SystemName& name, const UserFolders& folders) {
+  return folders.windows ? name.windows : name.posix;
+}
+
+}  // namespace
+
+std::vector<std::string> StartupScripts(const EngineFacts& facts,
+                                        const UserFolders& folders) {
+  std::vector<std::string> names;
+  for (const SystemName& name : facts.startup_scripts) {
+    names.emplace_back(OnSystem(name, folders));
+  }
+  return names;
+}
+
+std::vector<SavedConfig> SavedConfigs(const EngineFacts& facts,
+                                      const UserFolders& folders) {
+  std::vector<SavedConfig> configs;
+  const std::string name = OnSystem(facts.game_folder_config, folders);
+  if (const auto home = EngineHomeFolder(facts, folders)) {
+    configs.push_back({*home, name});
+  }
+  configs.push_back({"", name});
+  return configs;
+}
+
+bool TakesCommand(const EngineFacts& facts, SettingCommand command) {
+  for (const SettingCommand taken : facts.setting_commands) {
+    if (taken == command) return true;
+  }
+  return false;
+}
+
+std::string_view OwnVariableName(const EngineFacts& facts,
+                                 std::string_view name) {
+  for (const auto& [old_name, own] : facts.renames) {
+    if (name == old_name) return own;
+  }
+  return name;
 }
 
 }  // namespace lumafix

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lumafix {
@@ -21,8 +22,8 @@ enum class Quake2Engine { kOriginal, kYamagi, kQ2pro };
 
 // Which lumafix setting a variable takes, and how.
 enum class EngineValue {
-  kGamma,              // gamma as it is (lower is brighter)
-  kInverseGamma,       // 1 / gamma, rounded to two decimals (higher is brighter)
+  kGamma,         // gamma as it is (lower is brighter)
+  kInverseGamma,  // 1 / gamma, rounded to two decimals (higher is brighter)
   kRendererIntensity,  // ref_gl_intensity, written only when above 0
   kModulate,           // gl_modulate, written only when not 0
 };
@@ -37,6 +38,27 @@ struct EngineVariable {
 // "set vid_gamma 1.25", which they need for a variable of a renderer that
 // has not started yet.
 enum class LineForm { kNumberItem, kSetNameValue };
+
+// The commands a script line sets a variable with: "set NAME VALUE",
+// q2pro's "seta NAME VALUE" (set, and archived), or the bare "NAME VALUE".
+enum class SettingCommand { kSet, kSeta, kBare };
+
+// One of the player's own folders (user_folders.h).
+enum class UserBase { kHome, kXdgData, kDocuments };
+
+// A folder an engine keeps the player's files in: `folder` below the
+// player's folder `base`, used only where it exists when `only_if_there`.
+struct HomeRule {
+  UserBase base;
+  const char* folder;
+  bool only_if_there;
+};
+
+// A file name that differs between systems (q2pro's config on Windows).
+struct SystemName {
+  const char* posix;
+  const char* windows;
+};
 
 struct EngineFacts {
   Quake2Engine engine;
@@ -65,14 +87,25 @@ struct EngineFacts {
   // gl_modulate is given) GL_MODULATE, upper case: a variable of its own
   // for gl_modulate.
   const char* own_modulate_word;
-  // Where its home-folder autoexec.cfg stands, which it reads in place of
-  // baseq2's: a folder below the home folder on Linux (".yq2", ".q2pro"),
-  // else one below the XDG data folder ("YamagiQ2"), and one below the
-  // Documents folder on Windows ("YamagiQ2"); each followed by "baseq2".
-  // nullptr where it has none.
-  const char* home_dot_folder;
-  const char* xdg_data_folder;
-  const char* documents_folder;
+  // The commands its scripts set a variable with.
+  std::vector<SettingCommand> setting_commands;
+  // The command it writes each archived variable back with when it quits,
+  // as `set NAME "VALUE"`: kSet, or q2pro's kSeta.
+  SettingCommand write_back_command;
+  // Old names it takes for its own on every get and set: {old, own}.
+  std::vector<std::pair<const char*, const char*>> renames;
+  // The scripts it runs at start, in their order: loose files of its home
+  // folder first (where it has one), else of baseq2.
+  std::vector<SystemName> startup_scripts;
+  // Its home folder, where it writes its config on quit and looks for its
+  // scripts first: "baseq2" below the folder of the first rule that
+  // applies (".yq2" below the home folder where that exists, else
+  // "YamagiQ2" below the XDG data folder; on Windows below Documents).
+  // Empty where it has none.
+  std::vector<HomeRule> home_folders;
+  // The config it writes on quit in the install's baseq2: the original's
+  // always, a port's in a portable install (q2pro's on Windows always).
+  SystemName game_folder_config;
 };
 
 const EngineFacts& FactsOf(Quake2Engine engine);
@@ -148,10 +181,47 @@ std::string ScriptLine(const EngineFacts& facts, const EngineSetting& setting);
 std::optional<std::string> WhyNotForEngine(const EngineFacts& facts,
                                            const Settings& settings);
 
+struct UserFolders;
+
+// The engine's home folder (its baseq2), by the first of its rules that
+// applies to `folders`; nothing where it has none. Only looks.
+std::optional<std::string> EngineHomeFolder(const EngineFacts& facts,
+                                            const UserFolders& folders);
+
 // The engine's own autoexec.cfg in the player's home folder, which it runs
 // in place of baseq2's (the engine never writes one): its path when it is
 // there. Only looks.
 std::optional<std::string> HomeAutoexec(const EngineFacts& facts);
+
+// The names of the scripts `facts` runs at start, in their order, as the
+// system `folders` are of names them.
+std::vector<std::string> StartupScripts(const EngineFacts& facts,
+                                        const UserFolders& folders);
+
+// A config the engine writes its settings into when it quits.
+struct SavedConfig {
+  std::string folder;  // its folder: the home folder, or "" for the game's
+  std::string name;    // its name there, lower case
+};
+
+// Every config `facts` may save its settings in, its home folder's first,
+// then the game folder's; whether each is there is for the caller to see.
+std::vector<SavedConfig> SavedConfigs(const EngineFacts& facts,
+                                      const UserFolders& folders);
+
+// True when `facts` takes a line with `command` as a setting.
+bool TakesCommand(const EngineFacts& facts, SettingCommand command);
+
+// The name `facts` keeps the variable `name` under: its own for an old name
+// it renames ("gl_modulate" is Yamagi's "r_modulate"), else `name` itself
+// (names are matched exactly, in their letter case).
+std::string_view OwnVariableName(const EngineFacts& facts,
+                                 std::string_view name);
+
+// The engines, in the table's order, for the record's and the options'
+// words.
+inline constexpr Quake2Engine kEngines[] = {
+    Quake2Engine::kOriginal, Quake2Engine::kYamagi, Quake2Engine::kQ2pro};
 
 // 1 / value rounded to two decimals, a half going up, worked out on the
 // decimal that value's number text reads (1/.8 = 1.25, 1/1.6 = .625 gives

@@ -1,5 +1,6 @@
 #include "settings/renderer_patch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -164,6 +165,32 @@ void StageRendererPatch(Transaction& transaction, Directory& parent,
        patch.field_position,
        std::vector<std::uint8_t>(patch.field.begin(), patch.field.end()),
        step});
+}
+
+std::optional<std::array<std::uint8_t, 5>> ReadRendererField(
+    const Directory& parent) {
+  Settings any;
+  any.ref_gl_intensity = kShippedIntensity;
+  const RendererPatch patch = PlanRendererPatch(parent, any);
+  if (patch.outcome != RendererPatch::Outcome::kWrite) return std::nullopt;
+  File library = OpenBinaryReadOnly(parent, kRendererLibrary);
+  const std::vector<std::uint8_t> bytes =
+      ReadBytes(library, patch.field_position, patch.field.size());
+  CloseFile(library);
+  std::array<std::uint8_t, 5> field{};
+  std::copy(bytes.begin(), bytes.end(), field.begin());
+  return field;
+}
+
+RendererPatch PlanFieldRestore(const Directory& parent,
+                               const std::array<std::uint8_t, 5>& field) {
+  Settings any;
+  any.ref_gl_intensity = kShippedIntensity;
+  RendererPatch patch = PlanRendererPatch(parent, any);
+  if (patch.outcome != RendererPatch::Outcome::kWrite) return patch;
+  if (ReadRendererField(parent) == field) return {};
+  patch.field = field;
+  return patch;
 }
 
 RendererPatch PlanRendererRestore(const Directory& parent) {

@@ -60,9 +60,9 @@ void CheckRendererLibrary(const Directory& parent, const Settings& settings);
 // into a recognised library: the five bytes at the probe position + 11,
 // written in place and through to the disk when the transaction commits. A
 // missing library ("../ref_gl.dll not found: ...") and an unknown one are
-// left alone with a line on standard error. A value too long for the field, or a library
-// that ends inside the field, leaves the library unchanged and says so in
-// one line, now.
+// left alone with a line on standard error. A value too long for the field, or
+// a library that ends inside the field, leaves the library unchanged and says
+// so in one line, now.
 void PatchRendererLibrary(Transaction& transaction, Directory& parent,
                           const Settings& settings, unsigned step);
 
@@ -74,6 +74,18 @@ inline constexpr double kShippedIntensity = 2;
 // there is no library, it is of no version known, or its intensity reads
 // 2 already.
 RendererPatch PlanRendererRestore(const Directory& parent);
+
+// The default intensity field as it stands in a library of a known
+// version that holds the field whole; nothing otherwise. Only reads.
+std::optional<std::array<std::uint8_t, 5>> ReadRendererField(
+    const Directory& parent);
+
+// For an undo: the write that puts `field` back into a library of a known
+// version, planned by reading only: kWrite, or kNone where the field holds
+// it already; kNone or kUnknown for a library missing or of no version
+// known.
+RendererPatch PlanFieldRestore(const Directory& parent,
+                               const std::array<std::uint8_t, 5>& field);
 
 // Stages a planned write (kWrite) in `transaction`, tagged `step`.
 void StageRendererPatch(Transaction& transaction, Directory& parent,

@@ -134,9 +134,19 @@ TEST(FaultInjectionTest, FileSizeLimits) {
     const std::string what = "limit " + std::to_string(limit);
     EXPECT_EQ(result.exit_code, 255) << what << "\n" << result.output;
     EXPECT_EQ(ReportedError(result.output), "Disk full") << what;
-    // Every byte is written before the first change: nothing has changed.
-    EXPECT_EQ(WithoutSettings(ReadTree(dir.path())), WithoutSettings(before))
-        << what;
+    // Every byte is written before the first change: nothing has changed,
+    // but for the record, the first change, where the library's field
+    // itself cannot be written.
+    Files after = WithoutSettings(ReadTree(dir.path()));
+    if (limit >= 98750) {
+      EXPECT_EQ(after["baseq2/LUMAFIX.UND"],
+                "lumafix record 1\nplayer original vid_gamma 1\nplayer "
+                "original gl_modulate -\nwrote original vid_gamma .8\nwrote "
+                "original gl_modulate 2\nrenderer 90 90 90 90 90\n")
+          << what;
+      after.erase("baseq2/LUMAFIX.UND");
+    }
+    EXPECT_EQ(after, WithoutSettings(before)) << what;
   }
 }
 
@@ -290,11 +300,9 @@ TEST(FaultInjectionTest, AnUndoOnAFullDisk) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(ReadFile("out/rc"), "0\n") << ReadFile("out/output");
   Files after = ReadTree(dir.path() + "/out/tree");
-  // The library's field was patched by the run and has the shipped 2
-  // now; the renumbered gap stays closed.
+  // The library's field was patched by the run and holds what it held
+  // before, as the record kept it; the renumbered gap stays closed.
   Files expected = before;
-  std::string& library = expected.at("REF_GL.DLL");
-  library.replace(160687, 5, std::string("\0" "2\0\0\0", 5));
   expected["baseq2/PAK2.PAK"] = expected.at("baseq2/PAK3.PAK");
   expected.erase("baseq2/PAK3.PAK");
   EXPECT_EQ(WithoutSettings(after), WithoutSettings(expected));

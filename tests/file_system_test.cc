@@ -72,6 +72,16 @@ Files AfterAWholeRun(const Files& before) {
       "\r\n";
   after["baseq2/AUTOEXEC.LMF"] = before.at("baseq2/AUTOEXEC.CFG");
   after["baseq2/AUTOEXEC.CFG"] = "exec my.cfg\r\n";
+  std::string field;
+  for (const char byte : before.at("REF_GL.DLL").substr(160687, 5)) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    field += std::string(" ") + kHex[(byte >> 4) & 15] + kHex[byte & 15];
+  }
+  after["baseq2/LUMAFIX.UND"] =
+      "lumafix record 1\nplayer original vid_gamma 1\nplayer original "
+      "gl_modulate -\nwrote original vid_gamma .8\nwrote original "
+      "gl_modulate 2\nrenderer" +
+      field + "\n";
   return after;
 }
 
@@ -268,6 +278,7 @@ std::string StepOfRename(const Call& rename) {
   const std::string to =
       UpperAscii(fs::path(rename.to_path).filename().string());
   if (to == "LUMAFIX.INI") return "settings";
+  if (to == "LUMAFIX.UND") return "record";
   if (from == "PAKNEW.LM$") return "install";
   if (MatchesPattern("PAK?.PAK", from)) return "archives";
   const std::string ending = to.substr(to.size() < 4 ? 0 : to.size() - 4);
@@ -330,11 +341,13 @@ TEST(FileSystemTest, EveryChangeReachesTheDiskBeforeTheNext) {
     std::vector<std::string> settings;  // for the plain file system
     std::vector<std::string> steps;     // the steps renamed in, in order
   } runs[] = {
-      {"a Quake 2 run", {}, {"settings", "archives", "install", "scripts"}},
+      {"a Quake 2 run",
+       {},
+       {"settings", "record", "archives", "install", "scripts"}},
       // The backups are copies here.
       {"a Quake 2 run without hard links",
        {"LUMAFIX_TEST_NO_LINKS=1"},
-       {"settings", "archives", "install", "scripts"}},
+       {"settings", "record", "archives", "install", "scripts"}},
   };
   for (const Run& run : runs) {
     TempDir dir;
@@ -352,14 +365,23 @@ TEST(FileSystemTest, EveryChangeReachesTheDiskBeforeTheNext) {
     ASSERT_EQ(result.output, kDone) << run.what << "\n" << result.error;
     const std::vector<Call> calls = ReadTrace(trace);
     ExpectEveryChangeOnTheDiskInOrder(calls, run.what);
-    // The trace saw the commit: the library's field written, and each step.
+    // The trace saw the commit: the record first and on the disk, then the
+    // library's field written, and each step.
     std::vector<std::string> steps;
     bool library_written = false;
+    bool record_synced = false;
     std::map<int, std::string> open;
     for (const Call& call : calls) {
       if (call.kind == "open") open[call.fd] = call.path;
       if (call.kind == "write" && open[call.fd] == "../REF_GL.DLL") {
         library_written = true;
+        EXPECT_TRUE(record_synced)
+            << run.what << ": the library changed before the record was on "
+                           "the disk";
+      }
+      if (call.kind == "sync" && open[call.fd] == "." && !steps.empty() &&
+          steps.back() == "record") {
+        record_synced = true;
       }
       if (call.kind != "rename") continue;
       const std::string step = StepOfRename(call);

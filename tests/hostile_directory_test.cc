@@ -321,7 +321,11 @@ TEST(HostileDirectoryTest, Quake2LinksAndFifos) {
   ExpectTree(before, after,
              {{"game/config.cfg",
                FileEntry("bind a b\nset vid_gamma .8 \nset gl_modulate 2 \n")},
-              {"game/config.lmf", FileEntry("bind a b\n")}},
+              {"game/config.lmf", FileEntry("bind a b\n")},
+              {"game/lumafix.und",
+               FileEntry("lumafix record 1\nplayer original vid_gamma "
+                         "-\nplayer original gl_modulate -\nwrote original "
+                         "vid_gamma .8\nwrote original gl_modulate 2\n")}},
              "plain scripts beside a library that is a link");
 
   // The library a link: refused, and the scripts are not reached.
@@ -358,10 +362,11 @@ TEST(HostileDirectoryTest, Quake2LinksAndFifos) {
               {"game/LUMAFIX.DAT", SavedDataFile({2, 0, 2, 2, 0.8, 1, 1})}},
              "a FIFO as the script");
 
-  // No script, and a FIFO at the backup's name, where a run that makes the
-  // script puts the empty backup that says so: known before any change.
+  // No script, and a FIFO at the record's name, where a run that makes the
+  // script says so: known before any change.
   fs::remove("game/config.cfg");
-  MakeFifo("game/config.lmf");
+  fs::remove("game/lumafix.und");
+  MakeFifo("game/lumafix.und");
   const Entries fourth_before = Snapshot(dir.path());
   // Other settings than the run before, whose patch archive would change.
   const RunResult fourth =
@@ -370,11 +375,11 @@ TEST(HostileDirectoryTest, Quake2LinksAndFifos) {
   EXPECT_EQ(fourth.output,
             "\r\nFile already exists in module LUMAFIX  at address "
             "0004:003A\r\n");
-  EXPECT_EQ(fourth.error, "lumafix: config.lmf: File exists\n");
+  EXPECT_EQ(fourth.error, "lumafix: lumafix.und: File exists\n");
   ExpectTree(fourth_before, Snapshot(dir.path()),
              {{"game/lumafix.ini", FileEntry("Q2,2,0,2,2.5,.9,1,1\r\n")},
               {"game/LUMAFIX.DAT", SavedDataFile({2, 0, 2, 2.5, 0.9, 1, 1})}},
-             "a FIFO at the backup's name of a script to be made");
+             "a FIFO at the record's name");
 }
 
 // A link at one of the run's own temporary names, to a file, to a folder or

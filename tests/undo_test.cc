@@ -70,14 +70,13 @@ TEST(UndoTest, TwoRunsAndTheUndoLeaveTheGameAsThePlayerHadIt) {
         {"id1/config.cfg", "bind a b\n"}},
        {"#a,1,0,1,1.5,.95,3,1", "#b,1,0,1,2,.8,1,0"},
        "pak2.pak removed.\r\n"
-       "Archives that a run renumbered to close a gap keep their numbers.\r\n"
-       "LUMAFIX.DAT and LUMAFIX.INI stay: they hold your settings.\r\n"},
+       "LUMAFIX.DAT and lumafix.ini stay: they hold your settings.\r\n"},
       {"Hexen 2, whose archives keep their slots",
        "data1",
        {{"data1/pak0.pak", "0"}, {"data1/pak2.pak", "2"}},
        {"#a,3,0,1,1.5,.95,3,1", "#b,3,0,1,2,.8,1,0"},
        "pak3.pak removed.\r\n"
-       "LUMAFIX.DAT and LUMAFIX.INI stay: they hold your settings.\r\n"},
+       "LUMAFIX.DAT and lumafix.ini stay: they hold your settings.\r\n"},
       {"Quake 2 with the original engine",
        "baseq2",
        {{"ref_gl.dll", ShippedLibrary()},
@@ -90,17 +89,15 @@ TEST(UndoTest, TwoRunsAndTheUndoLeaveTheGameAsThePlayerHadIt) {
        "pak1.pak removed.\r\n"
        "config.cfg restored from config.lmf.\r\n"
        "autoexec.cfg restored from autoexec.lmf.\r\n"
-       "../ref_gl.dll: its default intensity is 2 again, as it shipped.\r\n"
-       "Archives that a run renumbered to close a gap keep their numbers.\r\n"
-       "LUMAFIX.DAT and LUMAFIX.INI stay: they hold your settings.\r\n"},
+       "../ref_gl.dll: its default intensity is 2 again, as before lumafix.\r\n"
+       "LUMAFIX.DAT and lumafix.ini stay: they hold your settings.\r\n"},
       {"Quake 2 without scripts before the first run",
        "baseq2",
        {{"ref_gl.dll", ShippedLibrary()}, {"baseq2/pak0.pak", "0"}},
        {"#a,2,0,2,2,.8,1,1", "#b,2,0,0,2.5,.9,3,1"},
        "pak1.pak removed.\r\n"
        "config.cfg removed: lumafix had made it.\r\n"
-       "Archives that a run renumbered to close a gap keep their numbers.\r\n"
-       "LUMAFIX.DAT and LUMAFIX.INI stay: they hold your settings.\r\n"},
+       "LUMAFIX.DAT and lumafix.ini stay: they hold your settings.\r\n"},
       {"Yamagi Quake II without an autoexec.cfg",
        "baseq2",
        {{"ref_gl1.so", "library"},
@@ -110,8 +107,7 @@ TEST(UndoTest, TwoRunsAndTheUndoLeaveTheGameAsThePlayerHadIt) {
        "pak1.pak removed.\r\n"
        "config.cfg restored from config.lmf.\r\n"
        "autoexec.cfg removed: lumafix had made it.\r\n"
-       "Archives that a run renumbered to close a gap keep their numbers.\r\n"
-       "LUMAFIX.DAT and LUMAFIX.INI stay: they hold your settings.\r\n"},
+       "LUMAFIX.DAT and lumafix.ini stay: they hold your settings.\r\n"},
   };
   for (const Game& game : games) {
     TempDir dir;
@@ -167,8 +163,8 @@ TEST(UndoTest, TheArchivesAboveMoveDown) {
   EXPECT_EQ(ReadFile("PAK3.PAK"), "4");
 }
 
-// A script the player changed since is left with its backup, and said so;
-// the rest is undone.
+// A script the player changed since is left with its backup, only
+// lumafix's values in it put back, and said so; the rest is undone.
 TEST(UndoTest, AScriptChangedSinceIsLeftWithItsBackup) {
   TempDir dir;
   fs::create_directories("baseq2");
@@ -186,14 +182,17 @@ TEST(UndoTest, AScriptChangedSinceIsLeftWithItsBackup) {
   EXPECT_EQ(undo.exit_code, 0);
   EXPECT_EQ(undo.output,
             "pak1.pak removed.\r\n"
+            "config.cfg: vid_gamma 1, as before lumafix.\r\n"
+            "config.cfg: gl_modulate removed (not set before lumafix).\r\n"
             "autoexec.cfg restored from autoexec.lmf.\r\n"
-            "Archives that a run renumbered to close a gap keep their "
-            "numbers.\r\n"
-            "LUMAFIX.DAT and LUMAFIX.INI stay: they hold your settings.\r\n");
+            "LUMAFIX.DAT and lumafix.ini stay: they hold your settings.\r\n");
   EXPECT_EQ(WithoutCr(undo.error),
-            "lumafix: config.cfg has changed since lumafix wrote it: it is "
-            "left as it is, and config.lmf is kept\n");
-  EXPECT_EQ(ReadFile("baseq2/config.cfg"), edited);
+            "lumafix: config.cfg has changed since lumafix wrote it: only "
+            "lumafix's values in it were put back, and config.lmf is kept\n");
+  // The player's edit stays, and lumafix's values in the script are the
+  // player's again.
+  EXPECT_EQ(ReadFile("baseq2/config.cfg"),
+            "bind a b\r\nset vid_gamma 1 \r\nbind q quit\r\n");
   EXPECT_EQ(ReadFile("baseq2/config.lmf"), "bind a b\r\nset vid_gamma \"1\"\r\n");
   EXPECT_EQ(ReadFile("baseq2/autoexec.cfg"), "exec my.cfg\r\n");
   const auto again = RunLumafix(folder, {"--undo"});

@@ -1,0 +1,126 @@
+#include "gameconfig/run_record.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "driver/directory.h"
+#include "driver/number.h"
+#include "driver/run_error.h"
+#include "gameconfig/player_values.h"
+#include "gameconfig/script_backup.h"
+#include "gameconfig/script_files.h"
+#include "gameconfig/script_lines.h"
+#include "gameconfig/script_rewrite.h"
+#include "gameconfig/setting_line.h"
+
+namespace lumafix {
+
+namespace {
+
+// The lines an older version of lumafix, which kept no record, left in a
+// script whose backup still holds the player's (by that version's rule):
+// those in the form it wrote for an engine whose settings script it is,
+// and not among the backup's own lines.
+void TakeOlderRunsLines(const Directory& here, UndoRecord& record) {
+  for (const char* base : kScriptBases) {
+    const ScriptFiles files = FilesOf(here, base);
+    if (!files.exists || PlayersScript(here, base, nullptr) != files.backup) {
+      continue;
+    }
+    try {
+      const auto in_lumafix_form =
+          [&](ScriptLines& lines,
+              const std::function<void(Quake2Engine, const EngineVariable&,
+                                       const SettingLine&)>& take) {
+            while (lines.Next()) {
+              const auto setting =
+                  lines.whole() ? ReadSettingLine(lines.text()) : std::nullopt;
+              if (!setting) continue;
+              for (const Quake2Engine engine : kEngines) {
+                const EngineFacts& facts = FactsOf(engine);
+                if (std::string_view(facts.settings_script) != base) continue;
+                for (const EngineVariable& variable : facts.variables) {
+                  if (setting->name == variable.name &&
+                      ScriptLine(facts, {variable.name, setting->number}) ==
+                          lines.text()) {
+                    take(engine, variable, *setting);
+                  }
+                }
+              }
+            }
+            lines.Close();
+          };
+      std::vector<std::string> players;
+      ScriptLines backup(here, files.backup);
+      in_lumafix_form(
+          backup, [&](Quake2Engine, const EngineVariable&, const SettingLine&) {
+            players.emplace_back(backup.text());
+          });
+      ScriptLines script(here, files.script);
+      in_lumafix_form(
+          script, [&](Quake2Engine engine, const EngineVariable& variable,
+                      const SettingLine& setting) {
+            if (std::find(players.begin(), players.end(), script.text()) ==
+                players.end()) {
+              record.AddWritten(
+                  {engine, variable.name, std::string(setting.value)});
+            }
+          });
+    } catch (const RunError&) {
+      // An unreadable script is met again, with its report, by the rewrite.
+    }
+  }
+}
+
+}  // namespace
+
+UndoRecord RecordForRun(
+    const Directory& here, const UndoRecord* old, const EngineFacts& engine,
+    const std::vector<EngineSetting>& written,
+    const std::optional<std::array<std::uint8_t, 5>>& field_before,
+    const UserFolders& folders) {
+  UndoRecord record = old != nullptr ? *old : UndoRecord{};
+  if (old == nullptr) TakeOlderRunsLines(here, record);
+  std::vector<std::string> unrecorded;
+  for (const EngineSetting& setting : written) {
+    if (record.PlayerValue(engine.engine, setting.name) == nullptr) {
+      unrecorded.push_back(setting.name);
+    }
+  }
+  if (!unrecorded.empty()) {
+    for (RecordedValue& value :
+         PlayerValues(engine, unrecorded, here, old, folders, record)) {
+      record.AddPlayerValue(std::move(value));
+    }
+  }
+  for (const EngineSetting& setting : written) {
+    const std::string text = BareNumberText(setting.number);
+    // A number the engines cannot read back as written is no value to
+    // tell lumafix's by.
+    if (EngineNumber(text))
+      record.AddWritten({engine.engine, setting.name, text});
+  }
+  if (field_before && !record.renderer) record.renderer = field_before;
+  return record;
+}
+
+ScriptReport StageScriptsAndRecord(
+    Transaction& transaction, Directory& here, const Settings& settings,
+    const EngineFacts& engine, unsigned step,
+    const std::optional<UndoRecord>& old_record,
+    const std::optional<std::array<std::uint8_t, 5>>& field_before,
+    const UserFolders& folders) {
+  const UndoRecord* old = old_record ? &*old_record : nullptr;
+  RemoveRecordLeftover(here);
+  UndoRecord record =
+      RecordForRun(here, old, engine, EngineSettings(engine, settings),
+                   field_before, folders);
+  ScriptReport report = RewriteConfigScripts(transaction, here, settings,
+                                             engine, step, old, record);
+  // The record goes first: no change is on the disk without what the undo
+  // needs to put it back.
+  if (record != old_record) StageRecordFirst(transaction, here, record, step);
+  return report;
+}
+
+}  // namespace lumafix
