@@ -152,6 +152,9 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
                      : PlanRendererRestore(parent);
   }
   step = Step::kConfigScripts;
+  // What a killed undo left beside a home config is lumafix's own, and goes
+  // before the folders are read for the plan.
+  if (game.quake2_rules) RemoveSavedConfigLeftovers(folders);
   ScriptsUndoPlan scripts = game.quake2_rules
                                 ? PlanScriptsUndo(here, recorded, folders)
                                 : ScriptsUndoPlan{};
@@ -193,7 +196,6 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
                    static_cast<unsigned>(Step::kArchiveSlot));
   if (game.quake2_rules) {
     step = Step::kConfigScripts;
-    RemoveSavedConfigLeftovers(folders);
     RemoveRecordLeftover(here);
     StageScriptsUndo(transaction, here, recorded, scripts,
                      static_cast<unsigned>(Step::kConfigScripts));

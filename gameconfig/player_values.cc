@@ -15,6 +15,20 @@ namespace lumafix {
 
 namespace {
 
+// True when `line` holds a value lumafix wrote for any recorded engine: a
+// run for another one may have left it.
+bool LumafixWroteAny(const UndoRecord& record, std::string_view line,
+                     const SettingLine& setting) {
+  for (const Quake2Engine engine : record.Engines()) {
+    const auto variable = VariableSetIn(FactsOf(engine), setting);
+    if (variable &&
+        HoldsValueLumafixWrote(record, engine, *variable, line, setting)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Takes the setting lines of `name` in `directory` into `values`.
 void ReadValues(const Directory& directory, const std::string& name,
                 const EngineFacts& engine, const UndoRecord& record,
@@ -29,7 +43,7 @@ void ReadValues(const Directory& directory, const std::string& name,
       if (!variable) continue;
       for (RecordedValue& value : values) {
         if (value.variable != *variable) continue;
-        if (!IsLineLumafixWrote(record, lines.text())) {
+        if (!LumafixWroteAny(record, lines.text(), *setting)) {
           value.value = std::string(setting->value);
         }
       }
@@ -42,19 +56,6 @@ void ReadValues(const Directory& directory, const std::string& name,
 }
 
 }  // namespace
-
-bool IsLineLumafixWrote(const UndoRecord& record, std::string_view line) {
-  if (IsRecordedRunLine(record, line)) return true;
-  const auto setting = ReadSettingLine(line);
-  if (!setting) return false;
-  for (const Quake2Engine engine : record.Engines()) {
-    const auto variable = VariableSetIn(FactsOf(engine), *setting);
-    if (variable && record.Wrote(engine, *variable, setting->number)) {
-      return true;
-    }
-  }
-  return false;
-}
 
 std::vector<RecordedValue> PlayerValues(
     const EngineFacts& engine, const std::vector<std::string>& variables,

@@ -26,9 +26,4 @@ std::vector<RecordedValue> PlayerValues(
     const Directory& game, const UndoRecord* folder_record,
     const UserFolders& folders, const UndoRecord& record);
 
-// True when `line` is one lumafix wrote: exactly as a recorded run wrote it,
-// or a setting of a value a run wrote for the variable it sets (as the
-// engine itself writes it back on quit).
-bool IsLineLumafixWrote(const UndoRecord& record, std::string_view line);
-
 }  // namespace lumafix

@@ -46,6 +46,14 @@ bool IsRecordedRunLine(const UndoRecord& record, std::string_view line) {
   return false;
 }
 
+bool HoldsValueLumafixWrote(const UndoRecord& record, Quake2Engine engine,
+                            std::string_view variable, std::string_view line,
+                            const SettingLine& setting) {
+  return record.Wrote(engine, variable, setting.number) &&
+         (IsRecordedRunLine(record, line) ||
+          (IsWriteBack(FactsOf(engine), setting) && setting.name == variable));
+}
+
 LumafixLines::LumafixLines(const UndoRecord* record, std::string_view base)
     : record_(record), engine_rewrites_(base == "CONFIG") {
   if (record_ == nullptr) return;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "gameconfig/script_lines.h"
+#include "settings/quake2_engine.h"
 
 namespace lumafix {
 
@@ -46,6 +47,16 @@ class LumafixLines {
 // True when `line` is exactly as a run wrote it for one of `record`'s
 // written values.
 bool IsRecordedRunLine(const UndoRecord& record, std::string_view line);
+
+struct SettingLine;
+
+// True when `line`, which sets `variable` of `engine` as `setting` reads
+// it, holds a value lumafix wrote: exactly as a recorded run wrote it, or
+// as the engine writes such a value back on quit under its own name. A
+// line of the player's own that happens to hold such a value is not one.
+bool HoldsValueLumafixWrote(const UndoRecord& record, Quake2Engine engine,
+                            std::string_view variable, std::string_view line,
+                            const SettingLine& setting);
 
 // Compares a script, given line by line as it is read, with its backup,
 // read alongside it and no further than the first difference.

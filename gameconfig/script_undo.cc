@@ -59,8 +59,24 @@ ScriptUndo PlanWithoutRecord(Directory& here, const char* base) {
   return undo;
 }
 
+// The recorded engines that save their settings into the game folder's
+// file `name` when they quit.
+std::vector<Quake2Engine> SaversOf(std::string_view name,
+                                   const UndoRecord& record,
+                                   const UserFolders& folders) {
+  std::vector<Quake2Engine> savers;
+  for (const Quake2Engine engine : record.Engines()) {
+    const SavedConfig saves = SavedConfigs(FactsOf(engine), folders).front();
+    if (saves.folder.empty() && SameNameIgnoringCase(saves.name, name)) {
+      savers.push_back(engine);
+    }
+  }
+  return savers;
+}
+
 ScriptUndo PlanWithRecord(Directory& here, const char* base,
-                          const UndoRecord& record) {
+                          const UndoRecord& record,
+                          const UserFolders& folders) {
   const ScriptFiles files = FilesOf(here, base);
   ScriptUndo undo;
   undo.directory = &here;
@@ -84,13 +100,15 @@ ScriptUndo PlanWithRecord(Directory& here, const char* base,
   }
   if (!made && files.has_backup &&
       BackupHoldsScript(here, files.script, files.backup, lumafix)) {
+    // The backup's lines are the player's own: none is a later choice.
     undo.what = ScriptUndo::What::kRestore;
     undo.values =
-        RestoreValues(here, files.backup, undo.engines, record, nullptr);
+        RestoreValues(here, files.backup, undo.engines, {}, record, nullptr);
     return undo;
   }
-  undo.values =
-      RestoreValues(here, files.script, undo.engines, record, nullptr);
+  undo.savers = SaversOf(files.script, record, folders);
+  undo.values = RestoreValues(here, files.script, undo.engines, undo.savers,
+                              record, nullptr);
   if (files.has_backup && !(made && marker)) {
     undo.what = ScriptUndo::What::kLeftChanged;
   } else if (made) {
@@ -111,6 +129,11 @@ void PlanSavedConfigs(Directory& here, const UndoRecord& record,
     for (const SavedConfig& config : SavedConfigs(FactsOf(engine), folders)) {
       ScriptUndo undo;
       undo.engines = {engine};
+      // It writes into the first of its places that applies.
+      if (config.folder ==
+          SavedConfigs(FactsOf(engine), folders).front().folder) {
+        undo.savers = {engine};
+      }
       if (config.folder.empty()) {
         if (IsScriptName(config.name)) continue;
         const std::string name = here.NameOnDisk(config.name);
@@ -144,7 +167,7 @@ void PlanSavedConfigs(Directory& here, const UndoRecord& record,
       }
       // A link is read, never written through.
       undo.values = RestoreValues(*undo.directory, undo.script, undo.engines,
-                                  record, nullptr);
+                                  undo.savers, record, nullptr);
       if (undo.what != ScriptUndo::What::kLink && undo.values.changes()) {
         undo.what = ScriptUndo::What::kEdit;
       }
@@ -261,7 +284,7 @@ ScriptsUndoPlan PlanScriptsUndo(Directory& here, const UndoRecord* record,
   for (const char* base : kScriptBases) {
     plan.files.push_back(record == nullptr
                              ? PlanWithoutRecord(here, base)
-                             : PlanWithRecord(here, base, *record));
+                             : PlanWithRecord(here, base, *record, folders));
   }
   if (record != nullptr) PlanSavedConfigs(here, *record, folders, plan);
   return plan;
@@ -338,7 +361,7 @@ void StageScriptsUndo(Transaction& transaction, Directory& here,
     Directory& directory = *undo.directory;
     transaction.AddTemporary(directory, undo.temporary);
     File output = OpenTextOutput(directory, undo.temporary);
-    RestoreValues(directory, from, undo.engines,
+    RestoreValues(directory, from, undo.engines, {},
                   record != nullptr ? *record : UndoRecord{}, &output);
     KeepOwnerAndMode(output, directory, undo.script);
     SyncFile(output);

@@ -54,6 +54,8 @@ struct ScriptUndo {
   // The engines that read their settings from it, and what the undo does
   // to its values (for a restore, those of the backup it puts back).
   std::vector<Quake2Engine> engines;
+  // Those of them that write their settings into it when they quit.
+  std::vector<Quake2Engine> savers;
   ValueRestore values;
   // Outside the game folder: in the player's home folder, where the game
   // may write it while the undo runs.

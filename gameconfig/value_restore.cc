@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "driver/files.h"
+#include "gameconfig/script_backup.h"
 #include "gameconfig/setting_line.h"
 
 namespace lumafix {
@@ -17,7 +18,7 @@ struct LineFate {
   bool wrote = false;  // its value is one a run wrote
 };
 
-LineFate FateOf(const SettingLine& setting,
+LineFate FateOf(std::string_view line, const SettingLine& setting,
                 const std::vector<Quake2Engine>& engines,
                 const UndoRecord& record) {
   LineFate fate;
@@ -29,7 +30,11 @@ LineFate FateOf(const SettingLine& setting,
       if (!variable) continue;
       const RecordedValue* player = record.PlayerValue(engine, *variable);
       if (player == nullptr) continue;
-      const bool wrote = record.Wrote(engine, *variable, setting.number);
+      // Lumafix's value as a run wrote it, or as the engine writes it back
+      // under its own name; the player's own line keeps its value.
+      const bool wrote =
+          HoldsValueLumafixWrote(record, engine, *variable, line, setting) &&
+          EngineNumber(player->value) != setting.number;
       if (by_writer && !wrote) continue;
       return {true, player, std::string(*variable), wrote};
     }
@@ -71,6 +76,7 @@ bool HasVariable(const std::vector<Entry>& entries, std::string_view name) {
 
 ValueRestore RestoreValues(const Directory& directory, const std::string& name,
                            const std::vector<Quake2Engine>& engines,
+                           const std::vector<Quake2Engine>& savers,
                            const UndoRecord& record, File* output,
                            LineLimits limits) {
   ValueRestore restore;
@@ -84,7 +90,7 @@ ValueRestore RestoreValues(const Directory& directory, const std::string& name,
     const auto setting =
         lines.whole() ? ReadSettingLine(lines.text()) : std::nullopt;
     const LineFate fate =
-        setting ? FateOf(*setting, engines, record) : LineFate{};
+        setting ? FateOf(lines.text(), *setting, engines, record) : LineFate{};
     if (fate.handled && fate.wrote) {
       const std::string& before = fate.player->value;
       if (!HasVariable(restore.put_back, fate.variable)) {
@@ -97,7 +103,9 @@ ValueRestore RestoreValues(const Directory& directory, const std::string& name,
       }
       continue;
     }
-    if (fate.handled && EngineNumber(fate.player->value) != setting->number) {
+    if (fate.handled && EngineNumber(fate.player->value) != setting->number &&
+        std::find(savers.begin(), savers.end(), fate.player->engine) !=
+            savers.end()) {
       std::erase_if(restore.kept, [&](const ValueRestore::Kept& kept) {
         return kept.variable == fate.variable;
       });

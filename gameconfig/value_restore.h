@@ -38,9 +38,13 @@ struct ValueRestore {
 
 // Reads `name` of `directory` as the engines `engines` read it and, where
 // `output` is given, writes each of its lines there as the undo leaves it,
-// with its own line end.
+// with its own line end. A value is noted as the player's later choice
+// only for the engines of `savers`, which write their settings into this
+// file when they quit (elsewhere a value of another kind is one the file
+// held before lumafix, such as a script an engine no longer reads).
 ValueRestore RestoreValues(const Directory& directory, const std::string& name,
                            const std::vector<Quake2Engine>& engines,
+                           const std::vector<Quake2Engine>& savers,
                            const UndoRecord& record, File* output,
                            LineLimits limits = {});
 

@@ -168,6 +168,8 @@ std::vector<Call> ReadTrace(const std::string& path) {
     words >> call.kind;
     if (call.kind == "rename") {
       words >> call.path >> call.to_path;
+    } else if (call.kind == "unlink") {
+      words >> call.path;
     } else {
       words >> call.fd;
       if (call.kind == "open") words >> call.path;

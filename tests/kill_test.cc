@@ -43,6 +43,11 @@ struct Install {
   std::string library;          // the library's path, or ""
   std::string patched_library;  // its bytes once patched
   int patch_slot = 0;           // where the patch archive ends up
+  // Settings the runs get in their environment (the player's HOME).
+  std::vector<std::string> environment;
+  // The game quits after a run, writing its config back; nullptr for a game
+  // that is not played between runs.
+  void (*quit)(const std::string& root) = nullptr;
 };
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -518,7 +523,10 @@ Install MakeShippedQuake2(const std::string& root) {
   Install install = MakeQuake2(root);
   fs::remove(root + "/baseq2/CONFIG.LMF");
   std::string library = testing::SyntheticRendererLibrary();
-  library.replace(160687, 5, std::string("\0" "2\0\0\0", 5));
+  library.replace(160687, 5,
+                  std::string("\0"
+                              "2\0\0\0",
+                              5));
   WriteFile(root + "/REF_GL.DLL", library);
   return install;
 }
@@ -541,22 +549,29 @@ Install MakeUntouchedQuake1(const std::string& root) {
 // nothing to undo.
 void KillTheUndoEverywhere(Install (*make)(const std::string&),
                            const std::string& also_preloaded) {
-  const RunOptions clean = Preloading(also_preloaded);
   for (long operation = 1;; ++operation) {
     TempDir dir;
     const Install install = make(dir.path());
+    RunOptions clean = Preloading(also_preloaded);
+    clean.environment.insert(clean.environment.end(),
+                             install.environment.begin(),
+                             install.environment.end());
+    RunOptions kill = KillAt(operation, also_preloaded);
+    kill.environment.insert(kill.environment.end(), install.environment.begin(),
+                            install.environment.end());
     const std::string game = dir.path() + "/" + install.game_dir;
     const Files before = ReadTree(dir.path());
     ASSERT_EQ(RunLumafix(game, {install.arguments}, "", clean).exit_code, 0);
+    if (install.quit != nullptr) install.quit(dir.path());
     const std::string other = install.settings.game == 2
                                   ? "#other,2,1.5,1.5,1.8,.9,3,1"
                                   : "#other,1,0,1,1.8,.9,1,0";
     ASSERT_EQ(RunLumafix(game, {other}, "", clean).exit_code, 0);
+    if (install.quit != nullptr) install.quit(dir.path());
     const Files changed = ReadTree(dir.path());
-    const std::string what = "undo killed at operation " +
-                             std::to_string(operation);
-    const auto killed = RunLumafix(game, {"--undo"}, "",
-                                   KillAt(operation, also_preloaded));
+    const std::string what =
+        "undo killed at operation " + std::to_string(operation);
+    const auto killed = RunLumafix(game, {"--undo"}, "", kill);
     if (killed.signal == SIGKILL) {
       const Files stopped = ReadTree(dir.path());
       for (const auto& [path, bytes] : stopped) {
@@ -635,7 +650,8 @@ void UndoAfterARunStoppedEverywhere(Install (*make)(const std::string&),
     EXPECT_EQ(Differences(AsTheUndoLeavesIt(ReadTree(dir.path())),
                           AsTheUndoLeavesIt(WithoutPatchArchives(before))),
               "")
-        << what << "\n" << undo.output;
+        << what << "\n"
+        << undo.output;
     if (::testing::Test::HasFailure() || killed.signal != SIGKILL) break;
   }
 }
@@ -664,8 +680,7 @@ void StopTheUndoBelowArchivesAdded(const std::string& also_preloaded) {
   const RunOptions clean = Preloading(also_preloaded);
   for (long operation = 1;; ++operation) {
     TempDir dir;
-    WriteFile("LUMAFIX.DAT",
-              testing::SyntheticDataFile({1, 0, 1, 1, 1, 1, 1}));
+    WriteFile("LUMAFIX.DAT", testing::SyntheticDataFile({1, 0, 1, 1, 1, 1, 1}));
     WriteFile("PAK0.PAK", "0");
     WriteFile("PAK1.PAK", "1");
     ASSERT_EQ(
@@ -673,17 +688,18 @@ void StopTheUndoBelowArchivesAdded(const std::string& also_preloaded) {
         0);
     WriteFile("PAK3.PAK", "3");
     WriteFile("PAK4.PAK", "4");
-    const std::string what = "undo killed at operation " +
-                             std::to_string(operation);
+    const std::string what =
+        "undo killed at operation " + std::to_string(operation);
     const auto killed = RunLumafix(dir.path(), {"--undo"}, "",
                                    KillAt(operation, also_preloaded));
     const auto again = RunLumafix(dir.path(), {"--undo"}, "", clean);
     EXPECT_EQ(again.exit_code, 0) << what << again.output << again.error;
-    EXPECT_EQ(testing::ListDirectory(dir.path()),
-              (std::vector<std::string>{"LUMAFIX.DAT", "LUMAFIX.INI",
-                                        "PAK0.PAK", "PAK1.PAK", "PAK2.PAK",
-                                        "PAK3.PAK"}))
-        << what << "\n" << again.output;
+    EXPECT_EQ(
+        testing::ListDirectory(dir.path()),
+        (std::vector<std::string>{"LUMAFIX.DAT", "LUMAFIX.INI", "PAK0.PAK",
+                                  "PAK1.PAK", "PAK2.PAK", "PAK3.PAK"}))
+        << what << "\n"
+        << again.output;
     if (!::testing::Test::HasFailure()) {
       EXPECT_EQ(testing::ReadFile("PAK2.PAK"), "3") << what;
       EXPECT_EQ(testing::ReadFile("PAK3.PAK"), "4") << what;
@@ -723,6 +739,45 @@ TEST(KillTest, UndoOfScriptsTheRunsMadeKilledAtEveryFileOperation) {
 
 TEST(KillTest, YamagiUndoKilledAtEveryFileOperation) {
   KillTheUndoEverywhere(MakeUntouchedYamagi, "");
+}
+
+// Yamagi Quake II played between the runs: it writes its config in the
+// player's home folder on quit, the values of autoexec.cfg in it.
+void QuitYamagi(const std::string& root) {
+  std::string config = "bind a \"+attack\"\n";
+  std::istringstream lines(testing::ReadFile(root + "/baseq2/AUTOEXEC.CFG"));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.starts_with("set ")) continue;
+    const std::size_t blank = line.find(' ', 4);
+    config += line.substr(0, blank) + " \"" + line.substr(blank + 1) + "\"\n";
+  }
+  WriteFile(root + "/home/.yq2/baseq2/config.cfg", config);
+}
+
+Install MakeYamagiPlayedAtHome(const std::string& root) {
+  Install install = MakeUntouchedYamagi(root);
+  fs::create_directories(root + "/home/.yq2/baseq2");
+  // As the game last wrote it: autoexec.cfg's "set intensity 2" is its
+  // gl1_intensity.
+  WriteFile(root + "/home/.yq2/baseq2/config.cfg",
+            "bind a \"+attack\"\nset vid_gamma \"1.1\"\nset gl1_intensity "
+            "\"2\"\nset gl3_intensity \"1.2\"\nset r_modulate \"1.5\"\n");
+  install.environment = {"HOME=" + root + "/home"};
+  install.quit = QuitYamagi;
+  return install;
+}
+
+// The undo changes the engine's own config in the player's home too: killed
+// at any instant, each of its files is as it was or put back, and the next
+// undo gives the home config the player's values back.
+TEST(KillTest, UndoOfAHomeConfigKilledAtEveryFileOperation) {
+  KillTheUndoEverywhere(MakeYamagiPlayedAtHome, "");
+}
+
+TEST(KillTest, UndoOfAHomeConfigKilledWhereARenameIsALinkAndAnUnlink) {
+  KillTheUndoEverywhere(MakeYamagiPlayedAtHome,
+                        LUMAFIX_PLAIN_FILE_SYSTEM_LIBRARY);
 }
 
 TEST(KillTest, Quake1UndoKilledAtEveryFileOperation) {

@@ -26,6 +26,27 @@ std::string MakeTemporaryDirectory(const std::string& prefix) {
   return pattern;
 }
 
+namespace {
+
+// The programs the tests run read and write the Quake 2 engines' configs
+// in the player's home folder: every test process, and the programs it
+// starts, get an empty home of their own unless a test names one, so that
+// a test never reaches the home of whoever runs it.
+struct HomeOfTheTests {
+  HomeOfTheTests() : path(MakeTemporaryDirectory("lumafix-home")) {
+    ::setenv("HOME", path.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (path + "/.local/share").c_str(), 1);
+  }
+  ~HomeOfTheTests() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+  std::string path;
+};
+const HomeOfTheTests home_of_the_tests;
+
+}  // namespace
+
 RunResult RunLumafix(const std::string& directory,
                      const std::vector<std::string>& arguments,
                      const std::string& input, RunOptions options) {
@@ -47,10 +68,10 @@ RunResult RunLumafix(const std::string& directory,
   std::string nobodys_copy;
   if (options.as_nobody) {
     nobodys_copy = MakeTemporaryDirectory("lumafix-program");
-    fs::permissions(nobodys_copy,
-                    fs::perms::owner_all | fs::perms::group_read |
-                        fs::perms::group_exec | fs::perms::others_read |
-                        fs::perms::others_exec);
+    fs::permissions(nobodys_copy, fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec |
+                                      fs::perms::others_read |
+                                      fs::perms::others_exec);
     const std::string copy =
         nobodys_copy + "/" + fs::path(program).filename().string();
     fs::copy_file(program, copy);

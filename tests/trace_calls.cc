@@ -1,7 +1,8 @@
 // Preloaded into a program by the file-system test: writes one line for
 // each call that opens, writes, syncs, closes or renames a file to the file
 // named by LUMAFIX_TEST_TRACE, so that a test can check their order:
-//   open FD PATH, write FD, sync FD, mode FD, close FD, rename FROM TO.
+//   open FD PATH, write FD, sync FD, mode FD, close FD, rename FROM TO,
+//   unlink PATH.
 // Without the variable it changes nothing.
 #include <fcntl.h>
 #include <stdarg.h>
@@ -130,6 +131,12 @@ int renameat2(int from_dir, const char* from, int to_dir, const char* to,
       Next<int (*)(int, const char*, int, const char*, unsigned int)>(
           "renameat2");
   return next(from_dir, from, to_dir, to, flags);
+}
+
+int unlink(const char* path) {
+  Trace("unlink %s", path);
+  static const auto next = Next<int (*)(const char*)>("unlink");
+  return next(path);
 }
 
 }  // extern "C"
