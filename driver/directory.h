@@ -93,7 +93,9 @@ void ReplaceFile(Directory& directory, std::string_view old_name,
                  std::string_view new_name);
 
 // A copy of the file `name` as the new file `new_name`, keeping what made it
-// the player's (KeepOwnerAndMode), on the disk before it is named.
+// the player's (KeepOwnerAndMode), on the disk before it is named: every
+// byte `name` holds when the copy begins. One that changes its length
+// meanwhile raises "Permission denied" naming it, as a full disk does.
 void CopyToNewFile(Directory& directory, std::string_view name,
                    std::string_view new_name);
 

@@ -300,6 +300,70 @@ TEST(FaultInjectionTest, AnUndoOnAFullDisk) {
   EXPECT_EQ(WithoutSettings(after), WithoutSettings(expected));
 }
 
+// The backups are copies of the scripts, made in the kernel where the file
+// system can. Whatever the kernel's copy answers, a backup holds every byte
+// of its script, or the run stops before any change: a copy refused where
+// it is not offered goes on through a buffer, as does one that stops
+// short; a failing device, and a script that something writes while it is
+// copied, stop the run with a line naming the player's file.
+TEST(FaultInjectionTest, TheKernelsCopyAnsweredAsFileSystemsDo) {
+  const struct Case {
+    const char* answer;
+    const char* report;  // "" for a run that completes
+    const char* error;   // standard error
+    const char* config;  // what CONFIG.CFG holds after a stopped run
+  } cases[] = {
+      {"ENOSYS", "", "", ""},
+      {"EXDEV", "", "", ""},
+      {"EINVAL", "", "", ""},
+      {"EOPNOTSUPP", "", "", ""},
+      {"EBADF", "", "", ""},
+      {"0", "", "", ""},
+      {"1", "", "", ""},
+      {"EIO", "Device I/O error", "lumafix: CONFIG.CFG: Input/output error\n",
+       "bind a +attack\r\nset vid_gamma 1\r\nname me\r\n"},
+      {"grow", "Permission denied",
+       "lumafix: CONFIG.CFG: it changed while lumafix copied it: quit the "
+       "game, then run lumafix again\n",
+       "bind a +attack\r\nset vid_gamma 1\r\nname me\r\nbind g grown\r\n"},
+      {"shrink", "Permission denied",
+       "lumafix: CONFIG.CFG: it changed while lumafix copied it: quit the "
+       "game, then run lumafix again\n",
+       "b"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    MakeQuake2Install(dir.path());
+    const Files before = ReadTree(dir.path());
+    RunOptions options;
+    options.environment = {
+        std::string("LD_PRELOAD=") + LUMAFIX_COPY_ANSWERS_LIBRARY,
+        "ASAN_OPTIONS=verify_asan_link_order=0",
+        std::string("LUMAFIX_TEST_COPY_ANSWER=") + c.answer};
+    const auto result =
+        RunLumafix(dir.path() + "/baseq2", {kNewSettings}, "", options);
+    const Files after = ReadTree(dir.path());
+    if (*c.report == 0) {
+      EXPECT_EQ(result.output, kOriginalReport) << c.answer;
+      EXPECT_EQ(result.error, "") << c.answer;
+      EXPECT_EQ(result.exit_code, 0) << c.answer;
+      for (const char* base : {"baseq2/CONFIG", "baseq2/AUTOEXEC"}) {
+        EXPECT_EQ(after.at(std::string(base) + ".LMF"),
+                  before.at(std::string(base) + ".CFG"))
+            << c.answer << ": " << base;
+      }
+      continue;
+    }
+    EXPECT_EQ(ReportedError(result.output), c.report) << c.answer;
+    EXPECT_EQ(result.error, c.error) << c.answer;
+    EXPECT_EQ(result.exit_code, 255) << c.answer;
+    // Nothing changed but the script that was written meanwhile.
+    Files expected = before;
+    expected["baseq2/CONFIG.CFG"] = c.config;
+    EXPECT_EQ(WithoutSettings(after), WithoutSettings(expected)) << c.answer;
+  }
+}
+
 TEST(FaultInjectionTest, ReadOnlyFiles) {
   struct Case {
     const char* what;
