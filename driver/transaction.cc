@@ -27,6 +27,8 @@ void Transaction::Stage(StagedChange change) {
   changes_.push_back(std::move(change));
 }
 
+void Transaction::StageSyncPoint() { sync_points_.push_back(changes_.size()); }
+
 void Transaction::Commit(const std::function<void(unsigned)>& entering) {
   // Directories with renames not yet written through.
   std::vector<Directory*> unsynced;
@@ -38,7 +40,11 @@ void Transaction::Commit(const std::function<void(unsigned)>& entering) {
     const StagedChange& change = changes_[i];
     // A step's renames are on the disk before the next step begins, so
     // that a power cut cannot keep a later step's and lose an earlier one's.
-    if (i > 0 && changes_[i - 1].step != change.step) sync();
+    if (i > 0 && (changes_[i - 1].step != change.step ||
+                  std::find(sync_points_.begin(), sync_points_.end(), i) !=
+                      sync_points_.end())) {
+      sync();
+    }
     if (entering) entering(change.step);
     Directory& directory = *change.directory;
     switch (change.how) {

@@ -60,11 +60,16 @@ class Transaction {
   void Stage(StagedChange change);
   const std::vector<StagedChange>& changes() const { return changes_; }
 
+  // Marks a sync point within a step: the renames staged so far are written
+  // through to the disk before the change staged next is made, as between
+  // two steps, while the changes keep their own steps.
+  void StageSyncPoint();
+
   // Makes the changes in their order, telling `entering` each one's step
-  // before it; the renames of one step are written through to the disk
-  // before the next step's changes, and the last step's at the end. A
-  // failure raises the rename's or the write's error, and the changes
-  // before it stay made.
+  // before it; the renames of one step (or up to a sync point) are written
+  // through to the disk before the next step's changes, and the last
+  // step's at the end. A failure raises the rename's or the write's error,
+  // and the changes before it stay made.
   void Commit(const std::function<void(unsigned step)>& entering = nullptr);
 
  private:
@@ -75,6 +80,8 @@ class Transaction {
   };
   std::vector<Temporary> temporaries_;
   std::vector<StagedChange> changes_;
+  // The indexes of the changes before which a sync point stands.
+  std::vector<std::size_t> sync_points_;
 };
 
 }  // namespace lumafix

@@ -175,9 +175,12 @@ ScriptReport RewriteConfigScripts(Transaction& transaction,
                        step});
   }
   // Both backups first, then both scripts: the scripts change as close
-  // together as two renames can, and each only once its backup holds it.
+  // together as two renames can, and each only once its backup holds it,
+  // on the disk too (a power cut may keep a later rename and lose an
+  // earlier one).
   for (std::vector<StagedChange>* changes : {&backups, &scripts}) {
     for (StagedChange& change : *changes) transaction.Stage(std::move(change));
+    if (changes == &backups) transaction.StageSyncPoint();
   }
   return report;
 }
