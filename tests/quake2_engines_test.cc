@@ -184,6 +184,20 @@ TEST(Quake2EnginesTest, WhatCannotBeWrittenIsRefusedBeforeAnyChange) {
        {"#g,2,0,1,1,0,1,1"},
        "gamma 0 cannot be used with Yamagi Quake II: choose one above 0 and "
        "at most 200\r\n"},
+      {{"ref_gl.dll"},
+       {"#g,2,0,1,1,0,1,1"},
+       "gamma 0 cannot be used with the original Quake 2: choose one above "
+       "0\r\n"},
+      {{"ref_gl.dll"},
+       {"#g,2,0,1,1,.0142857142857143,1,1"},
+       "gamma 1.42857142857143D-02 cannot be used with the original Quake 2: "
+       "the engine reads only the digits before the D, 1.42857142857143; "
+       "choose one below 1D+15 with at most 15 digits after the point\r\n"},
+      {{"q2pro"},
+       {"#g,2,1D+15,1,1,1,1,1"},
+       "ref_gl_intensity 1D+15 cannot be used with q2pro: the engine reads "
+       "only the digits before the D, 1; choose one below 1D+15 with at most "
+       "15 digits after the point\r\n"},
       {{}, {"--engine", "Yamagi", kPresets},
        "--engine takes original, yamagi or q2pro\r\n"},
       {{}, {kPresets, "--engine"},
