@@ -6,6 +6,7 @@
 #include "driver/directory.h"
 #include "driver/dos_name.h"
 #include "driver/files.h"
+#include "driver/printable_name.h"
 #include "driver/text_input.h"
 #include "driver/transaction.h"
 #include "settings/settings.h"
@@ -109,7 +110,7 @@ StepResult ReadCommandLineSettings(Directory& directory,
   }
 
   if (FindFile(directory, ini_name) != ini_name) {
-    PrintText(source.typed_name + " not found");
+    PrintText(PrintableName(source.typed_name) + " not found");
     EndLine();
     return StepResult::kRefused;
   }

@@ -685,6 +685,13 @@ TEST(EndToEndTest, MissingIniFileIsRefusedAndNothingSaved) {
       EXPECT_EQ(ListDirectory(dir.path()), (Names{"LUMAFIX.DAT", archive}));
     }
   }
+  // A name typed with control characters is named escaped.
+  TempDir dir;
+  WriteFile("LUMAFIX.DAT", data);
+  WriteFile("PAK0.PAK", "0");
+  const auto result = RunLumafix(dir.path(), {"my\x1B[2J.ini"});
+  EXPECT_EQ(result.output, "my\\x1B[2J.ini not found\r\n");
+  EXPECT_EQ(result.exit_code, 1);
 }
 
 TEST(EndToEndTest, NoFreeSlotIsARunTimeError) {
