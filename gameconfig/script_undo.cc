@@ -41,7 +41,11 @@ std::vector<ScriptUndo> PlanScriptsUndo(const Directory& directory) {
 void CheckScriptsUndo(const Directory& directory,
                       const std::vector<ScriptUndo>& plan) {
   for (std::size_t i = 0; i < plan.size(); ++i) {
-    CheckLeftovers(directory, FilesOf(directory, kScriptBases[i]));
+    const ScriptFiles files = FilesOf(directory, kScriptBases[i]);
+    CheckLeftovers(directory, files);
+    // A directory or a FIFO at the backup's name, which the search does not
+    // report, would leave the script with lumafix's lines, unsaid.
+    if (!files.has_backup) CheckCreatable(directory, files.backup);
     switch (plan[i].what) {
       case ScriptUndo::What::kRestore: {
         // The backup is read (and copied where the marks differ) and takes

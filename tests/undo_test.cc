@@ -2,6 +2,7 @@
 // the player's again, byte for byte, for each game; what the player
 // changed since stays; a second undo finds nothing to do.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -247,6 +248,60 @@ RunOptions MakeQuake2Folder(const TempDir& dir, const std::string& engine_file,
   RunOptions options;
   options.environment = {"HOME=" + dir.path() + "/home"};
   return options;
+}
+
+// Something other than a file at a backup's name (a directory, a FIFO, a
+// link of any kind) is refused before any change: the script it would put
+// back is never left with lumafix's lines unsaid.
+TEST(UndoTest, WhatIsNoFileAtABackupsNameIsRefusedFirst) {
+  const struct {
+    const char* what;
+    void (*make)();
+    int exit_code;
+    const char* output;
+    const char* error;
+  } cases[] = {
+      {"a directory", [] { fs::create_directory("baseq2/config.lmf"); }, 255,
+       "\r\nFile already exists in module LUMAFIX  at address 0004:003A\r\n",
+       "lumafix: config.lmf: File exists\n"},
+      {"a FIFO", [] { ASSERT_EQ(::mkfifo("baseq2/config.lmf", 0644), 0); },
+       255,
+       "\r\nFile already exists in module LUMAFIX  at address 0004:003A\r\n",
+       "lumafix: config.lmf: File exists\n"},
+      {"a link to a file",
+       [] {
+         WriteFile("elsewhere.cfg", "bind a b\r\n");
+         fs::create_symlink("../elsewhere.cfg", "baseq2/config.lmf");
+       },
+       1, "config.lmf is a link: lumafix replaces only plain files\r\n", ""},
+      {"a link to nothing",
+       [] { fs::create_symlink("nothing.cfg", "baseq2/config.lmf"); }, 1,
+       "config.lmf is a link: lumafix replaces only plain files\r\n", ""},
+      {"a link to a directory",
+       [] { fs::create_directory_symlink("..", "baseq2/config.lmf"); }, 1,
+       "config.lmf is a link: lumafix replaces only plain files\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const RunOptions options = MakeQuake2Folder(
+        dir, "",
+        {{"config.cfg", "bind a b\r\nset vid_gamma 1\r\n"},
+         {"autoexec.cfg", "exec my.cfg\r\nset intensity 2\r\n"}});
+    WriteFile("ref_gl.dll", ShippedLibrary());
+    const std::string folder = dir.path() + "/baseq2";
+    ASSERT_EQ(RunLumafix(folder, {"#a,2,0,1,2,.8,1,1"}, "", options).exit_code,
+              0)
+        << c.what;
+    fs::remove("baseq2/config.lmf");
+    c.make();
+    const auto before = testing::Snapshot(dir.path());
+    const auto undo = RunLumafix(folder, {"--undo"}, "", options);
+    EXPECT_EQ(undo.output, c.output) << c.what;
+    EXPECT_EQ(WithoutCr(undo.error), c.error) << c.what;
+    EXPECT_EQ(undo.exit_code, c.exit_code) << c.what;
+    EXPECT_EQ(Differences(testing::Snapshot(dir.path()), before), "")
+        << c.what;
+  }
 }
 
 // A player's autoexec.cfg that only sets what lumafix sets, in the very
