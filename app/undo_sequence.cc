@@ -155,6 +155,7 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
                      static_cast<unsigned>(Step::kRendererLibrary));
   StageArchiveUndo(transaction, here, archives,
                    static_cast<unsigned>(Step::kArchiveSlot));
+  step = Step::kConfigScripts;
   StageScriptsUndo(transaction, here, scripts,
                    static_cast<unsigned>(Step::kConfigScripts));
   transaction.Commit(

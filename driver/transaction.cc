@@ -18,8 +18,10 @@ Transaction::~Transaction() {
   }
 }
 
-void Transaction::AddTemporary(Directory& directory, std::string name) {
+void Transaction::AddTemporary(Directory& directory, std::string name,
+                               std::string_view written_for) {
   DeleteOwnIfPresent(directory, name);
+  if (!written_for.empty()) directory.NoteWrittenFor(name, written_for);
   temporaries_.push_back({&directory, std::move(name), false});
 }
 

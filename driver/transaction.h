@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/files.h"
@@ -54,8 +55,11 @@ class Transaction {
   // the file is made: what a stopped run left under the name (a file, a
   // link to anything) is removed first (DeleteOwnIfPresent), and from then
   // on the transaction removes it, unless a committed kInstall or kReplace
-  // gives it its name.
-  void AddTemporary(Directory& directory, std::string name);
+  // gives it its name. A failure to write it names `written_for`, the
+  // player's file it is written for, where one is given
+  // (Directory::NoteWrittenFor).
+  void AddTemporary(Directory& directory, std::string name,
+                    std::string_view written_for = {});
 
   void Stage(StagedChange change);
   const std::vector<StagedChange>& changes() const { return changes_; }

@@ -120,7 +120,7 @@ ScriptReport RewriteConfigScripts(Transaction& transaction,
     // A missing script is not made, and its backup is left alone; only the
     // settings script gets one with the new values.
     if (!files.exists && !settings_script) continue;
-    transaction.AddTemporary(directory, files.new_script);
+    transaction.AddTemporary(directory, files.new_script, files.script);
     File output = OpenTextOutput(directory, files.new_script);
     const Filtered filtered = WriteFilteredScript(
         directory, files.exists ? files.script : "", files.backup, output,
@@ -135,7 +135,7 @@ ScriptReport RewriteConfigScripts(Transaction& transaction,
       // The backup is a copy of the script as it is now, a file of its own
       // on the disk before it replaces the old backup in one step; the
       // script is never away from its name.
-      transaction.AddTemporary(directory, files.new_backup);
+      transaction.AddTemporary(directory, files.new_backup, files.script);
       CopyToNewFile(directory, files.script, files.new_backup);
       backups.push_back({&directory,
                          StagedChange::How::kReplace,
@@ -149,7 +149,7 @@ ScriptReport RewriteConfigScripts(Transaction& transaction,
       // The script is made where the player had none: an empty backup
       // says so, and an undo takes both away. (A backup already there is
       // an older one's, and stays as it is.)
-      transaction.AddTemporary(directory, files.new_backup);
+      transaction.AddTemporary(directory, files.new_backup, files.script);
       File empty = OpenTextOutput(directory, files.new_backup);
       SyncFile(empty);
       CloseFile(empty);

@@ -119,7 +119,7 @@ void StageScriptsUndo(Transaction& transaction, Directory& directory,
         // read-only mark against the game's writes) stay; the backup goes
         // once the script holds it.
         const std::string copy = FilesOf(directory, kScriptBases[i]).new_script;
-        transaction.AddTemporary(directory, copy);
+        transaction.AddTemporary(directory, copy, undo.script);
         CopyWithMarksOf(directory, undo.backup, copy, undo.script);
         transaction.Stage({&directory,
                            StagedChange::How::kReplace,

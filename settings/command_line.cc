@@ -71,7 +71,9 @@ std::optional<std::string> WriteIniFile(Directory& directory,
   const std::string temporary = directory.CreatedName(kNewIniName);
   DeleteOwnIfPresent(directory, temporary);
   Transaction transaction;
-  transaction.AddTemporary(directory, temporary);
+  transaction.AddTemporary(
+      directory, temporary,
+      ini.empty() ? directory.CreatedName(kIniFileName) : ini);
   File file = OpenTextOutput(directory, temporary);
   WriteText(file, line);
   WriteLineEnd(file);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
@@ -122,8 +123,19 @@ TEST(FaultInjectionTest, WithoutAFaultTheRunCompletes) {
 
 TEST(FaultInjectionTest, FileSizeLimits) {
   // Writes past the limit fail like a full disk: the settings block lies at
-  // the end of the data file, and the library's intensity far into it.
-  for (const long limit : {0L, 1000L, 98749L, 98750L, 160000L}) {
+  // the end of the data file, and the library's intensity far into it. The
+  // line on standard error names the player's file that could not be
+  // written (at 0, standard error, a file of the test's, cannot be written
+  // either).
+  const struct {
+    long limit;
+    const char* file;
+  } limits[] = {{0, nullptr},
+                {1000, "LUMAFIX.DAT"},
+                {98749, "LUMAFIX.DAT"},
+                {98750, "../REF_GL.DLL"},
+                {160000, "../REF_GL.DLL"}};
+  for (const auto& [limit, file] : limits) {
     TempDir dir;
     MakeQuake2Install(dir.path());
     const Files before = ReadTree(dir.path());
@@ -134,6 +146,11 @@ TEST(FaultInjectionTest, FileSizeLimits) {
     const std::string what = "limit " + std::to_string(limit);
     EXPECT_EQ(result.exit_code, 255) << what << "\n" << result.output;
     EXPECT_EQ(ReportedError(result.output), "Disk full") << what;
+    if (file != nullptr) {
+      EXPECT_EQ(result.error, "lumafix: " + std::string(file) + ": " +
+                                  std::strerror(EFBIG) + "\n")
+          << what;
+    }
     // Every byte is written before the first change: nothing has changed.
     EXPECT_EQ(WithoutSettings(ReadTree(dir.path())), WithoutSettings(before))
         << what;
@@ -172,6 +189,8 @@ void FullDiskAtEveryStep(void (*make)(const std::string&),
   // own, a filler leaves `free` bytes, the tool runs there, and the tree is
   // copied back out for inspection.
   bool completed = false;
+  // The files the failures named.
+  std::set<std::string> named;
   for (long free = 0; free <= 40 * 4096 && !completed; free += 4096) {
     TempDir dir;
     make(dir.path() + "/install");
@@ -209,6 +228,20 @@ void FullDiskAtEveryStep(void (*make)(const std::string&),
     } else {
       EXPECT_EQ(rc, 255) << what << "\n" << output;
       EXPECT_EQ(ReportedError(output), "Disk full") << what << "\n" << output;
+      // Its line names the player's file, never a temporary of lumafix's.
+      const std::string ending = ": No space left on device\n";
+      const std::size_t line = output.find("lumafix: ");
+      const std::size_t end = output.find(ending);
+      ASSERT_TRUE(line != std::string::npos && end != std::string::npos &&
+                  line < end)
+          << what << "\n"
+          << output;
+      const std::string file = output.substr(line + 9, end - line - 9);
+      EXPECT_TRUE(file == "LUMAFIX.INI" || file == "LUMAFIX.DAT" ||
+                  file == "PAK3.PAK" || file == "CONFIG.CFG" ||
+                  file == "AUTOEXEC.CFG")
+          << what << ": " << file;
+      named.insert(file);
     }
     const Files after = ReadTree(dir.path() + "/out/tree");
     ExpectNothingLost(before, after, what);
@@ -242,6 +275,9 @@ void FullDiskAtEveryStep(void (*make)(const std::string&),
     }
   }
   EXPECT_TRUE(completed) << "no free space was enough";
+  // The disk filled up while each file was written, the temporaries too.
+  EXPECT_EQ(named, (std::set<std::string>{"AUTOEXEC.CFG", "CONFIG.CFG",
+                                          "LUMAFIX.INI", "PAK3.PAK"}));
 }
 
 TEST(FaultInjectionTest, FullDiskAtEveryStep) {
@@ -298,6 +334,44 @@ TEST(FaultInjectionTest, AnUndoOnAFullDisk) {
   expected["baseq2/PAK2.PAK"] = expected.at("baseq2/PAK3.PAK");
   expected.erase("baseq2/PAK3.PAK");
   EXPECT_EQ(WithoutSettings(after), WithoutSettings(expected));
+}
+
+// Where the player has marked a script read-only since the run, the undo
+// puts the backup back as a copy with that mark: on a full disk the copy
+// stops the undo before any change, and its line names the script.
+TEST(FaultInjectionTest, AnUndoThatCopiesOnAFullDiskNamesTheScript) {
+  if (!CanMountSmallFileSystems()) {
+    GTEST_SKIP() << "needs root and mount namespaces to mount a small file "
+                    "system";
+  }
+  TempDir dir;
+  MakeQuake2Install(dir.path() + "/install");
+  WriteFile("undo.sh",
+            "set -e\n"
+            "mkdir -p mnt out\n"
+            "mount -t tmpfs -o size=2m tmpfs mnt\n"
+            "cp -a install/. mnt/\n"
+            "(cd mnt/baseq2 && \"$1\" \"$2\" > /dev/null 2>&1)\n"
+            "chmod a-w mnt/baseq2/CONFIG.CFG\n"
+            "mkdir out/before && cp -a mnt/. out/before/\n"
+            "head -c 4194304 /dev/zero > mnt/filler 2>/dev/null || true\n"
+            "rc=0\n"
+            "(cd mnt/baseq2 && \"$1\" --undo > ../../out/output 2>&1) || "
+            "rc=$?\n"
+            "echo $rc > out/rc\n"
+            "rm -f mnt/filler\n"
+            "mkdir out/tree && cp -a mnt/. out/tree/\n");
+  const std::string command = "cd '" + dir.path() +
+                              "' && unshare -m sh undo.sh '" + LUMAFIX_BINARY +
+                              "' '" + kNewSettings + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile("out/rc"), "255\n");
+  EXPECT_EQ(ReadFile("out/output"),
+            "\r\nDisk full in module LUMAFIX  at address 0004:003D\r\n"
+            "lumafix: CONFIG.CFG: No space left on device\n");
+  EXPECT_EQ(testing::Differences(ReadTree(dir.path() + "/out/tree"),
+                                 ReadTree(dir.path() + "/out/before")),
+            "");
 }
 
 // The backups are copies of the scripts, made in the kernel where the file
