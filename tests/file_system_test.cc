@@ -405,5 +405,41 @@ TEST(FileSystemTest, EveryChangeReachesTheDiskBeforeTheNext) {
   }
 }
 
+// The undo makes its changes in the run's order, each step on the disk
+// before the next begins: the library's default intensity, then the
+// archives (the patch archive's removal, the one the player added above it
+// moving down), then the scripts.
+TEST(FileSystemTest, TheUndoPutsBackTheLibraryThenTheArchivesThenTheScripts) {
+  TempDir dir;
+  testing::MakeQuake2Install(dir.path(), kOld);
+  const std::string game = dir.path() + "/baseq2";
+  ASSERT_EQ(RunLumafix(game, {"#fs,2,1,2,2,.8,1,1"}).exit_code, 0);
+  WriteFile("baseq2/PAK4.PAK", "4");
+  const std::string trace = dir.path() + "/trace";
+  const RunResult undo = RunLumafix(
+      game, {"--undo"}, "",
+      Preloading(LUMAFIX_TRACE_CALLS_LIBRARY, {"LUMAFIX_TEST_TRACE=" + trace}));
+  ASSERT_EQ(undo.exit_code, 0) << undo.output << undo.error;
+  const std::vector<Call> calls = ReadTrace(trace);
+  ExpectEveryChangeOnTheDiskInOrder(calls, "the undo");
+  std::vector<std::string> steps;
+  std::map<int, std::string> open;
+  for (const Call& call : calls) {
+    std::string step;
+    if (call.kind == "open" || call.kind == "create") {
+      open[call.fd] = call.path;
+    } else if (call.kind == "write" && open[call.fd] == "../REF_GL.DLL") {
+      step = "library";
+    } else if (call.kind == "rename" || call.kind == "remove") {
+      step = StepOfChange(call);
+    }
+    if (!step.empty() && (steps.empty() || steps.back() != step)) {
+      steps.push_back(step);
+    }
+  }
+  EXPECT_EQ(steps, (std::vector<std::string>{"library", "archives", "scripts"}))
+      << undo.output;
+}
+
 }  // namespace
 }  // namespace lumafix
