@@ -1,6 +1,10 @@
 #include "settings/quake2_engine.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -438,6 +442,20 @@ TEST(Quake2EngineTest, AHomeFolderAutoexecIsFoundWhereThePortLooks) {
   EXPECT_FALSE(HomeAutoexec(q2pro));
   WriteFile(".q2pro/baseq2/autoexec.cfg", "");
   EXPECT_EQ(HomeAutoexec(q2pro), dir.path() + "/.q2pro/baseq2/autoexec.cfg");
+}
+
+// An empty HOME is no home folder: the password database's is.
+TEST(Quake2EngineTest, AnEmptyHomeIsThePasswordDatabasesHome) {
+  const passwd* entry = ::getpwuid(::getuid());
+  if (entry == nullptr || entry->pw_dir == nullptr || *entry->pw_dir == 0) {
+    GTEST_SKIP() << "no home folder in the password database";
+  }
+  const std::string home_folder = entry->pw_dir;
+  const ScopedVariable home("HOME", "");
+  const ScopedVariable xdg("XDG_DATA_HOME", "");
+  const UserFolders folders = ReadUserFolders();
+  EXPECT_EQ(folders.home, home_folder);
+  EXPECT_EQ(folders.xdg_data_home, home_folder + "/.local/share");
 }
 
 TEST(Quake2EngineTest, TheXdgFolderDefaultsBelowTheHomeFolder) {
