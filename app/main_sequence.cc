@@ -201,7 +201,8 @@ ExitCode RunMainSequence(std::string_view command_text,
   step = Step::kArchiveSlot;
   FindArchiveSlot(transaction, here, plan,
                   static_cast<unsigned>(Step::kArchiveSlot));
-  transaction.AddTemporary(here, new_archive);
+  transaction.AddTemporary(here, new_archive,
+                           here.CreatedName(plan.slot.archive_name));
   if (reused) {
     step = Step::kWritePalette;
     CopyToNewFile(here, plan.reused_file, new_archive);

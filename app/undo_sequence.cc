@@ -210,6 +210,8 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
       }
     }
     const std::string record_name = RecordNameIn(here);
+    // The record goes only once every change it tells of is on the disk.
+    transaction.StageSyncPoint();
     if (!outside.empty()) {
       StagedChange keep{
           &here,

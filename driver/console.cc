@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "driver/number.h"
+#include "driver/printable_name.h"
 #include "driver/run_error.h"
 #include "driver/utf8.h"
 
@@ -205,7 +206,7 @@ void ShowErrorReport(std::string_view message, unsigned segment,
 }
 
 void ShowDiagnostic(std::string_view text) {
-  Device().WriteDiagnostic("lumafix: " + std::string(text));
+  Device().WriteDiagnostic("lumafix: " + PrintableName(text));
 }
 
 void HitAnyKeyStep() {

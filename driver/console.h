@@ -128,7 +128,8 @@ void ShowErrorReport(std::string_view message, unsigned segment,
 
 // The line "lumafix: <text>" on standard error, beside the screen: for a
 // run-time error that concerns a file, which one and the system's reason;
-// a warning; a hint.
+// a warning; a hint. The text goes through PrintableName, so that a path
+// it names (from HOME, from a folder's entries) moves no cursor.
 void ShowDiagnostic(std::string_view text);
 
 // The companion programs' standard streams (companion.h), beside the

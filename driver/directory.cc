@@ -52,6 +52,7 @@ Directory Directory::Only(
   Directory only;
   only.path_ = path_;
   only.created_name_case_ = created_name_case_;
+  only.written_for_ = written_for_;
   for (std::size_t i = 0; i < names_.size(); ++i) {
     if (!keep(names_[i])) continue;
     only.names_.push_back(names_[i]);
@@ -101,6 +102,24 @@ void Directory::NoteRemoved(std::string_view name) {
   if (at == names_.end() || *at != name) return;
   folded_.erase(folded_.begin() + (at - names_.begin()));
   names_.erase(at);
+}
+
+void Directory::NoteWrittenFor(std::string_view temporary,
+                               std::string_view players_name) {
+  for (auto& [name, written_for] : written_for_) {
+    if (SameNameIgnoringCase(name, temporary)) {
+      written_for = players_name;
+      return;
+    }
+  }
+  written_for_.emplace_back(temporary, players_name);
+}
+
+std::string Directory::WrittenFor(std::string_view temporary) const {
+  for (const auto& [name, written_for] : written_for_) {
+    if (SameNameIgnoringCase(name, temporary)) return written_for;
+  }
+  return "";
 }
 
 std::string FindFile(const Directory& directory, std::string_view pattern) {

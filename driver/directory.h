@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "driver/dos_name.h"
@@ -60,10 +61,20 @@ class Directory {
   void NoteAdded(std::string_view name);
   void NoteRemoved(std::string_view name);
 
+  // The player's file `players_name` that the program's own temporary
+  // `temporary` is written for, which a failure to write the temporary
+  // names (WrittenFor): a full disk is reported for CONFIG.CFG, never for
+  // CONFIG.LM$. WrittenFor gives "" for a name noted for none.
+  void NoteWrittenFor(std::string_view temporary,
+                      std::string_view players_name);
+  std::string WrittenFor(std::string_view temporary) const;
+
  private:
   std::string path_;
   std::vector<std::string> names_;
   std::vector<std::string> other_links_;
+  // NoteWrittenFor's temporaries and the players' files they stand for.
+  std::vector<std::pair<std::string, std::string>> written_for_;
   // For each name, a hash of its upper-case form: a lookup without regard
   // to letter case compares numbers, not names, in a directory of thousands
   // of screenshots.
@@ -93,7 +104,9 @@ void ReplaceFile(Directory& directory, std::string_view old_name,
                  std::string_view new_name);
 
 // A copy of the file `name` as the new file `new_name`, keeping what made it
-// the player's (KeepOwnerAndMode), on the disk before it is named.
+// the player's (KeepOwnerAndMode), on the disk before it is named: every
+// byte `name` holds when the copy begins. One that changes its length
+// meanwhile raises "Permission denied" naming it, as a full disk does.
 void CopyToNewFile(Directory& directory, std::string_view name,
                    std::string_view new_name);
 

@@ -37,12 +37,23 @@ Target TargetForWriting(const Directory& directory, std::string_view name) {
   return target;
 }
 
+// A file opened for writing under `name`: a failure to write it names the
+// player's file it is written for, where `name` is a temporary's.
+File ReportedAsWrittenFor(File file, const Directory& directory,
+                          std::string_view name) {
+  if (const std::string players = directory.WrittenFor(name);
+      !players.empty()) {
+    StateOf(file)->path = directory.PathOf(players);
+  }
+  return file;
+}
+
 File CreateIn(Directory& directory, const Target& target, FileKind kind,
               platform::Access access) {
   File file =
       OpenFileAt(target.path, kind, access, platform::Creation::kCreateNew);
   directory.NoteAdded(target.name);
-  return file;
+  return ReportedAsWrittenFor(std::move(file), directory, target.name);
 }
 
 // Writes at the current position; a full disk closes the file first.
@@ -87,9 +98,10 @@ File OpenTextOutput(Directory& directory, std::string_view name) {
   if (platform::IsReadOnly(target.path)) {
     FailWith(ErrorCode::kPathFileAccessError, target.path, kReadOnlyReason);
   }
-  return OpenFileAt(target.path, FileKind::kTextOutput,
-                    platform::Access::kWrite,
-                    platform::Creation::kTruncateExisting);
+  return ReportedAsWrittenFor(
+      OpenFileAt(target.path, FileKind::kTextOutput, platform::Access::kWrite,
+                 platform::Creation::kTruncateExisting),
+      directory, target.name);
 }
 
 File OpenBinary(Directory& directory, std::string_view name) {
@@ -105,8 +117,10 @@ File OpenBinary(Directory& directory, std::string_view name) {
     for (const platform::Access access :
          {platform::Access::kReadWrite, platform::Access::kWrite}) {
       try {
-        return OpenFileAt(target.path, FileKind::kBinary, access,
-                          platform::Creation::kExisting);
+        return ReportedAsWrittenFor(
+            OpenFileAt(target.path, FileKind::kBinary, access,
+                       platform::Creation::kExisting),
+            directory, target.name);
       } catch (const RunError& error) {
         if (error.code() != ErrorCode::kPathFileAccessError) throw;
         refusal = error.reason();

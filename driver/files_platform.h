@@ -92,7 +92,10 @@ void Rename(const std::string& old_path, const std::string& new_path);
 void Replace(const std::string& old_path, const std::string& new_path);
 // A copy of the regular file at `path` as the new file `new_path` (which
 // must be free), with what KeepOwnerAndMode gives, written through to the
-// disk before it is closed; a failure removes the copy.
+// disk before it is closed: every byte the file holds when the copy
+// begins. A file whose length changes meanwhile (a program writes it)
+// raises "Permission denied". A failure removes the copy, and one after it
+// was made (a full disk) names `path`, never the copy.
 void CopyToNew(const std::string& path, const std::string& new_path);
 // Gives the new file open at `handle` what made the file at `replaced_path`
 // the player's, before the new one takes its name: its permission bits (on

@@ -182,21 +182,36 @@ void GiveToDirectoryOwner(int fd, const std::string& path) {
 
 namespace {
 
-// Every byte of `from` into the empty `to`: in the kernel where the file
-// system can (a large script's backup then costs no copy through the
-// program), else through a buffer from where that stopped.
-void CopyBytes(int from, int to) {
+// The copy of `path` ended at another length than the file had when the
+// copy began: something wrote it meanwhile (the game writes its config.cfg
+// in place when it quits), and the copy is no file the player ever had.
+[[noreturn]] void FailChangedWhileCopied(const std::string& path) {
+  FailWith(ErrorCode::kPermissionDenied, path,
+           "it changed while lumafix copied it: quit the game, then run "
+           "lumafix again");
+}
+
+// The `length` bytes of `from` (its length when the copy began) into the
+// empty `to`: in the kernel where the file system can (a large script's
+// backup then costs no copy through the program), and through a buffer
+// from wherever that stops. Some file systems answer the kernel's copy with
+// 0 at once, or take fewer bytes than asked: only the length tells the
+// end. A source that ends before it, or goes on after it, raises
+// FailChangedWhileCopied.
+void CopyBytes(int from, int to, std::int64_t length, const std::string& path) {
   std::int64_t offset = 0;
 #ifdef __linux__
-  for (;;) {
+  while (offset < length) {
     loff_t in = offset;
     loff_t out = offset;
-    const ssize_t got = ::copy_file_range(from, &in, to, &out, 1 << 30, 0);
+    const auto count = static_cast<std::size_t>(
+        std::min<std::int64_t>(length - offset, std::int64_t{1} << 30));
+    const ssize_t got = ::copy_file_range(from, &in, to, &out, count, 0);
     if (got > 0) {
       offset += got;
       continue;
     }
-    if (got == 0) return;
+    if (got == 0) break;
     if (errno == EINTR) continue;
     // Not between these files or on this file system: the buffer does it.
     if (errno == ENOSYS || errno == EXDEV || errno == EINVAL ||
@@ -207,12 +222,16 @@ void CopyBytes(int from, int to) {
   }
 #endif
   char buffer[65536];
-  for (;;) {
-    const std::size_t got = ReadAt(from, offset, buffer, sizeof buffer);
-    if (got == 0) break;
+  while (offset < length) {
+    const auto count = static_cast<std::size_t>(
+        std::min<std::int64_t>(length - offset, sizeof buffer));
+    const std::size_t got = ReadAt(from, offset, buffer, count);
+    if (got == 0) FailChangedWhileCopied(path);
     WriteAt(to, offset, buffer, got);
     offset += static_cast<std::int64_t>(got);
   }
+  char more = 0;
+  if (ReadAt(from, length, &more, 1) != 0) FailChangedWhileCopied(path);
 }
 
 }  // namespace
@@ -239,20 +258,21 @@ void CopyToNew(const std::string& path, const std::string& new_path) {
                   folders ? FolderWords(DirectoryOf(new_path)) : new_path);
   }
   try {
-    CopyBytes(from, to);
+    CopyBytes(from, to, static_cast<std::int64_t>(info.st_size), path);
     TakeModeAndOwner(to, info, path);
     Sync(to);
   } catch (const RunError& error) {
     ::close(from);
     ::close(to);
     ::unlink(new_path.c_str());
-    FailNaming(error, new_path);
+    // The copy is the run's own: a full disk is the player's file's.
+    FailNaming(error, path);
   }
   ::close(from);
   if (::close(to) != 0 && errno != EINTR) {
     const int error = errno;
     ::unlink(new_path.c_str());
-    FailWithErrno(error, ErrorCode::kDiskFull, new_path);
+    FailWithErrno(error, ErrorCode::kDiskFull, path);
   }
 }
 

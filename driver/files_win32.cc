@@ -405,14 +405,30 @@ void CopyToNew(const std::string& path, const std::string& new_path) {
     FailWith(CodeFor(error, ErrorCode::kFileNotFound), new_path, Reason(error));
   }
   try {
+    // The bytes the file holds when the copy begins, and no others: one
+    // that ends before them, or goes on after them, was written meanwhile
+    // (the game writes its config.cfg in place when it quits), and the copy
+    // is no file the player ever had.
+    const std::int64_t length = Length(reinterpret_cast<Handle>(from));
+    const auto changed = [&] {
+      FailWith(ErrorCode::kPermissionDenied, path,
+               "it changed while lumafix copied it: quit the game, then run "
+               "lumafix again");
+    };
     char buffer[65536];
     std::int64_t offset = 0;
-    for (;;) {
+    while (offset < length) {
+      const auto count = static_cast<std::size_t>(
+          std::min<std::int64_t>(length - offset, sizeof buffer));
       const std::size_t got =
-          ReadAt(reinterpret_cast<Handle>(from), offset, buffer, sizeof buffer);
-      if (got == 0) break;
+          ReadAt(reinterpret_cast<Handle>(from), offset, buffer, count);
+      if (got == 0) changed();
       WriteAt(reinterpret_cast<Handle>(to), offset, buffer, got);
       offset += static_cast<std::int64_t>(got);
+    }
+    char more = 0;
+    if (ReadAt(reinterpret_cast<Handle>(from), length, &more, 1) != 0) {
+      changed();
     }
     if (attributes != INVALID_FILE_ATTRIBUTES) {
       SetAttributes(to, attributes & kKeptAttributes, path);
@@ -423,7 +439,8 @@ void CopyToNew(const std::string& path, const std::string& new_path) {
     ::CloseHandle(to);
     ::SetFileAttributesW(Wide(new_path).c_str(), FILE_ATTRIBUTE_NORMAL);
     ::DeleteFileW(Wide(new_path).c_str());
-    FailNaming(error, new_path);
+    // The copy is the run's own: a full disk is the player's file's.
+    FailNaming(error, path);
   }
   ::CloseHandle(from);
   ::CloseHandle(to);

@@ -18,8 +18,10 @@ Transaction::~Transaction() {
   }
 }
 
-void Transaction::AddTemporary(Directory& directory, std::string name) {
+void Transaction::AddTemporary(Directory& directory, std::string name,
+                               std::string_view written_for) {
   DeleteOwnIfPresent(directory, name);
+  if (!written_for.empty()) directory.NoteWrittenFor(name, written_for);
   temporaries_.push_back({&directory, std::move(name), false});
 }
 
@@ -29,6 +31,10 @@ void Transaction::Stage(StagedChange change) {
 
 void Transaction::StageFirst(StagedChange change) {
   changes_.insert(changes_.begin(), std::move(change));
+}
+
+void Transaction::StageSyncPoint() {
+  if (!changes_.empty()) changes_.back().sync_after = true;
 }
 
 void Transaction::Commit(const std::function<void(unsigned)>& entering) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -74,8 +75,11 @@ class Transaction {
   // the file is made: what a stopped run left under the name (a file, a
   // link to anything) is removed first (DeleteOwnIfPresent), and from then
   // on the transaction removes it, unless a committed kInstall or kReplace
-  // gives it its name.
-  void AddTemporary(Directory& directory, std::string name);
+  // gives it its name. A failure to write it names `written_for`, the
+  // player's file it is written for, where one is given
+  // (Directory::NoteWrittenFor).
+  void AddTemporary(Directory& directory, std::string name,
+                    std::string_view written_for = {});
 
   void Stage(StagedChange change);
   // Stages a change that is made before every one staged so far: what an
@@ -83,11 +87,16 @@ class Transaction {
   void StageFirst(StagedChange change);
   const std::vector<StagedChange>& changes() const { return changes_; }
 
+  // Marks a sync point within a step: the renames staged so far are written
+  // through to the disk before the change staged next is made, as between
+  // two steps, while the changes keep their own steps.
+  void StageSyncPoint();
+
   // Makes the changes in their order, telling `entering` each one's step
-  // before it; the renames of one step are written through to the disk
-  // before the next step's changes, and the last step's at the end. A
-  // failure raises the rename's or the write's error, and the changes
-  // before it stay made.
+  // before it; the renames of one step (or up to a sync point) are written
+  // through to the disk before the next step's changes, and the last
+  // step's at the end. A failure raises the rename's or the write's error,
+  // and the changes before it stay made.
   void Commit(const std::function<void(unsigned step)>& entering = nullptr);
 
  private:

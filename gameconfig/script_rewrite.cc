@@ -142,7 +142,7 @@ ScriptReport RewriteConfigScripts(Transaction& transaction,
     // lumafix's lines for as long as the player has not changed it.
     const bool made =
         !files.exists || IsMadeScript(directory, files, base, old_record);
-    transaction.AddTemporary(directory, files.new_script);
+    transaction.AddTemporary(directory, files.new_script, files.script);
     File output = OpenTextOutput(directory, files.new_script);
     const Filtered filtered = WriteFilteredScript(
         directory, files.exists ? files.script : "",
@@ -166,7 +166,7 @@ ScriptReport RewriteConfigScripts(Transaction& transaction,
       // The backup is a copy of the script as it is now, a file of its own
       // on the disk before it replaces the old backup in one step; the
       // script is never away from its name.
-      transaction.AddTemporary(directory, files.new_backup);
+      transaction.AddTemporary(directory, files.new_backup, files.script);
       CopyToNewFile(directory, files.script, files.new_backup);
       backups.push_back({&directory,
                          files.has_backup ? StagedChange::How::kReplace
@@ -191,9 +191,12 @@ ScriptReport RewriteConfigScripts(Transaction& transaction,
                        step});
   }
   // Both backups first, then both scripts: the scripts change as close
-  // together as two renames can, and each only once its backup holds it.
+  // together as two renames can, and each only once its backup holds it,
+  // on the disk too (a power cut may keep a later rename and lose an
+  // earlier one).
   for (std::vector<StagedChange>* changes : {&backups, &scripts}) {
     for (StagedChange& change : *changes) transaction.Stage(std::move(change));
+    if (changes == &backups) transaction.StageSyncPoint();
   }
   return report;
 }

@@ -292,7 +292,11 @@ ScriptsUndoPlan PlanScriptsUndo(Directory& here, const UndoRecord* record,
 
 void CheckScriptsUndo(const Directory& here, const ScriptsUndoPlan& plan) {
   for (const char* base : kScriptBases) {
-    CheckLeftovers(here, FilesOf(here, base));
+    const ScriptFiles files = FilesOf(here, base);
+    CheckLeftovers(here, files);
+    // A directory or a FIFO at the backup's name, which the search does not
+    // report, would leave the script with lumafix's lines, unsaid.
+    if (!files.has_backup) CheckCreatable(here, files.backup);
   }
   for (const ScriptUndo& undo : plan.files) {
     const Directory& directory = *undo.directory;
@@ -359,7 +363,7 @@ void StageScriptsUndo(Transaction& transaction, Directory& here,
   // temporary name.
   const auto copy = [&](ScriptUndo& undo, const std::string& from) {
     Directory& directory = *undo.directory;
-    transaction.AddTemporary(directory, undo.temporary);
+    transaction.AddTemporary(directory, undo.temporary, undo.script);
     File output = OpenTextOutput(directory, undo.temporary);
     RestoreValues(directory, from, undo.engines, {},
                   record != nullptr ? *record : UndoRecord{}, &output);

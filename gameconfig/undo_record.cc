@@ -252,7 +252,7 @@ void RemoveRecordLeftover(Directory& directory) {
 std::string WriteNewRecord(Transaction& transaction, Directory& directory,
                            const UndoRecord& record) {
   const std::string temporary = directory.CreatedName(kNewRecordName);
-  transaction.AddTemporary(directory, temporary);
+  transaction.AddTemporary(directory, temporary, RecordNameIn(directory));
   File file = OpenTextOutput(directory, temporary);
   WriteText(file, RecordText(record));
   SyncFile(file);

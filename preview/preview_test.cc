@@ -1345,6 +1345,27 @@ TEST(PreviewTest, PicturesPastTheCapAreTooLarge) {
        {},
        0,
        "Picture: gfx/conback.lmp from pak0.pak, 4096x4096"},
+      // Its rows take 16 MiB, the most a picture's may.
+      {"a PCX of 4096x4096, 4096 bytes a line",
+       [] {
+         std::string pcx = Pcx();
+         pcx.resize(128);
+         pcx[8] = '\xFF';  // xmax 4095
+         pcx[9] = '\x0F';
+         pcx[10] = '\xFF';  // ymax 4095
+         pcx[11] = '\x0F';
+         pcx[66] = '\x00';  // 4096 bytes a line
+         pcx[67] = '\x10';
+         // Each line 65 runs of 63 of one index, and one more of it.
+         std::string line;
+         for (int run = 0; run < 65; ++run) line += "\xFF\x07";
+         line += "\x07";
+         for (int y = 0; y < 4096; ++y) pcx += line;
+         WriteFile("pak0.pak", BuildPak({{"pics/title.pcx", pcx}}));
+       },
+       {"--picture", "pics/title.pcx"},
+       0,
+       "Picture: pics/title.pcx from pak0.pak, 4096x4096"},
       {"a .wal texture 5000 wide",
        [] {
          std::string wal(100, '\0');

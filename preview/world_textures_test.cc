@@ -146,6 +146,17 @@ TEST(WorldTexturesTest, TheMapNamed) {
   EXPECT_TRUE(missing.textures.empty());
 }
 
+// The map --map names is taken from the highest archive that holds it, as
+// the engine takes it, in whatever letter case.
+TEST(WorldTexturesTest, TheMapNamedComesFromTheHighestArchive) {
+  TempDir dir;
+  WriteArchives({{"maps/e1m3.bsp", MapOf({"old"})}},
+                {{"MAPS/E1M3.BSP", MapOf({"new"})}});
+  const WorldTextures found = Find(kQuake1Facts, "e1m3");
+  EXPECT_EQ(found.source, "MAPS/E1M3.BSP from pak1.pak");
+  EXPECT_EQ(NamesOf(found), Names{"new"});
+}
+
 // A .wal texture of 16x16 in the index `index`.
 std::string Wal(std::uint8_t index) {
   return WalBytes("w", Plain(16, 16, index));

@@ -6,6 +6,7 @@
 #include "driver/directory.h"
 #include "driver/dos_name.h"
 #include "driver/files.h"
+#include "driver/printable_name.h"
 #include "driver/text_input.h"
 #include "driver/transaction.h"
 #include "settings/settings.h"
@@ -66,7 +67,9 @@ std::optional<std::string> WriteIniFile(Directory& directory,
   const std::string temporary = directory.CreatedName(kNewIniName);
   DeleteOwnIfPresent(directory, temporary);
   Transaction transaction;
-  transaction.AddTemporary(directory, temporary);
+  transaction.AddTemporary(
+      directory, temporary,
+      ini.empty() ? directory.CreatedName(kIniName) : ini);
   File file = OpenTextOutput(directory, temporary);
   WriteText(file, line);
   WriteLineEnd(file);
@@ -105,7 +108,7 @@ StepResult ReadCommandLineSettings(Directory& directory,
   }
 
   if (FindFile(directory, ini_name) != ini_name) {
-    PrintText(source.typed_name + " not found");
+    PrintText(PrintableName(source.typed_name) + " not found");
     EndLine();
     return StepResult::kRefused;
   }

@@ -1,5 +1,6 @@
 #include "settings/quake2_engine.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "driver/directory.h"
@@ -149,6 +150,30 @@ bool Tells(const EngineFacts& facts, const Directory& parent,
   return !(facts.has_no_renderer_libraries && HasRendererLibrary(parent));
 }
 
+// How the table's variable `name` takes its value.
+std::optional<EngineValue> ValueOf(const EngineFacts& facts,
+                                   std::string_view name) {
+  for (const EngineVariable& variable : facts.variables) {
+    if (name == variable.name) return variable.value;
+  }
+  return std::nullopt;
+}
+
+// The setting of lumafix's that a variable's value comes from, as the
+// messages name it.
+std::string SettingName(std::optional<EngineValue> value) {
+  switch (value.value_or(EngineValue::kGamma)) {
+    case EngineValue::kGamma:
+    case EngineValue::kInverseGamma:
+      return "gamma";
+    case EngineValue::kRendererIntensity:
+      return "ref_gl_intensity";
+    case EngineValue::kModulate:
+      return "gl_modulate";
+  }
+  return "gamma";
+}
+
 __extension__ using Unsigned128 = unsigned __int128;
 
 std::string DecimalText(Unsigned128 value) {
@@ -294,14 +319,44 @@ std::string ScriptLine(const EngineFacts& facts, const EngineSetting& setting) {
 
 std::optional<std::string> WhyNotForEngine(const EngineFacts& facts,
                                            const Settings& settings) {
+  const std::string cannot =
+      std::string(" cannot be used with ") + facts.name + ": ";
+  // Where vid_gamma is 1/gamma, a gamma above 200 makes it 0, and every
+  // colour black.
+  bool inverse = false;
   for (const EngineVariable& variable : facts.variables) {
-    if (variable.value != EngineValue::kInverseGamma) continue;
-    // Its vid_gamma is 1/gamma, and 0 would make every colour black.
-    if (!(settings.gamma > 0) || InverseToHundredths(settings.gamma) == 0) {
-      return "gamma " + BareNumberText(settings.gamma) +
-             " cannot be used with " + facts.name +
-             ": choose one above 0 and at most 200";
+    inverse = inverse || variable.value == EngineValue::kInverseGamma;
+  }
+  const std::string range =
+      inverse ? "choose one above 0 and at most 200" : "choose one above 0";
+  if (!std::isfinite(settings.gamma)) {
+    return "a gamma that is not a number" + cannot + range;
+  }
+  if (!(settings.gamma > 0) ||
+      (inverse && InverseToHundredths(settings.gamma) == 0)) {
+    return "gamma " + BareNumberText(settings.gamma) + cannot + range;
+  }
+  // The engines read a number as far as its digits go: of the number text
+  // 1D+15 they take 1.
+  for (const EngineSetting& written : EngineSettings(facts, settings)) {
+    const std::optional<EngineValue> value = ValueOf(facts, written.name);
+    const std::string setting = SettingName(value);
+    if (!std::isfinite(written.number)) {
+      return "a " + setting + " that is not a number" + cannot +
+             "choose a number, or 0 to leave it alone";
     }
+    const std::string text = BareNumberText(written.number);
+    const std::size_t d = text.find('D');
+    if (d == std::string::npos) continue;
+    const std::string read =
+        "the engine reads only the digits before the D, " + text.substr(0, d);
+    if (value == EngineValue::kInverseGamma) {
+      return "gamma " + BareNumberText(settings.gamma) + cannot + "its " +
+             written.name + ", 1/gamma, is " + text + ", and " + read +
+             "; choose a larger gamma";
+    }
+    return setting + " " + text + cannot + read +
+           "; choose one below 1D+15 with at most 15 digits after the point";
   }
   return std::nullopt;
 }

@@ -175,9 +175,15 @@ std::vector<EngineSetting> EngineSettings(const EngineFacts& facts,
 // The script line that sets `setting` in `facts`' form.
 std::string ScriptLine(const EngineFacts& facts, const EngineSetting& setting);
 
-// Why `settings` cannot be written for `facts`: a gamma whose inverse is
-// not a gamma the engine takes ("gamma 0 cannot be used with Yamagi Quake
-// II: choose one above 0"). Nothing when it can.
+// Why `settings` cannot be written for `facts`, judged by the value each
+// variable gets: a gamma of 0 or below, or not a number (every engine's
+// gamma table turns the screen white at 0), and where the engine takes
+// 1/gamma one whose rounded inverse is 0 ("gamma 0 cannot be used with
+// Yamagi Quake II: choose one above 0 and at most 200"); a value whose
+// number text holds a D exponent, of which the engines read only the
+// digits before the D (1D+15 and above, a last digit more than 15 places
+// after the point); a value that is not a number. Nothing when it can:
+// every line then holds a plain decimal of at most 15 significant digits.
 std::optional<std::string> WhyNotForEngine(const EngineFacts& facts,
                                            const Settings& settings);
 

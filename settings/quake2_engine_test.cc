@@ -1,9 +1,14 @@
 #include "settings/quake2_engine.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 #include "driver/directory.h"
 #include "driver/number.h"
@@ -192,12 +197,200 @@ TEST(Quake2EngineTest, AGammaYamagiCannotTakeIsRefused) {
     EXPECT_EQ(*why, "gamma " + BareNumberText(gamma) +
                         " cannot be used with Yamagi Quake II: choose one "
                         "above 0 and at most 200");
-    // The others take it as the original does.
-    EXPECT_FALSE(WhyNotForEngine(FactsOf(Quake2Engine::kQ2pro), settings));
-    EXPECT_FALSE(WhyNotForEngine(FactsOf(Quake2Engine::kOriginal), settings));
   }
   for (const double gamma : {200.0, 0.01, 1.0}) {
     EXPECT_FALSE(WhyNotForEngine(yamagi, {2, 0, 1, 1, gamma, 1, 1})) << gamma;
+  }
+}
+
+// Each engine reads a number of a script line only as far as its digits
+// go, and every gamma table turns the screen white at 0: a value that the
+// engine would not read as lumafix means it is refused, judged by the value
+// that goes into the line (for Yamagi's vid_gamma the rounded 1/gamma),
+// and every value taken is written as a plain decimal.
+TEST(Quake2EngineTest, NumbersTheEnginesReadAsWritten) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  const auto gamma = [](double value) {
+    return Settings{2, 0, 0, 1, value, 1, 1};
+  };
+  const auto modulate = [](double value) {
+    return Settings{2, 0, value, 1, 1, 1, 1};
+  };
+  const auto intensity = [](double value) {
+    return Settings{2, value, 0, 1, 1, 1, 1};
+  };
+  const std::string original = " cannot be used with the original Quake 2: ";
+  const std::string q2pro = " cannot be used with q2pro: ";
+  const std::string yamagi = " cannot be used with Yamagi Quake II: ";
+  const std::string before_d =
+      "the engine reads only the digits before the D, ";
+  const std::string choose =
+      "; choose one below 1D+15 with at most 15 digits after the point";
+  const struct Case {
+    Quake2Engine engine;
+    Settings settings;
+    std::vector<std::string> lines;  // when it is taken
+    std::string refusal;             // else
+  } cases[] = {
+      {Quake2Engine::kOriginal, gamma(.033), {"set vid_gamma .033 "}, ""},
+      {Quake2Engine::kOriginal,
+       gamma(1.0 / 7),
+       {"set vid_gamma .142857142857143 "},
+       ""},
+      {Quake2Engine::kOriginal,
+       gamma(999999999999999),
+       {"set vid_gamma 999999999999999 "},
+       ""},
+      {Quake2Engine::kOriginal, gamma(200.5), {"set vid_gamma 200.5 "}, ""},
+      {Quake2Engine::kOriginal,
+       gamma(1e15),
+       {},
+       "gamma 1D+15" + original + before_d + "1" + choose},
+      {Quake2Engine::kOriginal,
+       gamma(1.0 / 70),
+       {},
+       "gamma 1.42857142857143D-02" + original + before_d + "1.42857142857143" +
+           choose},
+      {Quake2Engine::kOriginal,
+       gamma(1e300),
+       {},
+       "gamma 1D+300" + original + before_d + "1" + choose},
+      {Quake2Engine::kOriginal,
+       gamma(0),
+       {},
+       "gamma 0" + original + "choose one above 0"},
+      {Quake2Engine::kOriginal,
+       gamma(-.8),
+       {},
+       "gamma -.8" + original + "choose one above 0"},
+      {Quake2Engine::kOriginal,
+       gamma(nan),
+       {},
+       "a gamma that is not a number" + original + "choose one above 0"},
+      {Quake2Engine::kOriginal,
+       gamma(infinity),
+       {},
+       "a gamma that is not a number" + original + "choose one above 0"},
+      {Quake2Engine::kOriginal,
+       modulate(999999999999999),
+       {"set vid_gamma 1 ", "set gl_modulate 999999999999999 "},
+       ""},
+      {Quake2Engine::kOriginal,
+       modulate(-1e15),
+       {},
+       "gl_modulate -1D+15" + original + before_d + "-1" + choose},
+      {Quake2Engine::kOriginal,
+       modulate(1.0 / 70),
+       {},
+       "gl_modulate 1.42857142857143D-02" + original + before_d +
+           "1.42857142857143" + choose},
+      {Quake2Engine::kOriginal,
+       modulate(nan),
+       {},
+       "a gl_modulate that is not a number" + original +
+           "choose a number, or 0 to leave it alone"},
+      // The original's intensity goes into REF_GL.DLL, not into a line.
+      {Quake2Engine::kOriginal, intensity(1e15), {"set vid_gamma 1 "}, ""},
+      {Quake2Engine::kQ2pro, gamma(.033), {"set vid_gamma .033"}, ""},
+      {Quake2Engine::kQ2pro,
+       gamma(1.0 / 7),
+       {"set vid_gamma .142857142857143"},
+       ""},
+      {Quake2Engine::kQ2pro,
+       gamma(999999999999999),
+       {"set vid_gamma 999999999999999"},
+       ""},
+      {Quake2Engine::kQ2pro,
+       gamma(1e15),
+       {},
+       "gamma 1D+15" + q2pro + before_d + "1" + choose},
+      {Quake2Engine::kQ2pro,
+       gamma(1.0 / 70),
+       {},
+       "gamma 1.42857142857143D-02" + q2pro + before_d + "1.42857142857143" +
+           choose},
+      {Quake2Engine::kQ2pro,
+       gamma(0),
+       {},
+       "gamma 0" + q2pro + "choose one above 0"},
+      {Quake2Engine::kQ2pro,
+       modulate(1e15),
+       {},
+       "gl_modulate 1D+15" + q2pro + before_d + "1" + choose},
+      {Quake2Engine::kQ2pro,
+       intensity(.033),
+       {"set vid_gamma 1", "set intensity .033"},
+       ""},
+      {Quake2Engine::kQ2pro,
+       intensity(999999999999999),
+       {"set vid_gamma 1", "set intensity 999999999999999"},
+       ""},
+      {Quake2Engine::kQ2pro,
+       intensity(1e15),
+       {},
+       "ref_gl_intensity 1D+15" + q2pro + before_d + "1" + choose},
+      {Quake2Engine::kQ2pro,
+       intensity(1.0 / 70),
+       {},
+       "ref_gl_intensity 1.42857142857143D-02" + q2pro + before_d +
+           "1.42857142857143" + choose},
+      {Quake2Engine::kQ2pro,
+       intensity(infinity),
+       {},
+       "a ref_gl_intensity that is not a number" + q2pro +
+           "choose a number, or 0 to leave it alone"},
+      // An intensity that is not above 0 leaves the intensity alone.
+      {Quake2Engine::kQ2pro, intensity(nan), {"set vid_gamma 1"}, ""},
+      {Quake2Engine::kYamagi, gamma(1.0 / 70), {"set vid_gamma 70"}, ""},
+      {Quake2Engine::kYamagi, gamma(200), {"set vid_gamma .01"}, ""},
+      {Quake2Engine::kYamagi,
+       gamma(201),
+       {},
+       "gamma 201" + yamagi + "choose one above 0 and at most 200"},
+      {Quake2Engine::kYamagi,
+       gamma(999999999999999),
+       {},
+       "gamma 999999999999999" + yamagi + "choose one above 0 and at most 200"},
+      {Quake2Engine::kYamagi,
+       gamma(nan),
+       {},
+       "a gamma that is not a number" + yamagi +
+           "choose one above 0 and at most 200"},
+      {Quake2Engine::kYamagi,
+       gamma(1e-16),
+       {},
+       "gamma 1D-16" + yamagi + "its vid_gamma, 1/gamma, is 1D+16, and " +
+           before_d + "1; choose a larger gamma"},
+      {Quake2Engine::kYamagi,
+       modulate(1e15),
+       {},
+       "gl_modulate 1D+15" + yamagi + before_d + "1" + choose},
+      {Quake2Engine::kYamagi,
+       intensity(1.0 / 70),
+       {},
+       "ref_gl_intensity 1.42857142857143D-02" + yamagi + before_d +
+           "1.42857142857143" + choose},
+      {Quake2Engine::kYamagi,
+       intensity(999999999999999),
+       {"set vid_gamma 1", "set gl1_intensity 999999999999999",
+        "set gl3_intensity 999999999999999"},
+       ""},
+  };
+  for (const Case& c : cases) {
+    const EngineFacts& facts = FactsOf(c.engine);
+    const std::string what = std::string(facts.name) + ", " +
+                             NumberText(c.settings.ref_gl_intensity) + "," +
+                             NumberText(c.settings.gl_modulate) + "," +
+                             NumberText(c.settings.gamma);
+    const auto why = WhyNotForEngine(facts, c.settings);
+    EXPECT_EQ(why.value_or(""), c.refusal) << what;
+    if (why) continue;
+    std::vector<std::string> lines;
+    for (const EngineSetting& setting : EngineSettings(facts, c.settings)) {
+      lines.push_back(ScriptLine(facts, setting));
+    }
+    EXPECT_EQ(lines, c.lines) << what;
   }
 }
 
@@ -249,6 +442,20 @@ TEST(Quake2EngineTest, AHomeFolderAutoexecIsFoundWhereThePortLooks) {
   EXPECT_FALSE(HomeAutoexec(q2pro));
   WriteFile(".q2pro/baseq2/autoexec.cfg", "");
   EXPECT_EQ(HomeAutoexec(q2pro), dir.path() + "/.q2pro/baseq2/autoexec.cfg");
+}
+
+// An empty HOME is no home folder: the password database's is.
+TEST(Quake2EngineTest, AnEmptyHomeIsThePasswordDatabasesHome) {
+  const passwd* entry = ::getpwuid(::getuid());
+  if (entry == nullptr || entry->pw_dir == nullptr || *entry->pw_dir == 0) {
+    GTEST_SKIP() << "no home folder in the password database";
+  }
+  const std::string home_folder = entry->pw_dir;
+  const ScopedVariable home("HOME", "");
+  const ScopedVariable xdg("XDG_DATA_HOME", "");
+  const UserFolders folders = ReadUserFolders();
+  EXPECT_EQ(folders.home, home_folder);
+  EXPECT_EQ(folders.xdg_data_home, home_folder + "/.local/share");
 }
 
 TEST(Quake2EngineTest, TheXdgFolderDefaultsBelowTheHomeFolder) {

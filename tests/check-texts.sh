@@ -93,6 +93,7 @@ lumafix: pak2.pak: Permission denied|-
 255  stopped by a run-time error, with its report|-
 before any game file is touched: a run that then fails keeps them too|-
 The game is running.|-
+it changed while lumafix copied it|driver/files_posix.cc
 A read-only file:|-
 The wrong folder.|-
 The wrong game chosen.|-

@@ -578,6 +578,31 @@ TEST(EndToEndTest, Quake2BatchRunPatchesLibraryAndScripts) {
             "bind a b\nset gl_modulate 2 \nset vid_gamma 1.3 \n");
 }
 
+// A script of CR LF lines with one line that ends in LF alone (an edit
+// made with another editor): the rewrite keeps the script's CR LF, and
+// gives it to the lone line too; a second run with the same settings
+// leaves the whole folder byte for byte.
+TEST(EndToEndTest, AScriptOfCrLfLinesWithOneLfLineKeepsItsLineEnds) {
+  TempDir dir;
+  std::filesystem::create_directory("baseq2");
+  WriteFile("ref_gl.dll", testing::SyntheticRendererLibrary());
+  WriteFile("baseq2/LUMAFIX.DAT", testing::SyntheticDataFile(Settings{}));
+  WriteFile("baseq2/pak0.pak", "0");
+  const char script[] = "bind a b\r\nname me\nset vid_gamma 1\r\nbind c d\r\n";
+  WriteFile("baseq2/config.cfg", script);
+  const std::string game = dir.path() + "/baseq2";
+  ASSERT_EQ(RunLumafix(game, {"#q2,2,0,2,2,.8,1,1"}).exit_code, 0);
+  // Each line keeps its own line end; the lines added take the first's.
+  EXPECT_EQ(ReadFile("baseq2/config.cfg"),
+            "bind a b\r\nname me\nbind c d\r\nset vid_gamma .8 \r\n"
+            "set gl_modulate 2 \r\n");
+  EXPECT_EQ(ReadFile("baseq2/config.lmf"), script);
+  const auto after_one = testing::ReadTree(dir.path());
+  const auto second = RunLumafix(game, {"#q2,2,0,2,2,.8,1,1"});
+  EXPECT_EQ(second.exit_code, 0);
+  EXPECT_EQ(testing::Differences(testing::ReadTree(dir.path()), after_one), "");
+}
+
 TEST(EndToEndTest, DialogueAcceptedAtOnceThroughPipedInput) {
   TempDir dir;
   const std::string data = testing::SyntheticDataFile(Quake1Presets());
@@ -686,6 +711,13 @@ TEST(EndToEndTest, MissingIniFileIsRefusedAndNothingSaved) {
       EXPECT_EQ(ListDirectory(dir.path()), (Names{"LUMAFIX.DAT", archive}));
     }
   }
+  // A name typed with control characters is named escaped.
+  TempDir dir;
+  WriteFile("LUMAFIX.DAT", data);
+  WriteFile("PAK0.PAK", "0");
+  const auto result = RunLumafix(dir.path(), {"my\x1B[2J.ini"});
+  EXPECT_EQ(result.output, "my\\x1B[2J.ini not found\r\n");
+  EXPECT_EQ(result.exit_code, 1);
 }
 
 TEST(EndToEndTest, NoFreeSlotIsARunTimeError) {

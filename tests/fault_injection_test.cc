@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
@@ -122,8 +123,19 @@ TEST(FaultInjectionTest, WithoutAFaultTheRunCompletes) {
 
 TEST(FaultInjectionTest, FileSizeLimits) {
   // Writes past the limit fail like a full disk: the settings block lies at
-  // the end of the data file, and the library's intensity far into it.
-  for (const long limit : {0L, 1000L, 98749L, 98750L, 160000L}) {
+  // the end of the data file, and the library's intensity far into it. The
+  // line on standard error names the player's file that could not be
+  // written (at 0, standard error, a file of the test's, cannot be written
+  // either).
+  const struct {
+    long limit;
+    const char* file;
+  } limits[] = {{0, nullptr},
+                {1000, "LUMAFIX.DAT"},
+                {98749, "LUMAFIX.DAT"},
+                {98750, "../REF_GL.DLL"},
+                {160000, "../REF_GL.DLL"}};
+  for (const auto& [limit, file] : limits) {
     TempDir dir;
     MakeQuake2Install(dir.path());
     const Files before = ReadTree(dir.path());
@@ -134,6 +146,11 @@ TEST(FaultInjectionTest, FileSizeLimits) {
     const std::string what = "limit " + std::to_string(limit);
     EXPECT_EQ(result.exit_code, 255) << what << "\n" << result.output;
     EXPECT_EQ(ReportedError(result.output), "Disk full") << what;
+    if (file != nullptr) {
+      EXPECT_EQ(result.error, "lumafix: " + std::string(file) + ": " +
+                                  std::strerror(EFBIG) + "\n")
+          << what;
+    }
     // Every byte is written before the first change: nothing has changed,
     // but for the record, the first change, where the library's field
     // itself cannot be written.
@@ -182,6 +199,8 @@ void FullDiskAtEveryStep(void (*make)(const std::string&),
   // own, a filler leaves `free` bytes, the tool runs there, and the tree is
   // copied back out for inspection.
   bool completed = false;
+  // The files the failures named.
+  std::set<std::string> named;
   for (long free = 0; free <= 40 * 4096 && !completed; free += 4096) {
     TempDir dir;
     make(dir.path() + "/install");
@@ -219,6 +238,20 @@ void FullDiskAtEveryStep(void (*make)(const std::string&),
     } else {
       EXPECT_EQ(rc, 255) << what << "\n" << output;
       EXPECT_EQ(ReportedError(output), "Disk full") << what << "\n" << output;
+      // Its line names the player's file, never a temporary of lumafix's.
+      const std::string ending = ": No space left on device\n";
+      const std::size_t line = output.find("lumafix: ");
+      const std::size_t end = output.find(ending);
+      ASSERT_TRUE(line != std::string::npos && end != std::string::npos &&
+                  line < end)
+          << what << "\n"
+          << output;
+      const std::string file = output.substr(line + 9, end - line - 9);
+      EXPECT_TRUE(file == "LUMAFIX.INI" || file == "LUMAFIX.DAT" ||
+                  file == "PAK3.PAK" || file == "CONFIG.CFG" ||
+                  file == "AUTOEXEC.CFG" || file == "LUMAFIX.UND")
+          << what << ": " << file;
+      named.insert(file);
     }
     const Files after = ReadTree(dir.path() + "/out/tree");
     ExpectNothingLost(before, after, what);
@@ -252,6 +285,10 @@ void FullDiskAtEveryStep(void (*make)(const std::string&),
     }
   }
   EXPECT_TRUE(completed) << "no free space was enough";
+  // The disk filled up while each file was written, the temporaries too.
+  EXPECT_EQ(named,
+            (std::set<std::string>{"AUTOEXEC.CFG", "CONFIG.CFG", "LUMAFIX.INI",
+                                   "LUMAFIX.UND", "PAK3.PAK"}));
 }
 
 TEST(FaultInjectionTest, FullDiskAtEveryStep) {
@@ -306,6 +343,108 @@ TEST(FaultInjectionTest, AnUndoOnAFullDisk) {
   expected["baseq2/PAK2.PAK"] = expected.at("baseq2/PAK3.PAK");
   expected.erase("baseq2/PAK3.PAK");
   EXPECT_EQ(WithoutSettings(after), WithoutSettings(expected));
+}
+
+// Where the player has marked a script read-only since the run, the undo
+// puts the backup back as a copy with that mark: on a full disk the copy
+// stops the undo before any change, and its line names the script.
+TEST(FaultInjectionTest, AnUndoThatCopiesOnAFullDiskNamesTheScript) {
+  if (!CanMountSmallFileSystems()) {
+    GTEST_SKIP() << "needs root and mount namespaces to mount a small file "
+                    "system";
+  }
+  TempDir dir;
+  MakeQuake2Install(dir.path() + "/install");
+  WriteFile("undo.sh",
+            "set -e\n"
+            "mkdir -p mnt out\n"
+            "mount -t tmpfs -o size=2m tmpfs mnt\n"
+            "cp -a install/. mnt/\n"
+            "(cd mnt/baseq2 && \"$1\" \"$2\" > /dev/null 2>&1)\n"
+            "chmod a-w mnt/baseq2/CONFIG.CFG\n"
+            "mkdir out/before && cp -a mnt/. out/before/\n"
+            "head -c 4194304 /dev/zero > mnt/filler 2>/dev/null || true\n"
+            "rc=0\n"
+            "(cd mnt/baseq2 && \"$1\" --undo > ../../out/output 2>&1) || "
+            "rc=$?\n"
+            "echo $rc > out/rc\n"
+            "rm -f mnt/filler\n"
+            "mkdir out/tree && cp -a mnt/. out/tree/\n");
+  const std::string command = "cd '" + dir.path() +
+                              "' && unshare -m sh undo.sh '" + LUMAFIX_BINARY +
+                              "' '" + kNewSettings + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile("out/rc"), "255\n");
+  EXPECT_EQ(ReadFile("out/output"),
+            "\r\nDisk full in module LUMAFIX  at address 0004:003D\r\n"
+            "lumafix: CONFIG.CFG: No space left on device\n");
+  EXPECT_EQ(testing::Differences(ReadTree(dir.path() + "/out/tree"),
+                                 ReadTree(dir.path() + "/out/before")),
+            "");
+}
+
+// The backups are copies of the scripts, made in the kernel where the file
+// system can. Whatever the kernel's copy answers, a backup holds every byte
+// of its script, or the run stops before any change: a copy refused where
+// it is not offered goes on through a buffer, as does one that stops
+// short; a failing device, and a script that something writes while it is
+// copied, stop the run with a line naming the player's file.
+TEST(FaultInjectionTest, TheKernelsCopyAnsweredAsFileSystemsDo) {
+  const struct Case {
+    const char* answer;
+    const char* report;  // "" for a run that completes
+    const char* error;   // standard error
+    const char* config;  // what CONFIG.CFG holds after a stopped run
+  } cases[] = {
+      {"ENOSYS", "", "", ""},
+      {"EXDEV", "", "", ""},
+      {"EINVAL", "", "", ""},
+      {"EOPNOTSUPP", "", "", ""},
+      {"EBADF", "", "", ""},
+      {"0", "", "", ""},
+      {"1", "", "", ""},
+      {"EIO", "Device I/O error", "lumafix: CONFIG.CFG: Input/output error\n",
+       "bind a +attack\r\nset vid_gamma 1\r\nname me\r\n"},
+      {"grow", "Permission denied",
+       "lumafix: CONFIG.CFG: it changed while lumafix copied it: quit the "
+       "game, then run lumafix again\n",
+       "bind a +attack\r\nset vid_gamma 1\r\nname me\r\nbind g grown\r\n"},
+      {"shrink", "Permission denied",
+       "lumafix: CONFIG.CFG: it changed while lumafix copied it: quit the "
+       "game, then run lumafix again\n",
+       "b"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    MakeQuake2Install(dir.path());
+    const Files before = ReadTree(dir.path());
+    RunOptions options;
+    options.environment = {
+        std::string("LD_PRELOAD=") + LUMAFIX_COPY_ANSWERS_LIBRARY,
+        "ASAN_OPTIONS=verify_asan_link_order=0",
+        std::string("LUMAFIX_TEST_COPY_ANSWER=") + c.answer};
+    const auto result =
+        RunLumafix(dir.path() + "/baseq2", {kNewSettings}, "", options);
+    const Files after = ReadTree(dir.path());
+    if (*c.report == 0) {
+      EXPECT_EQ(result.output, kOriginalReport) << c.answer;
+      EXPECT_EQ(result.error, "") << c.answer;
+      EXPECT_EQ(result.exit_code, 0) << c.answer;
+      for (const char* base : {"baseq2/CONFIG", "baseq2/AUTOEXEC"}) {
+        EXPECT_EQ(after.at(std::string(base) + ".LMF"),
+                  before.at(std::string(base) + ".CFG"))
+            << c.answer << ": " << base;
+      }
+      continue;
+    }
+    EXPECT_EQ(ReportedError(result.output), c.report) << c.answer;
+    EXPECT_EQ(result.error, c.error) << c.answer;
+    EXPECT_EQ(result.exit_code, 255) << c.answer;
+    // Nothing changed but the script that was written meanwhile.
+    Files expected = before;
+    expected["baseq2/CONFIG.CFG"] = c.config;
+    EXPECT_EQ(WithoutSettings(after), WithoutSettings(expected)) << c.answer;
+  }
 }
 
 TEST(FaultInjectionTest, ReadOnlyFiles) {

@@ -155,7 +155,7 @@ TEST(FileSystemTest, ANamePlantedJustBeforeARenameIsNotReplaced) {
 struct Call {
   std::string kind;
   int fd = -1;
-  std::string path;     // open: the path; rename: the old name
+  std::string path;     // open, create, remove: the path; rename: the old name
   std::string to_path;  // rename: the new name
 };
 
@@ -168,11 +168,11 @@ std::vector<Call> ReadTrace(const std::string& path) {
     words >> call.kind;
     if (call.kind == "rename") {
       words >> call.path >> call.to_path;
-    } else if (call.kind == "unlink") {
+    } else if (call.kind == "remove") {
       words >> call.path;
     } else {
       words >> call.fd;
-      if (call.kind == "open") words >> call.path;
+      if (call.kind == "open" || call.kind == "create") words >> call.path;
     }
     calls.push_back(call);
   }
@@ -182,8 +182,9 @@ std::vector<Call> ReadTrace(const std::string& path) {
 // Every file renamed is written through to the disk after its last write
 // (a change of its mode or owner included) and before the rename, by any
 // of its handles: a power cut cannot leave it empty under its new name.
-// Returns the names renamed to, for the caller to see that the trace saw
-// them.
+// A file made is written to by its making, so that an empty one is synced
+// too. Returns the names renamed to, for the caller to see that the trace
+// saw them.
 std::vector<std::string> ExpectSyncedBeforeNamed(const std::vector<Call>& calls,
                                                  const std::string& what) {
   std::map<int, std::string> open;       // the path of each open handle
@@ -191,8 +192,9 @@ std::vector<std::string> ExpectSyncedBeforeNamed(const std::vector<Call>& calls,
   std::vector<std::string> renamed;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     const Call& call = calls[i];
-    if (call.kind == "open") {
+    if (call.kind == "open" || call.kind == "create") {
       open[call.fd] = call.path;
+      if (call.kind == "create") unsynced[call.path] = true;
     } else if (call.kind == "rename") {
       renamed.push_back(call.to_path);
       EXPECT_FALSE(unsynced[call.path])
@@ -223,6 +225,11 @@ TEST(FileSystemTest, EveryFileIsOnTheDiskBeforeItTakesAName) {
   WriteFile("q1/pak1.pak",
             std::string(static_cast<std::size_t>(kSmallTemplateSize), 'E'));
   WriteFile("q1/old.png", "\x89PNG\r\n\x1A\n an older picture");
+  // A Quake 2 game without a CONFIG.CFG, which the run makes, and the
+  // files that go with it.
+  testing::MakeQuake2Install(dir.path() + "/q2made", kOld);
+  fs::remove("q2made/baseq2/CONFIG.CFG");
+  fs::remove("q2made/baseq2/CONFIG.LMF");
   struct Run {
     const char* what;
     std::string directory;
@@ -236,6 +243,11 @@ TEST(FileSystemTest, EveryFileIsOnTheDiskBeforeItTakesAName) {
        {kNewArguments},
        {"PAK2.PAK", "PAK3.PAK", "CONFIG.LMF", "AUTOEXEC.LMF", "CONFIG.CFG",
         "AUTOEXEC.CFG"}},
+      {"a Quake 2 run that makes its CONFIG.CFG",
+       "q2made/baseq2",
+       testing::LumafixBinary(),
+       {kNewArguments},
+       {"CONFIG.CFG", "AUTOEXEC.LMF", "AUTOEXEC.CFG"}},
       {"a Quake 1 run reusing its archive",
        "q1",
        testing::LumafixBinary(),
@@ -271,29 +283,39 @@ TEST(FileSystemTest, EveryFileIsOnTheDiskBeforeItTakesAName) {
   }
 }
 
-// The step of the commit a rename belongs to, by its names: the settings
-// file's install, the archives' renumbering, the patch archive's install,
-// the scripts and their backups; "" for another rename.
-std::string StepOfRename(const Call& rename) {
+// The step of a commit that a rename or a removal belongs to, by its
+// names: the settings file's install, the archives' renumbering or removal,
+// the patch archive's install, the backups of the scripts, the scripts (and
+// the undo's removal of a backup); "" for another one (a temporary's).
+std::string StepOfChange(const Call& change) {
   const std::string from =
-      UpperAscii(fs::path(rename.path).filename().string());
+      UpperAscii(fs::path(change.path).filename().string());
   const std::string to =
-      UpperAscii(fs::path(rename.to_path).filename().string());
+      UpperAscii(fs::path(change.to_path).filename().string());
+  const auto ending = [](const std::string& name) {
+    return name.substr(name.size() < 4 ? 0 : name.size() - 4);
+  };
+  if (change.kind == "remove") {
+    if (from == "LUMAFIX.UND") return "record";
+    if (MatchesPattern("PAK?.PAK", from)) return "archives";
+    if (ending(from) == ".CFG" || ending(from) == ".LMF") return "scripts";
+    return "";
+  }
   if (to == "LUMAFIX.INI") return "settings";
   if (to == "LUMAFIX.UND") return "record";
   if (from == "PAKNEW.LM$") return "install";
   if (MatchesPattern("PAK?.PAK", from)) return "archives";
-  const std::string ending = to.substr(to.size() < 4 ? 0 : to.size() - 4);
-  if (ending == ".CFG" || ending == ".LMF") return "scripts";
+  if (ending(to) == ".LMF") return "backups";
+  if (ending(to) == ".CFG") return "scripts";
   return "";
 }
 
-// A run's writes and renames reach the disk in the order that keeps the
-// player's files whole: at each rename, and at the end, every file written
-// to (in place, or a new one by any of its handles) is written through
-// already; the renames of one step are written through to the directory
-// (a sync of a handle on it) before the next step's first rename, and the
-// last step's before the run ends.
+// A run's writes, renames and removals reach the disk in the order that
+// keeps the player's files whole: at each rename, and at the end, every
+// file written to (in place, or a new one by any of its handles) is written
+// through already; the renames and removals of one step are written through
+// to the directory (a sync of a handle on it) before the next step's first
+// one, and the last step's before the run ends.
 void ExpectEveryChangeOnTheDiskInOrder(const std::vector<Call>& calls,
                                        const std::string& what) {
   std::map<int, std::string> open;
@@ -304,24 +326,32 @@ void ExpectEveryChangeOnTheDiskInOrder(const std::vector<Call>& calls,
                             << " holds a write not written through " << when;
     }
   };
-  std::string step;            // the step of the last rename
+  std::string step;            // the step of the last rename or removal
   bool renames_synced = true;  // the directory synced since it
+  const auto enter = [&](const Call& call, const std::string& at) {
+    const std::string this_step = StepOfChange(call);
+    EXPECT_TRUE(this_step == step || renames_synced)
+        << what << ", " << at << ": " << call.kind << " of " << call.path
+        << " before the changes of the step " << step
+        << " were written through";
+    step = this_step;
+    renames_synced = false;
+  };
   for (std::size_t i = 0; i < calls.size(); ++i) {
     const Call& call = calls[i];
     const std::string at = "at call " + std::to_string(i + 1);
-    if (call.kind == "open") {
+    if (call.kind == "open" || call.kind == "create") {
       open[call.fd] = call.path;
+      if (call.kind == "create") unsynced[call.path] = true;
     } else if (call.kind == "rename") {
       expect_all_synced(at + " (" + call.path + " renamed)");
       unsynced[call.to_path] = unsynced[call.path];
       unsynced.erase(call.path);
-      const std::string this_step = StepOfRename(call);
-      EXPECT_TRUE(this_step == step || renames_synced)
-          << what << ", " << at << ": " << call.path << " renamed to "
-          << call.to_path << " before the renames of the step " << step
-          << " were written through";
-      step = this_step;
-      renames_synced = false;
+      enter(call, at);
+    } else if (call.kind == "remove") {
+      unsynced.erase(call.path);
+      // A temporary's removal changes nothing of the player's.
+      if (!StepOfChange(call).empty()) enter(call, at);
     } else if (open.count(call.fd)) {
       const std::string& path = open.at(call.fd);
       if (call.kind == "write" || call.kind == "mode") unsynced[path] = true;
@@ -345,11 +375,11 @@ TEST(FileSystemTest, EveryChangeReachesTheDiskBeforeTheNext) {
   } runs[] = {
       {"a Quake 2 run",
        {},
-       {"settings", "record", "archives", "install", "scripts"}},
+       {"settings", "record", "archives", "install", "backups", "scripts"}},
       // The backups are copies here.
       {"a Quake 2 run without hard links",
        {"LUMAFIX_TEST_NO_LINKS=1"},
-       {"settings", "record", "archives", "install", "scripts"}},
+       {"settings", "record", "archives", "install", "backups", "scripts"}},
   };
   for (const Run& run : runs) {
     TempDir dir;
@@ -374,7 +404,9 @@ TEST(FileSystemTest, EveryChangeReachesTheDiskBeforeTheNext) {
     bool record_synced = false;
     std::map<int, std::string> open;
     for (const Call& call : calls) {
-      if (call.kind == "open") open[call.fd] = call.path;
+      if (call.kind == "open" || call.kind == "create") {
+        open[call.fd] = call.path;
+      }
       if (call.kind == "write" && open[call.fd] == "../REF_GL.DLL") {
         library_written = true;
         EXPECT_TRUE(record_synced)
@@ -386,12 +418,49 @@ TEST(FileSystemTest, EveryChangeReachesTheDiskBeforeTheNext) {
         record_synced = true;
       }
       if (call.kind != "rename") continue;
-      const std::string step = StepOfRename(call);
+      const std::string step = StepOfChange(call);
       if (steps.empty() || steps.back() != step) steps.push_back(step);
     }
     EXPECT_TRUE(library_written) << run.what;
     EXPECT_EQ(steps, run.steps) << run.what;
   }
+}
+
+// The undo makes its changes in the run's order, each step on the disk
+// before the next begins: the library's default intensity, then the
+// archives (the patch archive's removal, the one the player added above it
+// moving down), then the scripts, and the record of the runs last.
+TEST(FileSystemTest, TheUndoPutsBackTheLibraryThenTheArchivesThenTheScripts) {
+  TempDir dir;
+  testing::MakeQuake2Install(dir.path(), kOld);
+  const std::string game = dir.path() + "/baseq2";
+  ASSERT_EQ(RunLumafix(game, {"#fs,2,1,2,2,.8,1,1"}).exit_code, 0);
+  WriteFile("baseq2/PAK4.PAK", "4");
+  const std::string trace = dir.path() + "/trace";
+  const RunResult undo = RunLumafix(
+      game, {"--undo"}, "",
+      Preloading(LUMAFIX_TRACE_CALLS_LIBRARY, {"LUMAFIX_TEST_TRACE=" + trace}));
+  ASSERT_EQ(undo.exit_code, 0) << undo.output << undo.error;
+  const std::vector<Call> calls = ReadTrace(trace);
+  ExpectEveryChangeOnTheDiskInOrder(calls, "the undo");
+  std::vector<std::string> steps;
+  std::map<int, std::string> open;
+  for (const Call& call : calls) {
+    std::string step;
+    if (call.kind == "open" || call.kind == "create") {
+      open[call.fd] = call.path;
+    } else if (call.kind == "write" && open[call.fd] == "../REF_GL.DLL") {
+      step = "library";
+    } else if (call.kind == "rename" || call.kind == "remove") {
+      step = StepOfChange(call);
+    }
+    if (!step.empty() && (steps.empty() || steps.back() != step)) {
+      steps.push_back(step);
+    }
+  }
+  EXPECT_EQ(steps, (std::vector<std::string>{"library", "archives", "scripts",
+                                             "record"}))
+      << undo.output;
 }
 
 }  // namespace

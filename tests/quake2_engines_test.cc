@@ -174,6 +174,46 @@ TEST(Quake2EnginesTest, AHomeFolderAutoexecIsNamed) {
   EXPECT_EQ(ListDirectory("home/.yq2/baseq2"), Names{"autoexec.cfg"});
 }
 
+// The port runs a link there as it runs a file, and the note names it; a
+// home folder whose name holds control characters is named escaped, so
+// that the note moves no cursor.
+TEST(Quake2EnginesTest, AHomeFolderAutoexecIsNamedWhateverItIs) {
+  const struct {
+    const char* what;
+    std::string home;     // below the test's folder
+    std::string printed;  // the home as the note names it
+    bool link;
+  } cases[] = {
+      {"a link", "home", "home", true},
+      {"a home with control characters", "ho\x1B[2J\x07me",
+       "ho\\x1B[2J\\x07me", false},
+  };
+  for (const auto& c : cases) {
+    Install install({"ref_gl1.so"});
+    fs::create_directories(c.home + "/.yq2/baseq2");
+    const std::string autoexec = c.home + "/.yq2/baseq2/autoexec.cfg";
+    if (c.link) {
+      WriteFile("mine.cfg", "exec mine.cfg\n");
+      fs::create_symlink(install.dir.path() + "/mine.cfg", autoexec);
+    } else {
+      WriteFile(autoexec, "exec mine.cfg\n");
+    }
+    RunOptions options = install.options;
+    options.environment[0] = "HOME=" + install.dir.path() + "/" + c.home;
+    const auto result =
+        RunLumafix(install.dir.path() + "/baseq2", {kPresets}, "", options);
+    EXPECT_EQ(result.exit_code, 0) << c.what;
+    EXPECT_EQ(WithoutCr(result.error),
+              "lumafix: warning: Yamagi Quake II runs " + install.dir.path() +
+                  "/" + c.printed +
+                  "/.yq2/baseq2/autoexec.cfg in place of autoexec.cfg "
+                  "here: the settings lumafix wrote do not reach it (copy "
+                  "their lines into it, or remove it)\n")
+        << c.what;
+    EXPECT_EQ(ReadFile(autoexec), "exec mine.cfg\n") << c.what;
+  }
+}
+
 TEST(Quake2EnginesTest, WhatCannotBeWrittenIsRefusedBeforeAnyChange) {
   const struct {
     Names beside;
@@ -184,6 +224,20 @@ TEST(Quake2EnginesTest, WhatCannotBeWrittenIsRefusedBeforeAnyChange) {
        {"#g,2,0,1,1,0,1,1"},
        "gamma 0 cannot be used with Yamagi Quake II: choose one above 0 and "
        "at most 200\r\n"},
+      {{"ref_gl.dll"},
+       {"#g,2,0,1,1,0,1,1"},
+       "gamma 0 cannot be used with the original Quake 2: choose one above "
+       "0\r\n"},
+      {{"ref_gl.dll"},
+       {"#g,2,0,1,1,.0142857142857143,1,1"},
+       "gamma 1.42857142857143D-02 cannot be used with the original Quake 2: "
+       "the engine reads only the digits before the D, 1.42857142857143; "
+       "choose one below 1D+15 with at most 15 digits after the point\r\n"},
+      {{"q2pro"},
+       {"#g,2,1D+15,1,1,1,1,1"},
+       "ref_gl_intensity 1D+15 cannot be used with q2pro: the engine reads "
+       "only the digits before the D, 1; choose one below 1D+15 with at most "
+       "15 digits after the point\r\n"},
       {{}, {"--engine", "Yamagi", kPresets},
        "--engine takes original, yamagi or q2pro\r\n"},
       {{}, {kPresets, "--engine"},

@@ -514,11 +514,11 @@ TEST(SavedConfigsTest, TheUndoRemovesTheRecordLast) {
     std::istringstream words(line);
     std::string kind, a, b;
     words >> kind >> a >> b;
-    if (kind == "open") open[a] = b;
+    if (kind == "open" || kind == "create") open[a] = b;
     std::string changed;
     if (kind == "write" && open[a] == "../ref_gl.dll") changed = "library";
     if (kind == "rename") changed = name(b);
-    if (kind == "unlink") changed = name(a);
+    if (kind == "remove") changed = name(a);
     // The program's own temporaries are none of the player's files.
     if (changed.ends_with(".lm~") || changed.ends_with(".lm$")) continue;
     if (!changed.empty() && (changes.empty() || changes.back() != changed)) {

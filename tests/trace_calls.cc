@@ -1,8 +1,8 @@
 // Preloaded into a program by the file-system test: writes one line for
-// each call that opens, writes, syncs, closes or renames a file to the file
-// named by LUMAFIX_TEST_TRACE, so that a test can check their order:
-//   open FD PATH, write FD, sync FD, mode FD, close FD, rename FROM TO,
-//   unlink PATH.
+// each call that opens, writes, syncs, closes, renames or removes a file to
+// the file named by LUMAFIX_TEST_TRACE, so that a test can check their
+// order: open FD PATH, create FD PATH (an open that may make the file),
+// write FD, sync FD, mode FD, close FD, rename FROM TO, remove PATH.
 // Without the variable it changes nothing.
 #include <fcntl.h>
 #include <stdarg.h>
@@ -56,7 +56,9 @@ int open(const char* path, int flags, ...) {
   }
   static const auto next = Next<int (*)(const char*, int, ...)>("open");
   const int fd = next(path, flags, mode);
-  if (fd >= 0) Trace("open %d %s", fd, path);
+  if (fd >= 0) {
+    Trace((flags & O_CREAT) != 0 ? "create %d %s" : "open %d %s", fd, path);
+  }
   return fd;
 }
 
@@ -134,9 +136,15 @@ int renameat2(int from_dir, const char* from, int to_dir, const char* to,
 }
 
 int unlink(const char* path) {
-  Trace("unlink %s", path);
+  Trace("remove %s", path);
   static const auto next = Next<int (*)(const char*)>("unlink");
   return next(path);
+}
+
+int unlinkat(int directory, const char* path, int flags) {
+  Trace("remove %s", path);
+  static const auto next = Next<int (*)(int, const char*, int)>("unlinkat");
+  return next(directory, path, flags);
 }
 
 }  // extern "C"

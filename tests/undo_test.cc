@@ -2,6 +2,7 @@
 // the player's again, byte for byte, for each game; what the player
 // changed since stays; a second undo finds nothing to do.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -50,6 +51,14 @@ Files WithoutSettings(Files tree) {
 std::string ShippedLibrary() {
   std::string library = testing::SyntheticRendererLibrary();
   library.replace(160687, 5, std::string("\0" "2\0\0\0", 5));
+  return library;
+}
+
+// A library whose default intensity reads 1, as the player (or another
+// tool) set it: no run of lumafix's changed it.
+std::string PlayersLibrary() {
+  std::string library = testing::SyntheticRendererLibrary();
+  library.replace(160687, 5, std::string("\0" "1\0\0\0", 5));
   return library;
 }
 
@@ -248,6 +257,60 @@ RunOptions MakeQuake2Folder(const TempDir& dir, const std::string& engine_file,
   return options;
 }
 
+// Something other than a file at a backup's name (a directory, a FIFO, a
+// link of any kind) is refused before any change: the script it would put
+// back is never left with lumafix's lines unsaid.
+TEST(UndoTest, WhatIsNoFileAtABackupsNameIsRefusedFirst) {
+  const struct {
+    const char* what;
+    void (*make)();
+    int exit_code;
+    const char* output;
+    const char* error;
+  } cases[] = {
+      {"a directory", [] { fs::create_directory("baseq2/config.lmf"); }, 255,
+       "\r\nFile already exists in module LUMAFIX  at address 0004:003A\r\n",
+       "lumafix: config.lmf: File exists\n"},
+      {"a FIFO", [] { ASSERT_EQ(::mkfifo("baseq2/config.lmf", 0644), 0); },
+       255,
+       "\r\nFile already exists in module LUMAFIX  at address 0004:003A\r\n",
+       "lumafix: config.lmf: File exists\n"},
+      {"a link to a file",
+       [] {
+         WriteFile("elsewhere.cfg", "bind a b\r\n");
+         fs::create_symlink("../elsewhere.cfg", "baseq2/config.lmf");
+       },
+       1, "config.lmf is a link: lumafix replaces only plain files\r\n", ""},
+      {"a link to nothing",
+       [] { fs::create_symlink("nothing.cfg", "baseq2/config.lmf"); }, 1,
+       "config.lmf is a link: lumafix replaces only plain files\r\n", ""},
+      {"a link to a directory",
+       [] { fs::create_directory_symlink("..", "baseq2/config.lmf"); }, 1,
+       "config.lmf is a link: lumafix replaces only plain files\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const RunOptions options = MakeQuake2Folder(
+        dir, "",
+        {{"config.cfg", "bind a b\r\nset vid_gamma 1\r\n"},
+         {"autoexec.cfg", "exec my.cfg\r\nset intensity 2\r\n"}});
+    WriteFile("ref_gl.dll", ShippedLibrary());
+    const std::string folder = dir.path() + "/baseq2";
+    ASSERT_EQ(RunLumafix(folder, {"#a,2,0,1,2,.8,1,1"}, "", options).exit_code,
+              0)
+        << c.what;
+    fs::remove("baseq2/config.lmf");
+    c.make();
+    const auto before = testing::Snapshot(dir.path());
+    const auto undo = RunLumafix(folder, {"--undo"}, "", options);
+    EXPECT_EQ(undo.output, c.output) << c.what;
+    EXPECT_EQ(WithoutCr(undo.error), c.error) << c.what;
+    EXPECT_EQ(undo.exit_code, c.exit_code) << c.what;
+    EXPECT_EQ(Differences(testing::Snapshot(dir.path()), before), "")
+        << c.what;
+  }
+}
+
 // A player's autoexec.cfg that only sets what lumafix sets, in the very
 // form of lumafix's own lines: the run backs it up, and the undo puts it
 // back rather than taking it for one lumafix made.
@@ -353,6 +416,176 @@ TEST(UndoTest, KeepsAMarkThePlayerSetOnTheScript) {
   EXPECT_EQ(undo.exit_code, 0) << undo.output << undo.error;
   EXPECT_EQ(ReadFile("baseq2/config.cfg"), player);
   EXPECT_TRUE(testing::IsReadOnlyFile("baseq2/config.cfg"));
+}
+
+// A backup whose script the player deleted since the run holds the
+// player's script, not the mark of one lumafix made: the undo keeps it.
+TEST(UndoTest, TheBackupOfAScriptThePlayerDeletedIsKept) {
+  TempDir dir;
+  const char player[] = "bind a b\r\nset vid_gamma 1\r\n";
+  const RunOptions options = MakeQuake2Folder(
+      dir, "", {{"config.cfg", player}, {"autoexec.cfg", "exec my.cfg\r\n"}});
+  WriteFile("ref_gl.dll", ShippedLibrary());
+  const std::string folder = dir.path() + "/baseq2";
+  ASSERT_EQ(RunLumafix(folder, {"#a,2,0,1,2,.8,1,1"}, "", options).exit_code,
+            0);
+  fs::remove("baseq2/config.cfg");
+  const auto undo = RunLumafix(folder, {"--undo"}, "", options);
+  EXPECT_EQ(undo.exit_code, 0) << undo.output << undo.error;
+  EXPECT_EQ(undo.output,
+            "pak1.pak removed.\r\n"
+            "autoexec.cfg restored from autoexec.lmf.\r\n"
+            "LUMAFIX.DAT and lumafix.ini stay: they hold your settings.\r\n");
+  EXPECT_EQ(ReadFile("baseq2/config.lmf"), player);
+  EXPECT_FALSE(testing::FileExists("baseq2/config.cfg"));
+  EXPECT_EQ(ReadFile("baseq2/autoexec.cfg"), "exec my.cfg\r\n");
+}
+
+// The undo gives REF_GL.DLL its shipped intensity only for the original
+// engine, whose runs patch it: beside a port, or with --engine naming one,
+// a library that no run changed is left as it is.
+TEST(UndoTest, ALibraryNoRunChangedIsLeftAlone) {
+  const struct {
+    const char* what;
+    const char* engine_file;  // beside baseq2, besides ref_gl.dll
+    std::vector<std::string> run;
+    std::vector<std::string> undo;
+  } cases[] = {
+      {"a port's folder", "ref_gl3.so", {"#a,2,1,2,2,.8,1,1"}, {"--undo"}},
+      {"--engine q2pro in the original's folder",
+       "",
+       {"--engine", "q2pro", "#a,2,1,2,2,.8,1,1"},
+       {"--undo", "--engine", "q2pro"}},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const RunOptions options = MakeQuake2Folder(
+        dir, c.engine_file, {{"autoexec.cfg", "exec my.cfg\r\n"}});
+    WriteFile("ref_gl.dll", PlayersLibrary());
+    const std::string folder = dir.path() + "/baseq2";
+    const Files before = ReadTree(dir.path());
+    ASSERT_EQ(RunLumafix(folder, c.run, "", options).exit_code, 0) << c.what;
+    ASSERT_EQ(ReadFile("ref_gl.dll"), PlayersLibrary()) << c.what;
+    const auto undo = RunLumafix(folder, c.undo, "", options);
+    EXPECT_EQ(undo.exit_code, 0) << c.what << undo.output << undo.error;
+    EXPECT_EQ(undo.output.find("ref_gl.dll"), std::string::npos)
+        << c.what << "\n"
+        << undo.output;
+    EXPECT_EQ(Differences(WithoutSettings(ReadTree(dir.path())),
+                          WithoutSettings(before)),
+              "")
+        << c.what;
+  }
+}
+
+// The same for the original engine: a run that left the library alone
+// (an intensity of 0) did not change it, and the undo must not either.
+// The record tells whether a run changed the library.
+TEST(UndoTest, ALibraryTheRunsLeftAloneIsLeftAloneByTheUndo) {
+  TempDir dir;
+  const RunOptions options =
+      MakeQuake2Folder(dir, "", {{"config.cfg", "bind a b\r\n"}});
+  WriteFile("ref_gl.dll", PlayersLibrary());
+  const std::string folder = dir.path() + "/baseq2";
+  const Files before = ReadTree(dir.path());
+  ASSERT_EQ(RunLumafix(folder, {"#a,2,0,2,2,.8,1,1"}, "", options).exit_code,
+            0);
+  ASSERT_EQ(ReadFile("ref_gl.dll"), PlayersLibrary());
+  const auto undo = RunLumafix(folder, {"--undo"}, "", options);
+  EXPECT_EQ(undo.exit_code, 0) << undo.output << undo.error;
+  EXPECT_EQ(Differences(WithoutSettings(ReadTree(dir.path())),
+                        WithoutSettings(before)),
+            "")
+      << undo.output;
+}
+
+// A library the undo must write but cannot (read-only) stops the undo
+// before any change: what a stopped run left stays too, for the next run
+// or undo to remove.
+TEST(UndoTest, AnUndoIsRefusedBeforeAnyChangeWhereTheLibraryCannotBeWritten) {
+  TempDir dir;
+  const RunOptions options = MakeQuake2Folder(
+      dir, "", {{"config.cfg", "bind a b\r\nset vid_gamma 1\r\n"}});
+  WriteFile("ref_gl.dll", ShippedLibrary());
+  const std::string folder = dir.path() + "/baseq2";
+  ASSERT_EQ(RunLumafix(folder, {"#a,2,1,2,2,.8,1,1"}, "", options).exit_code,
+            0);
+  ASSERT_NE(ReadFile("ref_gl.dll"), ShippedLibrary());
+  testing::MakeReadOnly("ref_gl.dll");
+  WriteFile("baseq2/config.lm$", "a stopped run's new script\r\n");
+  WriteFile("baseq2/lumafix.lm$", "a stopped run's settings\r\n");
+  const auto before = testing::Snapshot(dir.path());
+  const auto undo = RunLumafix(folder, {"--undo"}, "", options);
+  EXPECT_EQ(undo.output,
+            "\r\nPath/File access error in module LUMAFIX  at address "
+            "0003:004B\r\n");
+  EXPECT_EQ(WithoutCr(undo.error),
+            "lumafix: ../ref_gl.dll: Permission denied\n");
+  EXPECT_EQ(undo.exit_code, 255);
+  EXPECT_EQ(Differences(testing::Snapshot(dir.path()), before), "");
+}
+
+// A backup put back as a copy (the player marked the script read-only since
+// the run) holds every byte of the player's script, at the edges of the
+// pieces it is copied in.
+TEST(UndoTest, TheCopyThatRestoresAReadOnlyScriptHoldsEveryByte) {
+  std::string long_script;
+  while (long_script.size() + 40 < 65537) long_script += "bind k +forward\r\n";
+  long_script +=
+      "// " + std::string(65537 - long_script.size() - 5, 'x') + "\r\n";
+  ASSERT_EQ(long_script.size(), 65537u);
+  for (const std::string& player : {std::string("x"), long_script}) {
+    TempDir dir;
+    const RunOptions options =
+        MakeQuake2Folder(dir, "", {{"config.cfg", player}});
+    WriteFile("ref_gl.dll", ShippedLibrary());
+    const std::string folder = dir.path() + "/baseq2";
+    ASSERT_EQ(RunLumafix(folder, {"#a,2,0,1,2,.8,1,1"}, "", options).exit_code,
+              0);
+    ASSERT_NE(ReadFile("baseq2/config.cfg"), player);
+    testing::MakeReadOnly("baseq2/config.cfg");
+    const auto undo = RunLumafix(folder, {"--undo"}, "", options);
+    EXPECT_EQ(undo.exit_code, 0) << player.size() << undo.output << undo.error;
+    EXPECT_EQ(ReadFile("baseq2/config.cfg"), player) << player.size();
+    EXPECT_TRUE(testing::IsReadOnlyFile("baseq2/config.cfg")) << player.size();
+    EXPECT_FALSE(testing::FileExists("baseq2/config.lmf")) << player.size();
+  }
+}
+
+// A script of one empty line is the player's, and so is its backup: the
+// undo puts it back, where a script lumafix made (an empty backup) goes.
+TEST(UndoTest, ABackupOfOneEmptyLineIsRestoredNotRemoved) {
+  const struct {
+    const char* what;
+    const char* engine_file;
+    const char* script;  // the one that takes the settings
+  } cases[] = {
+      {"the original", "", "config.cfg"},
+      {"Yamagi Quake II", "ref_gl3.so", "autoexec.cfg"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const RunOptions options =
+        MakeQuake2Folder(dir, c.engine_file, {{c.script, "\r\n"}});
+    WriteFile("ref_gl.dll", ShippedLibrary());
+    const std::string folder = dir.path() + "/baseq2";
+    const Files before = ReadTree(dir.path());
+    ASSERT_EQ(RunLumafix(folder, {"#a,2,0,1,2,.8,1,1"}, "", options).exit_code,
+              0)
+        << c.what;
+    ASSERT_NE(ReadFile(std::string("baseq2/") + c.script), "\r\n") << c.what;
+    const auto undo = RunLumafix(folder, {"--undo"}, "", options);
+    EXPECT_EQ(undo.exit_code, 0) << c.what;
+    EXPECT_NE(undo.output.find(std::string(c.script) + " restored from "),
+              std::string::npos)
+        << c.what << "\n"
+        << undo.output;
+    EXPECT_EQ(Differences(WithoutSettings(ReadTree(dir.path())),
+                          WithoutSettings(before)),
+              "")
+        << c.what << "\n"
+        << undo.output;
+  }
 }
 
 }  // namespace
