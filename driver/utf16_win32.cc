@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "driver/console.h"
 #include "driver/utf16.h"
 #include "driver/utf8.h"
 
@@ -44,6 +45,43 @@ std::wstring ConsoleUtf16(std::string_view text, unsigned code_page) {
     wide += part;
   }
   return wide;
+}
+
+std::string OemBytes(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (const TextRun& run : Utf8Runs(text)) {
+    std::string_view rest = run.bytes;
+    if (!run.utf8) {
+      bytes += rest;
+      continue;
+    }
+    while (!rest.empty()) {
+      const std::size_t length = CharacterLength(rest);
+      const std::string_view character = rest.substr(0, length);
+      rest.remove_prefix(length);
+      if (length == 1) {
+        bytes += character;
+        continue;
+      }
+      // Without best fit, a character the page lacks is reported as such
+      // rather than written as a look-alike of the system's choosing (or
+      // "?"), and gets the program's own stand-in.
+      const std::wstring wide = Utf16(character);
+      char mapped[8];
+      BOOL defaulted = FALSE;
+      const int size =
+          ::WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, wide.data(),
+                                static_cast<int>(wide.size()), mapped,
+                                sizeof mapped, nullptr, &defaulted);
+      if (size > 0 && defaulted == FALSE) {
+        bytes.append(mapped, static_cast<std::size_t>(size));
+      } else {
+        bytes += AsciiStandIn(character);
+      }
+    }
+  }
+  return bytes;
 }
 
 }  // namespace lumafix
