@@ -43,9 +43,26 @@ TEST(DemoGameTest, TheProgramMakesItsFolderAndSaysWhatItMade) {
   const auto help = DemoGame(dir.path(), {"--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_EQ(WithoutCr(help.output), kUsage);
-  const auto wrong = DemoGame(dir.path(), {"game", "doom"});
-  EXPECT_EQ(wrong.exit_code, 2);
-  EXPECT_EQ(WithoutCr(wrong.error), kUsage);
+  const auto version = DemoGame(dir.path(), {"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(WithoutCr(version.output),
+            "lumafix-demo-game " LUMAFIX_VERSION "\n");
+  EXPECT_FALSE(fs::exists("--version"));
+  const struct {
+    std::vector<std::string> arguments;
+    const char* error;
+  } wrong_lines[] = {
+      {{"game", "doom"}, "unknown game doom"},
+      {{}, "name a folder"},
+      {{"game", "quake2", "more"}, "too many arguments"},
+  };
+  for (const auto& wrong_line : wrong_lines) {
+    const auto wrong = DemoGame(dir.path(), wrong_line.arguments);
+    EXPECT_EQ(wrong.exit_code, 2) << wrong_line.error;
+    EXPECT_EQ(WithoutCr(wrong.error), std::string("lumafix-demo-game: ") +
+                                          wrong_line.error + "\n" + kUsage);
+    EXPECT_EQ(wrong.output, "") << wrong_line.error;
+  }
 
   struct Case {
     std::vector<std::string> arguments;
