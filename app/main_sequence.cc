@@ -84,7 +84,8 @@ ExitCode RunMainSequence(std::string_view command_text,
   Directory& here = entered->here;
 
   // Told before the dialogue, whose summary names a port.
-  const EngineChoice engine_choice = ChooseQuake2EngineHere(engine_option, here);
+  const EngineChoice engine_choice =
+      ChooseQuake2EngineHere(engine_option, here);
   const EngineFacts& engine = FactsOf(engine_choice.engine);
 
   step = Step::kSettings;
@@ -172,10 +173,12 @@ ExitCode RunMainSequence(std::string_view command_text,
   // of the player's. A failure here removes the temporaries and changes
   // nothing.
   Transaction transaction;
+  bool library_patched = false;
   if (patches_library) {
     step = Step::kRendererLibrary;
-    PatchRendererLibrary(transaction, parent, settings,
-                         static_cast<unsigned>(Step::kRendererLibrary));
+    library_patched =
+        PatchRendererLibrary(transaction, parent, settings,
+                             static_cast<unsigned>(Step::kRendererLibrary));
   }
   step = Step::kArchiveSlot;
   FindArchiveSlot(transaction, here, plan,
@@ -207,6 +210,7 @@ ExitCode RunMainSequence(std::string_view command_text,
 
   if (game.quake2_rules) ReportConfigScripts(scripts, engine);
   ReportPatchArchive(here, plan.slot);
+  if (library_patched) ShowDiagnostic(RendererPatchedNote(parent, settings));
   if (game.quake2_rules) {
     ReportEngineSettings(scripts, engine);
     // What the player should know of where the settings went.

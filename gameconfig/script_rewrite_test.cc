@@ -30,8 +30,8 @@ void Rewrite(const Settings& settings,
              Quake2Engine engine = Quake2Engine::kOriginal) {
   Directory here = ReadGameDirectory();
   Transaction transaction;
-  const ScriptReport report = RewriteConfigScripts(
-      transaction, here, settings, FactsOf(engine), 0);
+  const ScriptReport report =
+      RewriteConfigScripts(transaction, here, settings, FactsOf(engine), 0);
   transaction.Commit();
   ReportConfigScripts(report, FactsOf(engine));
 }
@@ -405,9 +405,9 @@ TEST(PortScriptsTest, AMissingAutoexecIsMadeAndAMissingConfigIsNot) {
   EXPECT_EQ(ReadFile("autoexec.cfg"),
             "set vid_gamma 1.25\r\nset gl1_intensity 1\r\nset "
             "gl3_intensity 1\r\n");
+  // Only the script it changed is named.
   EXPECT_EQ(console.output(),
-            "\r\nconfig.cfg and autoexec.cfg updated for Yamagi Quake "
-            "II.\r\n\r\n");
+            "\r\nautoexec.cfg updated for Yamagi Quake II.\r\n\r\n");
 }
 
 // The player's own script stays in the backup for as long as only lumafix

@@ -41,8 +41,9 @@ struct Install {
               testing::SyntheticDataFile({2, 0, 1, 1, 1, 1, 1}));
     WriteFile("baseq2/pak0.pak", "0");
     WriteFile("baseq2/config.cfg", kConfig);
-    options.environment = {"HOME=" + dir.path() + "/home",
-                           "XDG_DATA_HOME=" + dir.path() + "/home/.local/share"};
+    options.environment = {
+        "HOME=" + dir.path() + "/home",
+        "XDG_DATA_HOME=" + dir.path() + "/home/.local/share"};
   }
   testing::RunResult Run(const std::vector<std::string>& arguments) const {
     return RunLumafix(dir.path() + "/baseq2", arguments, "", options);
@@ -70,7 +71,8 @@ TEST(Quake2EnginesTest, EachEngineGetsItsLinesWhereItReadsThem) {
        {"quake2.exe", "ref_gl.dll"},
        {kPresets},
        "\r\nconfig.cfg and autoexec.cfg updated.\r\n\r\npak1.pak created.\r\n",
-       "",
+       "lumafix: ../ref_gl.dll: its default intensity is now 1; lumafix --undo "
+       "puts the old one back\n",
        "bind a +attack\nname me\nset vid_gamma .8 \nset gl_modulate 2 \n",
        ""},
       {"nothing tells: the original's, said so",
@@ -150,8 +152,8 @@ TEST(Quake2EnginesTest, EachEngineGetsItsLinesWhereItReadsThem) {
       EXPECT_EQ(ReadFile("baseq2/autoexec.cfg"), c.autoexec) << c.what;
     }
     // No library is looked for or patched for a port.
-    if (!library.empty() && std::string(c.output).find(" for ") !=
-                                std::string::npos) {
+    if (!library.empty() &&
+        std::string(c.output).find(" for ") != std::string::npos) {
       EXPECT_EQ(ReadFile("ref_gl.dll"), library) << c.what;
     }
     EXPECT_FALSE(FileExists("REF_GL.DLL")) << c.what;
@@ -184,11 +186,14 @@ TEST(Quake2EnginesTest, WhatCannotBeWrittenIsRefusedBeforeAnyChange) {
        {"#g,2,0,1,1,0,1,1"},
        "gamma 0 cannot be used with Yamagi Quake II: choose one above 0 and "
        "at most 200\r\n"},
-      {{}, {"--engine", "Yamagi", kPresets},
+      {{},
+       {"--engine", "Yamagi", kPresets},
        "--engine takes original, yamagi or q2pro\r\n"},
-      {{}, {kPresets, "--engine"},
+      {{},
+       {kPresets, "--engine"},
        "--engine takes original, yamagi or q2pro\r\n"},
-      {{}, {"--undo", kPresets},
+      {{},
+       {"--undo", kPresets},
        "--undo takes no settings: run lumafix --undo alone\r\n"},
   };
   for (const auto& c : cases) {
@@ -215,7 +220,7 @@ TEST(Quake2EnginesTest, TheSummaryNamesAPort) {
   const std::string summary =
       "               Game = 2 (Quake 2)\r\n"
       "             Engine = q2pro\r\n"
-      "   Ref_gl Intensity = (Leave intensity Alone)\r\n"
+      "          intensity = (Leave intensity Alone)\r\n"
       "        gl_modulate = 2 \r\n";
   EXPECT_NE(result.output.find(summary), std::string::npos) << result.output;
 }
