@@ -235,7 +235,7 @@ std::string BreakLines(std::string_view text, std::size_t columns) {
       const std::string_view word = line.substr(0, line.find(' '));
       line.remove_prefix(word.size());
       const std::size_t width = CharacterCount(word);
-      if (columns > 0 && row_has_word &&
+      if (columns > 0 && row_has_word && !word.empty() &&
           row + blanks.size() + width > columns) {
         shown += '\n';
         row = 0;
