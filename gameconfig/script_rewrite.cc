@@ -224,7 +224,7 @@ void ReportEngineSettings(const ScriptReport& report,
   EndLine();
   if (engine.engine == Quake2Engine::kQ2pro && kQ2proSavesToQ2config) {
     PrintText("q2pro saves what it reads from " + report.settings_script +
-              " in its own q2config.cfg (it never reads config.cfg here).");
+              " in its own q2config.cfg.");
     EndLine();
   }
 }
