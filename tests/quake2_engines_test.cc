@@ -210,19 +210,33 @@ TEST(Quake2EnginesTest, WhatCannotBeWrittenIsRefusedBeforeAnyChange) {
   }
 }
 
+// A port's summary gives the renderer's intensity its own word, never
+// ref_gl.dll's, which it has none of.
 TEST(Quake2EnginesTest, TheSummaryNamesAPort) {
-  Install install({"q2pro.exe"});
-  WriteFile("baseq2/LUMAFIX.DAT",
-            testing::SyntheticDataFile({2, 0, 2, 2, 0.8, 1, 1}));
-  const auto result =
-      RunLumafix(install.dir.path() + "/baseq2", {}, "y\n", install.options);
-  EXPECT_EQ(result.exit_code, 0);
-  const std::string summary =
-      "               Game = 2 (Quake 2)\r\n"
-      "             Engine = q2pro\r\n"
-      "          intensity = (Leave intensity Alone)\r\n"
-      "        gl_modulate = 2 \r\n";
-  EXPECT_NE(result.output.find(summary), std::string::npos) << result.output;
+  const struct {
+    Names beside;
+    const char* lines;
+  } cases[] = {
+      {{"q2pro.exe"},
+       "             Engine = q2pro\r\n"
+       "          intensity = (Leave intensity Alone)\r\n"},
+      {{"ref_gl1.so", "ref_gl3.so"},
+       "             Engine = Yamagi Quake II\r\n"
+       "  gl1/gl3_intensity = (Leave gl1_intensity and gl3_intensity "
+       "Alone)\r\n"},
+  };
+  for (const auto& c : cases) {
+    Install install(c.beside);
+    WriteFile("baseq2/LUMAFIX.DAT",
+              testing::SyntheticDataFile({2, 0, 2, 2, 0.8, 1, 1}));
+    const auto result =
+        RunLumafix(install.dir.path() + "/baseq2", {}, "y\n", install.options);
+    EXPECT_EQ(result.exit_code, 0);
+    const std::string summary = std::string(
+                                    "               Game = 2 (Quake 2)\r\n") +
+                                c.lines + "        gl_modulate = 2 \r\n";
+    EXPECT_NE(result.output.find(summary), std::string::npos) << result.output;
+  }
 }
 
 }  // namespace
