@@ -64,17 +64,22 @@ std::string OemBytes(std::string_view text) {
         bytes += character;
         continue;
       }
-      // Without best fit, a character the page lacks is reported as such
-      // rather than written as a look-alike of the system's choosing (or
-      // "?"), and gets the program's own stand-in.
+      // A character the page lacks may come back as a look-alike of the
+      // system's choosing (or "?"): only a byte that reads back as the
+      // character itself is taken, and any other gets the program's own
+      // stand-in, the same on every system.
       const std::wstring wide = Utf16(character);
       char mapped[8];
-      BOOL defaulted = FALSE;
-      const int size =
-          ::WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, wide.data(),
-                                static_cast<int>(wide.size()), mapped,
-                                sizeof mapped, nullptr, &defaulted);
-      if (size > 0 && defaulted == FALSE) {
+      const int size = ::WideCharToMultiByte(
+          CP_OEMCP, 0, wide.data(), static_cast<int>(wide.size()), mapped,
+          sizeof mapped, nullptr, nullptr);
+      wchar_t back[4];
+      const int back_size =
+          size > 0 ? ::MultiByteToWideChar(CP_OEMCP, 0, mapped, size, back, 4)
+                   : 0;
+      if (back_size > 0 &&
+          std::wstring_view(back, static_cast<std::size_t>(back_size)) ==
+              wide) {
         bytes.append(mapped, static_cast<std::size_t>(size));
       } else {
         bytes += AsciiStandIn(character);

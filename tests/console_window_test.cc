@@ -301,11 +301,12 @@ TEST(OemOutputTest, RedirectedOutputIsInTheOemCodePage) {
             "Quake 1 \xFA intensity 1.5 \xFA gamma .95 \xFA allowsat 3 (some) "
             "\xFA fullbrights brightened\r\n");
   // lumafix's own screen: the caption's "\u00E9" is 0x82 in the page, its
-  // "\u00D7" and "\u2014" are not there.
+  // "\u00D7" and "\u2014" are not there (the caption is shown in capitals,
+  // the ASCII letters' alone).
   const auto run = testing::RunLumafix(
       ".", {"[caf\u00E9 \u00D7 2 \u2014 mine],1,0,1,1.5,.95,3,1"}, "y\n");
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_NE(run.output.find("\r\ncaf\x82 x 2 - mine\r\n"), std::string::npos)
+  EXPECT_NE(run.output.find("\r\n[CAF\x82 x 2 - MINE]\r\n"), std::string::npos)
       << run.output;
   EXPECT_EQ(run.output.find("\xC3"), std::string::npos) << run.output;
 }
