@@ -189,14 +189,16 @@ ExitCode RunMainSequence(std::string_view command_text,
   // nothing.
   Transaction transaction;
   std::optional<std::array<std::uint8_t, 5>> field_before;
+  bool library_patched = false;
   if (patches_library) {
     step = Step::kRendererLibrary;
     if (PlanRendererPatch(parent, settings).outcome ==
         RendererPatch::Outcome::kWrite) {
       field_before = ReadRendererField(parent);
     }
-    PatchRendererLibrary(transaction, parent, settings,
-                         static_cast<unsigned>(Step::kRendererLibrary));
+    library_patched =
+        PatchRendererLibrary(transaction, parent, settings,
+                             static_cast<unsigned>(Step::kRendererLibrary));
   }
   step = Step::kArchiveSlot;
   FindArchiveSlot(transaction, here, plan,
@@ -230,6 +232,7 @@ ExitCode RunMainSequence(std::string_view command_text,
 
   if (game.quake2_rules) ReportConfigScripts(scripts, engine);
   ReportPatchArchive(here, plan.slot);
+  if (library_patched) ShowDiagnostic(RendererPatchedNote(parent, settings));
   if (game.quake2_rules) {
     ReportEngineSettings(scripts, engine);
     // What the player should know of where the settings went.

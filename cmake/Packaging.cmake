@@ -67,7 +67,8 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   # The dependencies as dpkg-shlibdeps reads them off the programs: the C
-  # library alone, since the C++ runtime is linked in.
+  # library and zlib (the preview's PNG), since the C++ runtime is linked
+  # in.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # The long description below the summary; CPack indents its lines.
   set(CPACK_PACKAGE_DESCRIPTION
@@ -79,6 +80,10 @@ with the settings.
 .
 lumafix-mkdat builds the data file it needs from your own copy of the
 game (no game data is included), and lumafix-preview shows the result as a
-picture before anything is installed. Deleting the patch archive undoes it.")
+picture before anything is installed. lumafix --undo, run in the game's
+data directory, puts the game back as it was: the patch archive goes, and
+the scripts and ref_gl.dll get their old contents back.
+.
+It needs only the C library and zlib.")
 endif()
 include(CPack)

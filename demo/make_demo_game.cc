@@ -1,14 +1,21 @@
 // lumafix-demo-game DIR [quake2|hexen2]: writes the demo's synthetic game
 // data directory into DIR (demo/demo_game.h), for Quake 1 unless a game is
-// named, making DIR and the folders above it when they are missing.
+// named, making DIR and the folders above it when they are missing. It runs
+// in the companions' frame: --help, --version, exit 2 for a bad command
+// line and 1 for a folder it will not or cannot write.
 #include <filesystem>
-#include <iostream>
+#include <ostream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "demo/demo_game.h"
+#include "driver/companion.h"
+#include "driver/process.h"
 
 namespace {
+
+using lumafix::demo::DemoGame;
 
 constexpr char kUsage[] =
     "usage: lumafix-demo-game DIR [quake2|hexen2]\n"
@@ -18,60 +25,67 @@ constexpr char kUsage[] =
     "pak0.pak, config.cfg and autoexec.cfg. A DIR that holds any of them\n"
     "already (a game of yours) is left alone.\n";
 
-const char* GameName(lumafix::demo::DemoGame game) {
+const char* GameName(DemoGame game) {
   switch (game) {
-    case lumafix::demo::DemoGame::kQuake2:
+    case DemoGame::kQuake2:
       return "Quake 2";
-    case lumafix::demo::DemoGame::kHexen2:
+    case DemoGame::kHexen2:
       return "Hexen 2";
-    case lumafix::demo::DemoGame::kQuake1:
+    case DemoGame::kQuake1:
       break;
   }
   return "Quake 1";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  using lumafix::demo::DemoGame;
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument == "--help" || argument == "-h") {
-      std::cout << kUsage;
-      return 0;
+void MakeDemoGame(const std::vector<std::string>& arguments,
+                  std::ostream& out) {
+  if (arguments.empty()) throw lumafix::UsageError("name a folder");
+  if (arguments.size() > 2) throw lumafix::UsageError("too many arguments");
+  DemoGame game = DemoGame::kQuake1;
+  if (arguments.size() == 2) {
+    if (arguments[1] == "quake2") {
+      game = DemoGame::kQuake2;
+    } else if (arguments[1] == "hexen2") {
+      game = DemoGame::kHexen2;
+    } else {
+      throw lumafix::UsageError("unknown game " + arguments[1]);
     }
   }
-  DemoGame game = DemoGame::kQuake1;
-  const std::string named = argc == 3 ? argv[2] : "";
-  if (named == "quake2") game = DemoGame::kQuake2;
-  if (named == "hexen2") game = DemoGame::kHexen2;
-  if (argc < 2 || argc > 3 || (argc == 3 && game == DemoGame::kQuake1)) {
-    std::cerr << kUsage;
-    return 2;
-  }
-  const std::string dir = argv[1];
+  const std::string& dir = arguments[0];
   // A game's own archives and scripts are never written over.
   for (const std::string& name : lumafix::demo::DemoGameFiles(game)) {
     std::error_code missing;
     if (std::filesystem::exists(
             std::filesystem::symlink_status(dir + "/" + name, missing))) {
-      std::cerr << "lumafix-demo-game: " << dir << " holds " << name
-                << " already: name a new or empty folder\n";
-      return 1;
+      throw lumafix::Refusal(dir + " holds " + name +
+                             " already: name a new or empty folder");
     }
   }
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (error || !lumafix::demo::WriteDemoGame(dir, game)) {
-    std::cerr << "lumafix-demo-game: cannot write into " << dir
-              << (error ? " (" + error.message() + ")" : "") << "\n";
-    return 1;
+    throw lumafix::Refusal("cannot write into " + dir +
+                           (error ? " (" + error.message() + ")" : ""));
   }
-  std::cout << "lumafix-demo-game: wrote a synthetic " << GameName(game)
-            << " game into " << dir << ":";
+  out << "lumafix-demo-game: wrote a synthetic " << GameName(game)
+      << " game into " << dir << ":";
   for (const std::string& name : lumafix::demo::DemoGameFiles(game)) {
-    std::cout << " " << name;
+    out << " " << name;
   }
-  std::cout << "\n";
-  return 0;
+  out << "\n";
+}
+
+}  // namespace
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+#else
+int main(int argc, char** argv) {
+#endif
+  lumafix::PrepareProcess();
+  std::ostream& out = lumafix::CompanionOutput();
+  return lumafix::RunCompanion(
+      "lumafix-demo-game", kUsage, lumafix::ArgumentsOf(argc, argv), out,
+      lumafix::CompanionError(),
+      [&](const std::vector<std::string>& words) { MakeDemoGame(words, out); });
 }

@@ -54,3 +54,10 @@ echo "   old script is config.lmf):"
 tr -d '\r' < config.cfg
 echo "== autoexec.cfg after:"
 tr -d '\r' < autoexec.cfg
+echo
+echo "== In a game engine (README, \"Seeing it in a game engine\"): the console"
+echo "   background shows the patched palette's swatches; delete pak2.pak (or run"
+echo "   lumafix --undo in id1) to see the stock one."
+game=$(cd .. && pwd)
+echo "   quakespasm -basedir $game -window -width 640 -height 480 +clear"
+echo "   darkplaces -basedir $game +vid_fullscreen 0 +vid_width 640 +vid_height 480 +defer 0.5 \"togglemenu 0; clear\""

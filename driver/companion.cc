@@ -12,10 +12,14 @@ namespace lumafix {
 namespace {
 
 // A stream's text, held until the stream is flushed (after each operation)
-// and then written in one piece.
+// and then written in whole lines, which a terminal breaks between words;
+// the start of a line waits for its end (or the program's).
 class StandardStreamBuffer : public std::streambuf {
  public:
   explicit StandardStreamBuffer(StandardStream stream) : stream_(stream) {}
+  ~StandardStreamBuffer() override {
+    if (!held_.empty()) WriteToStandardStream(stream_, held_);
+  }
 
  protected:
   int_type overflow(int_type c) override {
@@ -29,8 +33,12 @@ class StandardStreamBuffer : public std::streambuf {
     return count;
   }
   int sync() override {
-    if (!held_.empty()) WriteToStandardStream(stream_, held_);
-    held_.clear();
+    const std::size_t lines = held_.rfind('\n');
+    if (lines != std::string::npos) {
+      WriteToStandardStream(stream_,
+                            std::string_view(held_).substr(0, lines + 1));
+      held_.erase(0, lines + 1);
+    }
     return 0;
   }
 

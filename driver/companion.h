@@ -42,9 +42,11 @@ int RunCompanion(
     const std::function<void()>& wait_for_key = HoldOwnConsoleOpen);
 
 // The companions' standard output and standard error, for their `main`:
-// each operation's text goes out at once (WriteToStandardStream), so that
-// the two streams keep the order they were written in, and a console shows
-// the characters of the UTF-8 text, not its bytes.
+// each line goes out as soon as it is complete (WriteToStandardStream), so
+// that the two streams keep the order they were written in, a terminal
+// breaks each line between words, and a console shows the characters of
+// the UTF-8 text, not its bytes. A last line without its line end goes out
+// as the program ends.
 std::ostream& CompanionOutput();
 std::ostream& CompanionError();
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "driver/number.h"
 #include "driver/printable_name.h"
@@ -206,7 +207,83 @@ void ShowErrorReport(std::string_view message, unsigned segment,
 }
 
 void ShowDiagnostic(std::string_view text) {
-  Device().WriteDiagnostic("lumafix: " + PrintableName(text));
+  // Every name in it is escaped, but for the blanks that keep a command
+  // or a path whole.
+  std::string escaped;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find(kUnbrokenBlank, start);
+    escaped += PrintableName(text.substr(start, end - start));
+    if (end == std::string_view::npos) break;
+    escaped += kUnbrokenBlank;
+    start = end + 1;
+  }
+  Device().WriteDiagnostic(
+      BreakLines("lumafix: " + escaped, Device().DiagnosticColumns()));
+}
+
+std::string Unbroken(std::string_view text) {
+  std::string unbroken(text);
+  for (char& c : unbroken) {
+    if (c == ' ') c = kUnbrokenBlank;
+  }
+  return unbroken;
+}
+
+std::string BreakLines(std::string_view text, std::size_t columns) {
+  std::string shown;
+  shown.reserve(text.size() + text.size() / 16);
+  while (true) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    // The characters on the row being filled; a row's first word goes on
+    // it whatever its width.
+    std::size_t row = 0;
+    bool row_has_word = false;
+    while (!line.empty()) {
+      const std::size_t word_start = line.find_first_not_of(' ');
+      const std::string_view blanks = line.substr(0, word_start);
+      line.remove_prefix(blanks.size());
+      const std::string_view word = line.substr(0, line.find(' '));
+      line.remove_prefix(word.size());
+      const std::size_t width = CharacterCount(word);
+      if (columns > 0 && row_has_word && !word.empty() &&
+          row + blanks.size() + width > columns) {
+        shown += '\n';
+        row = 0;
+      } else if (columns == 0 || !word.empty() ||
+                 row + blanks.size() <= columns) {
+        // (blanks at a line's end that would run past it are left out)
+        shown += blanks;
+        row += blanks.size();
+      }
+      shown += word;
+      row += width;
+      row_has_word = row_has_word || !word.empty();
+    }
+    if (end == std::string_view::npos) break;
+    shown += '\n';
+    text.remove_prefix(end + 1);
+  }
+  for (char& c : shown) {
+    if (c == kUnbrokenBlank) c = ' ';
+  }
+  return shown;
+}
+
+std::string AsciiStandIn(std::string_view character) {
+  static constexpr struct {
+    const char* character;
+    const char* stand_in;
+  } kStandIns[] = {
+      {"\u00B7", "."},  {"\u00D7", "x"},   {"\u00A0", " "}, {"\u2010", "-"},
+      {"\u2011", "-"},  {"\u2012", "-"},   {"\u2013", "-"}, {"\u2014", "-"},
+      {"\u2212", "-"},  {"\u2018", "'"},   {"\u2019", "'"}, {"\u201C", "\""},
+      {"\u201D", "\""}, {"\u2026", "..."}, {"\u2022", "*"},
+  };
+  for (const auto& entry : kStandIns) {
+    if (character == entry.character) return entry.stand_in;
+  }
+  return "?";
 }
 
 void HitAnyKeyStep() {

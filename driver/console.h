@@ -48,8 +48,12 @@ class ConsoleDevice {
   virtual void WaitForKey() = 0;
   // Leaves the terminal usable for the shell; the text stays on screen.
   virtual void Finish() = 0;
-  // Writes one line of its own on standard error, beside the screen.
-  virtual void WriteDiagnostic(std::string_view line) = 0;
+  // Writes lines of its own on standard error, beside the screen: the text,
+  // each "\n" in it a line end, and a line end after it.
+  virtual void WriteDiagnostic(std::string_view lines) = 0;
+  // The columns of the terminal or console window that standard error
+  // shows on, or 0 where it goes to a file or pipe.
+  virtual std::size_t DiagnosticColumns() const { return 0; }
 };
 
 // The device in use; the first call makes the system's own.
@@ -129,16 +133,48 @@ void ShowErrorReport(std::string_view message, unsigned segment,
 // The line "lumafix: <text>" on standard error, beside the screen: for a
 // run-time error that concerns a file, which one and the system's reason;
 // a warning; a hint. The text goes through PrintableName, so that a path
-// it names (from HOME, from a folder's entries) moves no cursor.
+// it names (from HOME, from a folder's entries) moves no cursor, and on a
+// terminal narrower than the line it is broken between words (BreakLines).
 void ShowDiagnostic(std::string_view text);
+
+// The blank inside a command or a path that no line is broken at (a
+// command must run as printed); it is written as a plain blank. It is the
+// control character "unit separator", which the program's texts hold
+// nowhere else (a name read from the game's files has its control
+// characters escaped), and which, unlike NUL, a message carried in an
+// exception keeps.
+inline constexpr char kUnbrokenBlank = '\x1F';
+
+// `text` with each of its blanks made a kUnbrokenBlank.
+std::string Unbroken(std::string_view text);
+
+// `text` as the program's own long lines stand on a terminal `columns`
+// characters wide: each of its lines ("\n" ends one) that is wider is broken
+// at blanks, as many words on each line as fit, the blanks at a break left
+// out; a word wider than a line stands whole on a line of its own, and a
+// line is never broken inside a word or at a kUnbrokenBlank. A line exactly
+// `columns` wide stays as it is. For `columns` 0 (output that is not a
+// terminal) nothing is broken. Either way each kUnbrokenBlank becomes a
+// blank. Characters are counted as PrintText counts them.
+std::string BreakLines(std::string_view text, std::size_t columns);
+
+// The ASCII text shown for `character` (one UTF-8 sequence) where a code
+// page lacks it: "." for the middle dot, "x" for the multiplication sign,
+// "-" for dashes, plain quotes for typographic ones, a blank for the
+// no-break space; "?" for any other.
+std::string AsciiStandIn(std::string_view character);
 
 // The companion programs' standard streams (companion.h), beside the
 // screen that lumafix's steps print on.
 enum class StandardStream { kOutput, kError };
 // Writes `text` to the stream: on a console as the characters it is, as
 // PrintText's are (UTF-8, and a byte that is not UTF-8 in the console's code
-// page), redirected as its bytes. On Windows each LF is written as CR LF,
-// the system's line end.
+// page), its lines broken at the console's width (BreakLines); redirected as
+// its bytes, on Windows in the OEM code page as the system's own commands
+// write (characters the page lacks as their AsciiStandIn). On Windows each
+// LF is written as CR LF, the system's line end, except after a line that
+// filled its row, where the console has gone on to the next row itself.
+// The text is best given whole lines: each is broken on its own.
 void WriteToStandardStream(StandardStream stream, std::string_view text);
 
 // When standard input and output are both the console: CR LF,

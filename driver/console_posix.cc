@@ -27,6 +27,15 @@ void WriteAll(int fd, std::string_view text) {
   }
 }
 
+// The columns of the terminal `fd` is, or 0 where it is no terminal; 80
+// for a terminal that does not tell.
+std::size_t TerminalColumns(int fd) {
+  if (::isatty(fd) != 1) return 0;
+  winsize size{};
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return 80;
+  return size.ws_col;
+}
+
 // The terminal's own mode while a RawMode is active, for a signal handler.
 termios saved_mode{};
 volatile sig_atomic_t raw_mode_active = 0;
@@ -132,8 +141,12 @@ class PosixConsoleDevice : public ConsoleDevice {
     if (coloured) Write("\x1b[0m");
   }
 
-  void WriteDiagnostic(std::string_view line) override {
-    WriteAll(STDERR_FILENO, std::string(line) + "\n");
+  void WriteDiagnostic(std::string_view lines) override {
+    WriteAll(STDERR_FILENO, std::string(lines) + "\n");
+  }
+
+  std::size_t DiagnosticColumns() const override {
+    return TerminalColumns(STDERR_FILENO);
   }
 
  private:
@@ -287,8 +300,9 @@ std::unique_ptr<ConsoleDevice> MakeSystemConsoleDevice() {
 
 void WriteToStandardStream(StandardStream stream, std::string_view text) {
   // A terminal takes the UTF-8 as it is.
-  WriteAll(stream == StandardStream::kOutput ? STDOUT_FILENO : STDERR_FILENO,
-           text);
+  const int fd =
+      stream == StandardStream::kOutput ? STDOUT_FILENO : STDERR_FILENO;
+  WriteAll(fd, BreakLines(text, TerminalColumns(fd)));
 }
 
 }  // namespace lumafix

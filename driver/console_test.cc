@@ -418,3 +418,107 @@ TEST(ConsoleTest, AConsoleOfTheProgramsOwnIsHeldOpen) {
 
 }  // namespace
 }  // namespace lumafix
+
+namespace lumafix {
+namespace {
+
+// Lines broken at the terminal's width, at each edge: a line as wide as
+// the terminal, one character wider, a word wider than a line, a command
+// wider than a line, the blanks at a break, an indented line, characters
+// of two bytes, several lines, and output that is no terminal.
+TEST(BreakLinesTest, Cases) {
+  const std::string command = Unbroken("lumafix-mkdat --quake2 <its folder>");
+  const struct {
+    std::string text;
+    std::size_t columns;
+    std::string shown;
+  } cases[] = {
+      {"one two three", 13, "one two three"},
+      {"one two three", 12, "one two\nthree"},
+      {"one two three", 7, "one two\nthree"},
+      {"one two three", 6, "one\ntwo\nthree"},
+      {"a ../some/long/path/to/ref_gl.dll b", 10,
+       "a\n../some/long/path/to/ref_gl.dll\nb"},
+      {"../some/long/path/to/ref_gl.dll", 10,
+       "../some/long/path/to/ref_gl.dll"},
+      {"build it with " + command + " here", 20,
+       "build it with\nlumafix-mkdat --quake2 <its folder>\nhere"},
+      {"build it with " + command, 60,
+       "build it with lumafix-mkdat --quake2 <its folder>"},
+      {"one   two", 5, "one\ntwo"},
+      {"one   two", 9, "one   two"},
+      {"  indented words", 10, "  indented\nwords"},
+      {"trailing   ", 9, "trailing"},
+      {"trailing   ", 0, "trailing   "},
+      {"a \u00B7 b \u00B7 c", 5, "a \u00B7 b\n\u00B7 c"},
+      {"\xD0\x96\xD0\x96\xD0\x96 \xD0\x96", 5,
+       "\xD0\x96\xD0\x96\xD0\x96 \xD0\x96"},
+      {"first line here\nsecond line here\n", 11,
+       "first line\nhere\nsecond line\nhere\n"},
+      {"\n\n", 4, "\n\n"},
+      {"one two three " + command, 0,
+       "one two three lumafix-mkdat --quake2 <its folder>"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BreakLines(c.text, c.columns), c.shown)
+        << "\"" << c.text << "\" at " << c.columns;
+  }
+  EXPECT_EQ(Unbroken("a b"), std::string("a") + kUnbrokenBlank + "b");
+}
+
+TEST(AsciiStandInTest, Cases) {
+  const struct {
+    const char* character;
+    const char* stand_in;
+  } cases[] = {
+      {"\u00B7", "."}, {"\u00D7", "x"},   {"\u00A0", " "},  {"\u2013", "-"},
+      {"\u2014", "-"}, {"\u2019", "'"},   {"\u201C", "\""}, {"\u2026", "..."},
+      {"\u4E2D", "?"}, {"\xD0\x96", "?"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AsciiStandIn(c.character), c.stand_in) << c.character;
+  }
+}
+
+// A note on standard error is broken at the width of the terminal that
+// standard error shows on, and is one line where it is redirected.
+TEST(ConsoleTest, ANoteIsBrokenAtItsTerminalsWidth) {
+  class NoteTerminal : public ScriptedConsole {
+   public:
+    explicit NoteTerminal(std::size_t columns) : columns_(columns) {}
+    void WriteDiagnostic(std::string_view lines) override {
+      notes_ += std::string(lines) + "|";
+    }
+    std::size_t DiagnosticColumns() const override { return columns_; }
+    const std::string& notes() const { return notes_; }
+
+   private:
+    std::size_t columns_;
+    std::string notes_;
+  };
+  const std::string note = "../ref_gl.dll: its default intensity is now 1.5; " +
+                           Unbroken("lumafix --undo") +
+                           " puts the old one back";
+  const struct {
+    std::size_t columns;
+    const char* shown;
+  } cases[] = {
+      {0,
+       "lumafix: ../ref_gl.dll: its default intensity is now 1.5; lumafix "
+       "--undo puts the old one back|"},
+      {40,
+       "lumafix: ../ref_gl.dll: its default\nintensity is now 1.5; lumafix "
+       "--undo\nputs the old one back|"},
+      {17,
+       "lumafix:\n../ref_gl.dll:\nits default\nintensity is now\n1.5;\n"
+       "lumafix --undo\nputs the old one\nback|"},
+  };
+  for (const auto& c : cases) {
+    NoteTerminal terminal(c.columns);
+    ShowDiagnostic(note);
+    EXPECT_EQ(terminal.notes(), c.shown) << c.columns;
+  }
+}
+
+}  // namespace
+}  // namespace lumafix

@@ -113,6 +113,44 @@ void WriteAll(HANDLE handle, std::string_view text) {
   }
 }
 
+// The columns of the console `handle` writes to (its buffer's width, where
+// it wraps), or 0 where it is a file or pipe.
+std::size_t ConsoleColumns(HANDLE handle) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!IsConsole(handle) || ::GetConsoleScreenBufferInfo(handle, &info) == 0) {
+    return 0;
+  }
+  return static_cast<std::size_t>(info.dwSize.X);
+}
+
+// Writes the lines of `text` ("\n" ends one): on a console as characters,
+// each line end as CR LF but after a line that filled its row (the console
+// has gone on to the next row by itself, and a line end would leave an
+// empty one); to a file or pipe in the OEM code page, with CR LF.
+void WriteLines(HANDLE handle, std::string_view text) {
+  if (!IsConsole(handle)) {
+    std::string lines;
+    for (const char c : text) {
+      if (c == '\n') lines += '\r';
+      lines += c;
+    }
+    WriteAll(handle, OemBytes(lines));
+    return;
+  }
+  for (;;) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    WriteConsoleText(handle, line);
+    if (end == std::string_view::npos) return;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    const bool wrapped = !line.empty() &&
+                         ::GetConsoleScreenBufferInfo(handle, &info) != 0 &&
+                         info.dwCursorPosition.X == 0;
+    if (!wrapped) WriteConsoleText(handle, "\r\n");
+    text.remove_prefix(end + 1);
+  }
+}
+
 class Win32ConsoleDevice : public ConsoleDevice {
  public:
   Win32ConsoleDevice()
@@ -133,13 +171,13 @@ class Win32ConsoleDevice : public ConsoleDevice {
     ::SetConsoleCtrlHandler(OnControl, TRUE);
   }
 
-  // A console shows the characters; a redirection gets the bytes as they
-  // are.
+  // A console shows the characters; a redirection gets them in the OEM
+  // code page, as the system's own commands write there.
   void Write(std::string_view text) override {
     if (out_console_) {
       WriteConsoleText(output_, text);
     } else {
-      WriteAll(output_, text);
+      WriteAll(output_, OemBytes(text));
     }
   }
 
@@ -202,8 +240,12 @@ class Win32ConsoleDevice : public ConsoleDevice {
     }
   }
 
-  void WriteDiagnostic(std::string_view line) override {
-    WriteAll(::GetStdHandle(STD_ERROR_HANDLE), std::string(line) + "\r\n");
+  void WriteDiagnostic(std::string_view lines) override {
+    WriteLines(::GetStdHandle(STD_ERROR_HANDLE), std::string(lines) + "\n");
+  }
+
+  std::size_t DiagnosticColumns() const override {
+    return ConsoleColumns(::GetStdHandle(STD_ERROR_HANDLE));
   }
 
  private:
@@ -330,20 +372,11 @@ std::unique_ptr<ConsoleDevice> MakeSystemConsoleDevice() {
 }
 
 void WriteToStandardStream(StandardStream stream, std::string_view text) {
-  std::string lines;
-  for (const char c : text) {
-    if (c == '\n') lines += '\r';
-    lines += c;
-  }
   const HANDLE handle = ::GetStdHandle(
       stream == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
   // Bytes written to a console would be shown in its code page (a "·" as
   // "Â·" in code page 437): it is given the characters instead.
-  if (IsConsole(handle)) {
-    WriteConsoleText(handle, lines);
-  } else {
-    WriteAll(handle, lines);
-  }
+  WriteLines(handle, BreakLines(text, ConsoleColumns(handle)));
 }
 
 }  // namespace lumafix

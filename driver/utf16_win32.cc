@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "driver/console.h"
 #include "driver/utf16.h"
 #include "driver/utf8.h"
 
@@ -44,6 +45,48 @@ std::wstring ConsoleUtf16(std::string_view text, unsigned code_page) {
     wide += part;
   }
   return wide;
+}
+
+std::string OemBytes(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (const TextRun& run : Utf8Runs(text)) {
+    std::string_view rest = run.bytes;
+    if (!run.utf8) {
+      bytes += rest;
+      continue;
+    }
+    while (!rest.empty()) {
+      const std::size_t length = CharacterLength(rest);
+      const std::string_view character = rest.substr(0, length);
+      rest.remove_prefix(length);
+      if (length == 1) {
+        bytes += character;
+        continue;
+      }
+      // A character the page lacks may come back as a look-alike of the
+      // system's choosing (or "?"): only a byte that reads back as the
+      // character itself is taken, and any other gets the program's own
+      // stand-in, the same on every system.
+      const std::wstring wide = Utf16(character);
+      char mapped[8];
+      const int size = ::WideCharToMultiByte(
+          CP_OEMCP, 0, wide.data(), static_cast<int>(wide.size()), mapped,
+          sizeof mapped, nullptr, nullptr);
+      wchar_t back[4];
+      const int back_size =
+          size > 0 ? ::MultiByteToWideChar(CP_OEMCP, 0, mapped, size, back, 4)
+                   : 0;
+      if (back_size > 0 &&
+          std::wstring_view(back, static_cast<std::size_t>(back_size)) ==
+              wide) {
+        bytes.append(mapped, static_cast<std::size_t>(size));
+      } else {
+        bytes += AsciiStandIn(character);
+      }
+    }
+  }
+  return bytes;
 }
 
 }  // namespace lumafix

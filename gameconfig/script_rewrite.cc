@@ -108,6 +108,14 @@ Filtered WriteFilteredScript(const Directory& directory,
   return {same && tail == appended_text, compared};
 }
 
+// q2pro on Windows reads and saves q2config.cfg in place of config.cfg.
+constexpr bool kQ2proSavesToQ2config =
+#ifdef _WIN32
+    true;
+#else
+    false;
+#endif
+
 bool IsSettingsScript(const EngineFacts& engine, std::string_view base) {
   return base == engine.settings_script;
 }
@@ -181,6 +189,7 @@ ScriptReport RewriteConfigScripts(Transaction& transaction,
       DeleteOwnIfPresent(directory, files.new_script);
       continue;
     }
+    report.changed.push_back(files.script);
     scripts.push_back({&directory,
                        files.exists ? StagedChange::How::kReplace
                                     : StagedChange::How::kInstall,
@@ -205,7 +214,18 @@ void ReportConfigScripts(const ScriptReport& report,
                          const EngineFacts& engine) {
   EndLine();
   std::string line = report.config + " and " + report.autoexec + " updated";
-  if (IsPort(engine)) line += std::string(" for ") + engine.name;
+  if (IsPort(engine)) {
+    // A port's player learns which of the files changed; the original's
+    // run keeps its one line.
+    if (report.changed.empty()) {
+      line = report.settings_script + " holds these settings already";
+    } else {
+      line = report.changed.front();
+      if (report.changed.size() > 1) line += " and " + report.changed.back();
+      line += " updated";
+    }
+    line += std::string(" for ") + engine.name;
+  }
   PrintText(line + ".");
   EndLine();
   EndLine();
@@ -221,6 +241,11 @@ void ReportEngineSettings(const ScriptReport& report,
   }
   PrintText(line + " in " + report.settings_script);
   EndLine();
+  if (engine.engine == Quake2Engine::kQ2pro && kQ2proSavesToQ2config) {
+    PrintText("q2pro saves what it reads from " + report.settings_script +
+              " in its own q2config.cfg.");
+    EndLine();
+  }
 }
 
 void CheckConfigScripts(const Directory& directory, const EngineFacts& engine) {

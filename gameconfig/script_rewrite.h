@@ -40,12 +40,13 @@ void CheckConfigScripts(const Directory& directory, const EngineFacts& engine);
 std::optional<std::string> ScriptRefusal(const Directory& directory);
 
 // What a rewrite did, for its report: both scripts' names as they stand
-// once it is committed, and the values written into the engine's settings
-// script.
+// once it is committed, the names of those it changes (CONFIG.CFG first),
+// and the values written into the engine's settings script.
 struct ScriptReport {
   std::string config;
   std::string autoexec;
   std::string settings_script;
+  std::vector<std::string> changed;
   std::vector<EngineSetting> written;
 };
 
@@ -72,14 +73,19 @@ ScriptReport RewriteConfigScripts(Transaction& transaction,
                                   const UndoRecord* old_record,
                                   UndoRecord& record, LineLimits limits = {});
 
-// The report of the rewrite: "CONFIG.CFG and AUTOEXEC.CFG updated." between
-// two empty lines, the names as they stand on disk ("config.cfg and
-// autoexec.cfg updated for Yamagi Quake II." for a port).
+// The report of the rewrite between two empty lines, the names as they
+// stand on disk: for the original engine "CONFIG.CFG and AUTOEXEC.CFG
+// updated." whatever changed; for a port the scripts it changed alone
+// ("autoexec.cfg updated for q2pro.", "config.cfg and autoexec.cfg updated
+// for Yamagi Quake II."), or that its settings script holds the settings
+// already.
 void ReportConfigScripts(const ScriptReport& report, const EngineFacts& engine);
 
 // For a port, the line that names what was written and where ("Yamagi
-// Quake II: vid_gamma 1.25, gl1_intensity 1 in autoexec.cfg"); nothing for
-// the original engine.
+// Quake II: vid_gamma 1.25, gl1_intensity 1 in autoexec.cfg"), and for q2pro
+// on Windows, which reads and saves its own q2config.cfg and never
+// config.cfg, one that says where what it reads from autoexec.cfg is saved;
+// nothing for the original engine.
 void ReportEngineSettings(const ScriptReport& report,
                           const EngineFacts& engine);
 

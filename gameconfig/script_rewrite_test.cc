@@ -423,6 +423,53 @@ TEST(PortScriptsTest, TheValuesGoToAutoexecInThePortsTerms) {
   }
 }
 
+// A port's run names only the scripts it changed: a config.cfg without the
+// lines it drops is not named, nor is a script that already holds the
+// settings; q2pro on Windows, which reads and saves its own q2config.cfg,
+// says that is where what autoexec.cfg sets is kept.
+TEST(PortScriptsTest, APortsReportNamesOnlyTheScriptsItChanged) {
+  TempDir dir;
+  WriteFile("pak0.pak", "0");
+  WriteFile("config.cfg", "bind a +attack\r\nname me\r\n");
+  const auto run = [] {
+    ScriptedConsole console;
+    Directory here = ReadGameDirectory();
+    Transaction transaction;
+    const EngineFacts& q2pro = FactsOf(Quake2Engine::kQ2pro);
+    const ScriptReport report =
+        StageScriptsAndRecord(transaction, here, Presets(), q2pro, 0,
+                              ReadRecord(here).record, std::nullopt,
+                              UserFolders{});
+    transaction.Commit();
+    ReportConfigScripts(report, q2pro);
+    ReportEngineSettings(report, q2pro);
+    return console.output();
+  };
+#ifdef _WIN32
+  const std::string saved =
+      "q2pro saves what it reads from autoexec.cfg in its own "
+      "q2config.cfg.\r\n";
+#else
+  const std::string saved;
+#endif
+  const std::string written =
+      "q2pro: vid_gamma .8, intensity 1, gl_modulate 2 in autoexec.cfg\r\n";
+  EXPECT_EQ(run(),
+            "\r\nautoexec.cfg updated for q2pro.\r\n\r\n" + written + saved);
+  EXPECT_EQ(ReadFile("config.cfg"), "bind a +attack\r\nname me\r\n");
+  EXPECT_EQ(run(),
+            "\r\nautoexec.cfg holds these settings already for q2pro.\r\n\r\n" +
+                written + saved);
+  WriteFile("config.cfg", "bind a +attack\r\nset vid_gamma 1\r\nname me\r\n");
+  EXPECT_EQ(run(),
+            "\r\nconfig.cfg updated for q2pro.\r\n\r\n" + written + saved);
+  WriteFile("config.cfg", "set vid_gamma 1\r\n");
+  WriteFile("autoexec.cfg", "exec my.cfg\r\n");
+  EXPECT_EQ(run(),
+            "\r\nconfig.cfg and autoexec.cfg updated for q2pro.\r\n\r\n" +
+                written + saved);
+}
+
 TEST(PortScriptsTest, AMissingAutoexecIsMadeAndAMissingConfigIsNot) {
   TempDir dir;
   WriteFile("pak0.pak", "0");
@@ -435,9 +482,9 @@ TEST(PortScriptsTest, AMissingAutoexecIsMadeAndAMissingConfigIsNot) {
   EXPECT_EQ(ReadFile("autoexec.cfg"),
             "set vid_gamma 1.25\r\nset gl1_intensity 1\r\nset "
             "gl3_intensity 1\r\n");
+  // Only the script it changed is named.
   EXPECT_EQ(console.output(),
-            "\r\nconfig.cfg and autoexec.cfg updated for Yamagi Quake "
-            "II.\r\n\r\n");
+            "\r\nautoexec.cfg updated for Yamagi Quake II.\r\n\r\n");
 }
 
 // The player's own script stays in the backup for as long as only lumafix

@@ -1,6 +1,7 @@
 #include "palette/game_editions.h"
 
 #include "driver/companion.h"
+#include "driver/console.h"
 #include "driver/directory.h"
 #include "driver/dos_name.h"
 #include "palette/archive_slot.h"
@@ -84,8 +85,9 @@ std::optional<std::string> AnotherGameHint(File& data,
          (DataFileHoldsGame(data, ProfileOf(*held))
               ? choose
               : "build its data here with lumafix-mkdat and " + choose) +
-         ", or build " + wanted.name + " data with lumafix-mkdat " +
-         wanted.mkdat_option + " <its " + wanted.data_directory + " folder>";
+         ", or build " + wanted.name + " data with " +
+         Unbroken(std::string("lumafix-mkdat ") + wanted.mkdat_option +
+                  " <its " + wanted.data_directory + " folder>");
 }
 
 bool LooksLikeHexen2Demo(const Directory& directory) {

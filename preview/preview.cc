@@ -6,6 +6,7 @@
 
 #include "datafile/data_file.h"
 #include "driver/companion.h"
+#include "driver/console.h"
 #include "driver/directory.h"
 #include "driver/dos_name.h"
 #include "driver/files.h"
@@ -321,7 +322,10 @@ void Sheet(const Request& request, const Directory& here, File& data,
     sheet = DrawContactSheet(content);
   }  // The picture is let go before the PNG is made.
   WritePng(output, EncodePng(sheet));
-  for (const SheetTile& tile : tiles->tiles) out << tile.command << "\n";
+  // Each command runs as printed: a terminal never breaks it.
+  for (const SheetTile& tile : tiles->tiles) {
+    out << Unbroken(tile.command) << "\n";
+  }
   out << "Wrote " << output << "\n";
 }
 

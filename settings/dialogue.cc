@@ -1,6 +1,7 @@
 #include "settings/dialogue.h"
 
 #include <string>
+#include <vector>
 
 #include "driver/console.h"
 #include "driver/dos_name.h"
@@ -78,6 +79,42 @@ void RunDialogue(SettingsState& state) {
   }
 }
 
+namespace {
+
+// The summary's label for ref_gl_intensity, its "=" in column 21: the
+// original's "Ref_gl Intensity"; a port, which has no ref_gl.dll, its own
+// variable for it ("intensity"), or its variables with the end they share
+// written once ("gl1/gl3_intensity").
+std::string RendererIntensityLabel(const EngineFacts& engine) {
+  std::string word = "Ref_gl Intensity";
+  if (IsPort(engine)) {
+    std::vector<std::string> names;
+    for (const EngineVariable& variable : engine.variables) {
+      if (variable.value == EngineValue::kRendererIntensity) {
+        names.emplace_back(variable.name);
+      }
+    }
+    const std::size_t end = names.empty() ? 0 : names.front().find('_');
+    const std::string shared =
+        end == std::string::npos ? "" : names.front().substr(end);
+    bool all_share = !shared.empty();
+    for (const std::string& name : names) {
+      all_share =
+          all_share && name.size() > shared.size() && name.ends_with(shared);
+    }
+    word.clear();
+    for (const std::string& name : names) {
+      word += (word.empty() ? "" : "/") +
+              (all_share ? name.substr(0, name.size() - shared.size()) : name);
+    }
+    if (all_share) word += shared;
+  }
+  return std::string(word.size() < 19 ? 19 - word.size() : 0, ' ') + word +
+         " =";
+}
+
+}  // namespace
+
 char ShowSettingsSummary(const SettingsState& state) {
   const Settings& s = state.settings;
   ShowBanner();
@@ -93,11 +130,11 @@ char ShowSettingsSummary(const SettingsState& state) {
       PrintText(std::string("             Engine = ") + engine.name);
       EndLine();
     }
-    PrintText("   Ref_gl Intensity =");
+    PrintText(RendererIntensityLabel(engine));
     if (s.ref_gl_intensity == 0) {
-      PrintText(IsPort(engine) ? " (Leave " + IntensityVariables(engine) +
-                                     " Alone)"
-                               : std::string(" (Leave Ref_gl.dll Alone)"));
+      PrintText(IsPort(engine)
+                    ? " (Leave " + IntensityVariables(engine) + " Alone)"
+                    : std::string(" (Leave Ref_gl.dll Alone)"));
     } else {
       PrintNumber(s.ref_gl_intensity);
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "driver/console.h"
 #include "driver/directory.h"
 #include "driver/dos_name.h"
 #include "driver/number.h"
@@ -259,13 +260,14 @@ std::optional<std::string> EngineChoiceNote(const EngineChoice& choice) {
   if (choice.by == EngineChoice::By::kNothing) {
     return "the Quake 2 settings were written for the original engine: "
            "nothing beside this folder tells which engine you play with "
-           "(for Yamagi Quake II or q2pro, give --engine yamagi or --engine "
-           "q2pro)";
+           "(for Yamagi Quake II or q2pro, give " +
+           Unbroken("--engine yamagi") + " or " + Unbroken("--engine q2pro") +
+           ")";
   }
   if (choice.q2pro_beside) {
     return "q2pro stands beside the original engine's files: the Quake 2 "
-           "settings were written for the original engine (for q2pro, give "
-           "--engine q2pro)";
+           "settings were written for the original engine (for q2pro, give " +
+           Unbroken("--engine q2pro") + ")";
   }
   return std::nullopt;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "driver/console.h"
 #include "driver/directory.h"
 #include "driver/number.h"
 #include "driver/system_paths.h"
@@ -112,13 +113,18 @@ TEST(Quake2EngineTest, TheOptionWinsOverTheFolder) {
 }
 
 TEST(Quake2EngineTest, TheNotesNameTheOption) {
-  EXPECT_EQ(*EngineChoiceNote({}),
+  // The options stand whole on a line however narrow the terminal.
+  const std::string narrow = BreakLines(*EngineChoiceNote({}), 20);
+  EXPECT_EQ(narrow.substr(narrow.rfind("q2pro, give")),
+            "q2pro, give\n--engine yamagi or\n--engine q2pro)");
+  EXPECT_EQ(BreakLines(*EngineChoiceNote({}), 0),
             "the Quake 2 settings were written for the original engine: "
             "nothing beside this folder tells which engine you play with "
             "(for Yamagi Quake II or q2pro, give --engine yamagi or --engine "
             "q2pro)");
-  EXPECT_EQ(*EngineChoiceNote({Quake2Engine::kOriginal,
-                               EngineChoice::By::kFolder, true}),
+  EXPECT_EQ(BreakLines(*EngineChoiceNote({Quake2Engine::kOriginal,
+                                          EngineChoice::By::kFolder, true}),
+                       0),
             "q2pro stands beside the original engine's files: the Quake 2 "
             "settings were written for the original engine (for q2pro, give "
             "--engine q2pro)");

@@ -124,7 +124,7 @@ void CheckRendererLibrary(const Directory& parent, const Settings& settings) {
   }
 }
 
-void PatchRendererLibrary(Transaction& transaction, Directory& parent,
+bool PatchRendererLibrary(Transaction& transaction, Directory& parent,
                           const Settings& settings, unsigned step) {
   const RendererPatch patch = PlanRendererPatch(parent, settings);
   switch (patch.outcome) {
@@ -134,27 +134,36 @@ void PatchRendererLibrary(Transaction& transaction, Directory& parent,
       ShowDiagnostic(parent.PathOf("ref_gl.dll") +
                      " not found: the renderer's default intensity was not "
                      "changed");
-      return;
+      return false;
     case RendererPatch::Outcome::kUnknown:
       ShowDiagnostic(
           "warning: " + parent.PathOf(parent.NameOnDisk(kRendererLibrary)) +
           " is not a version lumafix knows: its default intensity was not "
           "changed");
-      return;
+      return false;
     case RendererPatch::Outcome::kTooLong:
       PrintText("REF_GL.DLL left alone: Default intensity" +
                 NumberText(settings.ref_gl_intensity) +
                 " does not fit in its 3 characters");
       EndLine();
-      return;
+      return false;
     case RendererPatch::Outcome::kEndsInside:
       PrintText("REF_GL.DLL left alone: it ends inside its default intensity");
       EndLine();
-      return;
+      return false;
     case RendererPatch::Outcome::kWrite:
       break;
   }
   StageRendererPatch(transaction, parent, patch, step);
+  return true;
+}
+
+std::string RendererPatchedNote(const Directory& parent,
+                                const Settings& settings) {
+  return Unbroken(parent.PathOf(parent.NameOnDisk(kRendererLibrary))) +
+         ": its default intensity is now " +
+         BareNumberText(settings.ref_gl_intensity) + "; " +
+         Unbroken("lumafix --undo") + " puts the old one back";
 }
 
 void StageRendererPatch(Transaction& transaction, Directory& parent,

@@ -5,6 +5,8 @@
 // without its sign position, and NUL padding.
 #pragma once
 
+#include <string>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -62,9 +64,16 @@ void CheckRendererLibrary(const Directory& parent, const Settings& settings);
 // missing library ("../ref_gl.dll not found: ...") and an unknown one are
 // left alone with a line on standard error. A value too long for the field, or
 // a library that ends inside the field, leaves the library unchanged and says
-// so in one line, now.
-void PatchRendererLibrary(Transaction& transaction, Directory& parent,
+// so in one line, now. True when the write is staged.
+bool PatchRendererLibrary(Transaction& transaction, Directory& parent,
                           const Settings& settings, unsigned step);
+
+// The line on standard error once the write has been committed: the
+// library as it is named on disk, its new default intensity and the way
+// back ("../ref_gl.dll: its default intensity is now 1.5; lumafix --undo
+// puts the old one back").
+std::string RendererPatchedNote(const Directory& parent,
+                                const Settings& settings);
 
 // The default intensity the renderer ships with.
 inline constexpr double kShippedIntensity = 2;

@@ -8,10 +8,13 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "demo/demo_game.h"
 #include "driver/utf16.h"
+#include "mkdat/mkdat.h"
 #include "tests/test_helpers.h"
 
 namespace lumafix {
@@ -245,11 +248,67 @@ TEST_F(ConsoleWindowTest, ACompanionsLinesAreShownAsTheirCharacters) {
   ASSERT_TRUE(window.WaitFor("Press any key to close this window"))
       << window.Seen();
   const std::vector<std::string> rows = window.Rows();
-  ASSERT_FALSE(rows.empty());
+  ASSERT_GE(rows.size(), 2u);
   EXPECT_EQ(rows[0],
             "Quake 1 \u00B7 intensity 1.5 \u00B7 gamma .95 \u00B7 allowsat 3 "
             "(some) \u00B7 fullbrights brightened");
+  // The title fills its row of 80 exactly: the next line follows on the
+  // next row, no empty one between.
+  EXPECT_EQ(rows[1].substr(0, 31), "Colours at 255 in some channel:");
   EXPECT_EQ(window.PressKeysUntilItEnds(), 0);
+}
+
+// Quake 2's title is longer than the window's 80 columns: it is broken
+// between words, each row as full as the words allow.
+TEST_F(ConsoleWindowTest, ALongLineBreaksBetweenWords) {
+  TempDir dir;
+  std::filesystem::create_directories("baseq2");
+  std::filesystem::current_path("baseq2");
+  ASSERT_TRUE(demo::WriteDemoGame(".", demo::DemoGame::kQuake2));
+  ASSERT_EQ(testing::RunInProcess(mkdat::RunMkdat, {}).exit_code, 0);
+  ConsoleWindow window(testing::PreviewBinary(),
+                       {"#demo q2 presets,2,0,2,2,.8,1,1", "-o", "shot.png"},
+                       /*shown=*/true);
+  ASSERT_TRUE(window.started());
+  ASSERT_TRUE(window.WaitFor("Press any key to close this window"))
+      << window.Seen();
+  const std::vector<std::string> rows = window.Rows();
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(
+      std::vector<std::string>(rows.begin(), rows.begin() + 3),
+      (std::vector<std::string>{
+          "Quake 2 \u00B7 original engine: vid_gamma .8, gl_modulate 2 "
+          "in config.cfg, ref_gl.dll",
+          "left alone \u00B7 intensity 2 \u00B7 gamma .8 \u00B7 allowsat 1 "
+          "(no) \u00B7 fullbrights brightened",
+          "Colours at 255 in some channel: 4 stock, 94 brightened"}))
+      << window.Seen();
+  EXPECT_EQ(window.PressKeysUntilItEnds(), 0);
+}
+
+// Redirected to a file or pipe, the programs write in the OEM code page as
+// cmd's own commands do (437 here): "\u00B7" as its byte 0xFA, a
+// character the page lacks as an ASCII stand-in, and a long line whole.
+TEST(OemOutputTest, RedirectedOutputIsInTheOemCodePage) {
+  ASSERT_EQ(::GetOEMCP(), 437u);
+  TempDir dir;
+  testing::MakeDemoQuake1();
+  testing::RunOptions preview;
+  preview.program = testing::PreviewBinary();
+  const auto shot = testing::RunLumafix(".", {"-o", "shot.png"}, "", preview);
+  ASSERT_EQ(shot.exit_code, 0) << shot.error;
+  EXPECT_EQ(shot.output.substr(0, shot.output.find('\n') + 1),
+            "Quake 1 \xFA intensity 1.5 \xFA gamma .95 \xFA allowsat 3 (some) "
+            "\xFA fullbrights brightened\r\n");
+  // lumafix's own screen: the caption's "\u00E9" is 0x82 in the page, its
+  // "\u00D7" and "\u2014" are not there (the caption is shown in capitals,
+  // the ASCII letters' alone).
+  const auto run = testing::RunLumafix(
+      ".", {"[caf\u00E9 \u00D7 2 \u2014 mine],1,0,1,1.5,.95,3,1"}, "y\n");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("\r\n[CAF\x82 x 2 - MINE]\r\n"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("\xC3"), std::string::npos) << run.output;
 }
 
 // A caption of 83 characters fills the window's row of 80: the console

@@ -177,10 +177,21 @@ bool CanMountSmallFileSystems() {
   return RunningAsRoot() && std::system(mount_test.c_str()) == 0;
 }
 
+// What a run prints (standard error with it) that completes, and what it
+// prints run again once one has completed: the original's report names
+// both scripts every time, a port's only those it changes.
 const char kOriginalReport[] =
-    "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\nPAK3.PAK created.\r\n";
+    "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\nPAK3.PAK created.\r\n"
+    "lumafix: ../REF_GL.DLL: its default intensity is now 2; lumafix --undo "
+    "puts the old one back\n";
 const char kYamagiReport[] =
     "\r\nCONFIG.CFG and AUTOEXEC.CFG updated for Yamagi Quake II.\r\n\r\n"
+    "PAK3.PAK created.\r\n"
+    "Yamagi Quake II: vid_gamma 1.25, gl1_intensity 2, gl3_intensity 2, "
+    "r_modulate 2 in AUTOEXEC.CFG\r\n";
+const char kYamagiRepeatedReport[] =
+    "\r\nAUTOEXEC.CFG holds these settings already for Yamagi Quake "
+    "II.\r\n\r\n"
     "PAK3.PAK created.\r\n"
     "Yamagi Quake II: vid_gamma 1.25, gl1_intensity 2, gl3_intensity 2, "
     "r_modulate 2 in AUTOEXEC.CFG\r\n";
@@ -194,7 +205,8 @@ void MakeYamagiInstall(const std::string& root) {
 }
 
 void FullDiskAtEveryStep(void (*make)(const std::string&),
-                         const std::string& report) {
+                         const std::string& report,
+                         const std::string& repeated_report) {
   // The install is copied into a fresh tmpfs in a mount namespace of its
   // own, a filler leaves `free` bytes, the tool runs there, and the tree is
   // copied back out for inspection.
@@ -263,7 +275,8 @@ void FullDiskAtEveryStep(void (*make)(const std::string&),
     // The retry with room to spare keeps the player's own scripts as the
     // backups (a second run after a whole one would keep the first's).
     const Files retried = ReadTree(dir.path() + "/out/retried");
-    EXPECT_EQ(ReadFile("out/retry"), report) << what;
+    EXPECT_EQ(ReadFile("out/retry"), rc == 0 ? repeated_report : report)
+        << what;
     if (rc != 0) {
       for (const char* base : {"baseq2/CONFIG", "baseq2/AUTOEXEC"}) {
         const std::string script = std::string(base) + ".CFG";
@@ -296,7 +309,7 @@ TEST(FaultInjectionTest, FullDiskAtEveryStep) {
     GTEST_SKIP() << "needs root and mount namespaces to mount a small file "
                     "system";
   }
-  FullDiskAtEveryStep(MakeQuake2Install, kOriginalReport);
+  FullDiskAtEveryStep(MakeQuake2Install, kOriginalReport, kOriginalReport);
 }
 
 TEST(FaultInjectionTest, FullDiskAtEveryStepOfAPortsRun) {
@@ -304,7 +317,7 @@ TEST(FaultInjectionTest, FullDiskAtEveryStepOfAPortsRun) {
     GTEST_SKIP() << "needs root and mount namespaces to mount a small file "
                     "system";
   }
-  FullDiskAtEveryStep(MakeYamagiInstall, kYamagiReport);
+  FullDiskAtEveryStep(MakeYamagiInstall, kYamagiReport, kYamagiRepeatedReport);
 }
 
 // An undo writes no new byte: on a disk without a byte free it puts the
@@ -427,8 +440,14 @@ TEST(FaultInjectionTest, TheKernelsCopyAnsweredAsFileSystemsDo) {
         RunLumafix(dir.path() + "/baseq2", {kNewSettings}, "", options);
     const Files after = ReadTree(dir.path());
     if (*c.report == 0) {
-      EXPECT_EQ(result.output, kOriginalReport) << c.answer;
-      EXPECT_EQ(result.error, "") << c.answer;
+      EXPECT_EQ(result.output,
+                "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\nPAK3.PAK "
+                "created.\r\n")
+          << c.answer;
+      EXPECT_EQ(result.error,
+                "lumafix: ../REF_GL.DLL: its default intensity is now 2; "
+                "lumafix --undo puts the old one back\n")
+          << c.answer;
       EXPECT_EQ(result.exit_code, 0) << c.answer;
       for (const char* base : {"baseq2/CONFIG", "baseq2/AUTOEXEC"}) {
         EXPECT_EQ(after.at(std::string(base) + ".LMF"),

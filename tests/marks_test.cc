@@ -67,6 +67,8 @@ struct Program {
   std::string program;
   std::vector<std::string> arguments;
   const char* output;  // for lumafix; "" for a companion
+  // What it says on standard error when it completes.
+  const char* error;
 };
 
 std::vector<Program> Programs() {
@@ -75,18 +77,27 @@ std::vector<Program> Programs() {
        "q2/baseq2",
        testing::LumafixBinary(),
        {"#q2,2,2,2,2,.8,1,1"},
-       "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\nPAK3.PAK created.\r\n"},
+       "\r\nCONFIG.CFG and AUTOEXEC.CFG updated.\r\n\r\nPAK3.PAK created.\r\n",
+       "lumafix: ../REF_GL.DLL: its default intensity is now 2; lumafix --undo "
+       "puts the old one back\n"},
       {"a Quake 1 run",
        "id1",
        testing::LumafixBinary(),
        {"#q1,1,0,1,1.5,.95,3,1"},
-       "pak1.pak created.\r\n"},
+       "pak1.pak created.\r\n",
+       ""},
       {"lumafix-preview",
        "id1",
        testing::PreviewBinary(),
        {"-o", "old.png"},
+       "",
        ""},
-      {"lumafix-mkdat", "id1", testing::MkdatBinary(), {"--quake", "."}, ""},
+      {"lumafix-mkdat",
+       "id1",
+       testing::MkdatBinary(),
+       {"--quake", "."},
+       "",
+       ""},
   };
 }
 
@@ -134,7 +145,8 @@ void ExpectEveryRunCompletes(const std::string& call,
                 program.output)
           << what;
       EXPECT_EQ(result.error,
-                std::string(error) == "EPERM" ? refused[i] : std::string())
+                (std::string(error) == "EPERM" ? refused[i] : std::string()) +
+                    program.error)
           << what;
     }
   }
@@ -206,7 +218,7 @@ TEST(MarksTest, AModeIsSetOnlyWhereItDiffers) {
     MakeGames(modes);
     const RunResult result = RunRefusing(program, "fchmod EIO");
     EXPECT_EQ(result.exit_code, 0) << program.what << "\n" << result.error;
-    EXPECT_EQ(result.error, "") << program.what;
+    EXPECT_EQ(result.error, program.error) << program.what;
   }
 }
 

@@ -7,7 +7,8 @@ needs() {
   local missing=() check package
   for pair in cmake:cmake g++:g++ /usr/include/gtest/gtest.h:libgtest-dev \
               /usr/include/stb/stb_image_write.h:libstb-dev \
-              /usr/include/zlib.h:zlib1g-dev groff:groff-base "$@"; do
+              /usr/include/zlib.h:zlib1g-dev groff:groff-base pcxtoppm:netpbm \
+              "$@"; do
     check=${pair%%:*}
     package=${pair#*:}
     if [[ $check == /* ]]; then

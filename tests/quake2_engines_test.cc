@@ -41,8 +41,9 @@ struct Install {
               testing::SyntheticDataFile({2, 0, 1, 1, 1, 1, 1}));
     WriteFile("baseq2/pak0.pak", "0");
     WriteFile("baseq2/config.cfg", kConfig);
-    options.environment = {"HOME=" + dir.path() + "/home",
-                           "XDG_DATA_HOME=" + dir.path() + "/home/.local/share"};
+    options.environment = {
+        "HOME=" + dir.path() + "/home",
+        "XDG_DATA_HOME=" + dir.path() + "/home/.local/share"};
   }
   testing::RunResult Run(const std::vector<std::string>& arguments) const {
     return RunLumafix(dir.path() + "/baseq2", arguments, "", options);
@@ -70,7 +71,8 @@ TEST(Quake2EnginesTest, EachEngineGetsItsLinesWhereItReadsThem) {
        {"quake2.exe", "ref_gl.dll"},
        {kPresets},
        "\r\nconfig.cfg and autoexec.cfg updated.\r\n\r\npak1.pak created.\r\n",
-       "",
+       "lumafix: ../ref_gl.dll: its default intensity is now 1; lumafix --undo "
+       "puts the old one back\n",
        "bind a +attack\nname me\nset vid_gamma .8 \nset gl_modulate 2 \n",
        ""},
       {"nothing tells: the original's, said so",
@@ -150,8 +152,8 @@ TEST(Quake2EnginesTest, EachEngineGetsItsLinesWhereItReadsThem) {
       EXPECT_EQ(ReadFile("baseq2/autoexec.cfg"), c.autoexec) << c.what;
     }
     // No library is looked for or patched for a port.
-    if (!library.empty() && std::string(c.output).find(" for ") !=
-                                std::string::npos) {
+    if (!library.empty() &&
+        std::string(c.output).find(" for ") != std::string::npos) {
       EXPECT_EQ(ReadFile("ref_gl.dll"), library) << c.what;
     }
     EXPECT_FALSE(FileExists("REF_GL.DLL")) << c.what;
@@ -238,11 +240,14 @@ TEST(Quake2EnginesTest, WhatCannotBeWrittenIsRefusedBeforeAnyChange) {
        "ref_gl_intensity 1D+15 cannot be used with q2pro: the engine reads "
        "only the digits before the D, 1; choose one below 1D+15 with at most "
        "15 digits after the point\r\n"},
-      {{}, {"--engine", "Yamagi", kPresets},
+      {{},
+       {"--engine", "Yamagi", kPresets},
        "--engine takes original, yamagi or q2pro\r\n"},
-      {{}, {kPresets, "--engine"},
+      {{},
+       {kPresets, "--engine"},
        "--engine takes original, yamagi or q2pro\r\n"},
-      {{}, {"--undo", kPresets},
+      {{},
+       {"--undo", kPresets},
        "--undo takes no settings: run lumafix --undo alone\r\n"},
   };
   for (const auto& c : cases) {
@@ -259,19 +264,33 @@ TEST(Quake2EnginesTest, WhatCannotBeWrittenIsRefusedBeforeAnyChange) {
   }
 }
 
+// A port's summary gives the renderer's intensity its own word, never
+// ref_gl.dll's, which it has none of.
 TEST(Quake2EnginesTest, TheSummaryNamesAPort) {
-  Install install({"q2pro.exe"});
-  WriteFile("baseq2/LUMAFIX.DAT",
-            testing::SyntheticDataFile({2, 0, 2, 2, 0.8, 1, 1}));
-  const auto result =
-      RunLumafix(install.dir.path() + "/baseq2", {}, "y\n", install.options);
-  EXPECT_EQ(result.exit_code, 0);
-  const std::string summary =
-      "               Game = 2 (Quake 2)\r\n"
-      "             Engine = q2pro\r\n"
-      "   Ref_gl Intensity = (Leave intensity Alone)\r\n"
-      "        gl_modulate = 2 \r\n";
-  EXPECT_NE(result.output.find(summary), std::string::npos) << result.output;
+  const struct {
+    Names beside;
+    const char* lines;
+  } cases[] = {
+      {{"q2pro.exe"},
+       "             Engine = q2pro\r\n"
+       "          intensity = (Leave intensity Alone)\r\n"},
+      {{"ref_gl1.so", "ref_gl3.so"},
+       "             Engine = Yamagi Quake II\r\n"
+       "  gl1/gl3_intensity = (Leave gl1_intensity and gl3_intensity "
+       "Alone)\r\n"},
+  };
+  for (const auto& c : cases) {
+    Install install(c.beside);
+    WriteFile("baseq2/LUMAFIX.DAT",
+              testing::SyntheticDataFile({2, 0, 2, 2, 0.8, 1, 1}));
+    const auto result =
+        RunLumafix(install.dir.path() + "/baseq2", {}, "y\n", install.options);
+    EXPECT_EQ(result.exit_code, 0);
+    const std::string summary = std::string(
+                                    "               Game = 2 (Quake 2)\r\n") +
+                                c.lines + "        gl_modulate = 2 \r\n";
+    EXPECT_NE(result.output.find(summary), std::string::npos) << result.output;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "datafile/data_file.h"
 #include "demo/demo_game.h"
+#include "driver/console.h"
 #include "mkdat/mkdat.h"
 #include "palette/game_profile.h"
 #include "palette/pak_archive.h"
@@ -218,7 +219,13 @@ CompanionRun RunInProcess(CompanionProgram program,
   std::ostringstream out;
   std::ostringstream err;
   const int code = program(arguments, out, err);
-  return {code, out.str(), err.str()};
+  // The blanks that a terminal never breaks at are plain ones on the
+  // program's streams.
+  const auto shown = [](std::string text) {
+    std::replace(text.begin(), text.end(), kUnbrokenBlank, ' ');
+    return text;
+  };
+  return {code, shown(out.str()), shown(err.str())};
 }
 
 std::string WithoutCr(std::string text) {
