@@ -91,6 +91,25 @@ Read ReadWithNextLine(const std::string& name) {
   return read;
 }
 
+// The same read in pieces of at most `most` bytes, put together again.
+Read ReadInPieces(const std::string& name, std::size_t most) {
+  File file = OpenTextInput(Directory::Read(), name);
+  Read read;
+  std::string line;
+  std::string_view piece;
+  bool ends = false;
+  while (NextLinePiece(file, most, piece, ends)) {
+    EXPECT_LE(piece.size(), most);
+    line.append(piece);
+    if (!ends) continue;
+    read.emplace_back(line, LastLineEnd(file));
+    line.clear();
+  }
+  EXPECT_TRUE(line.empty());
+  EXPECT_TRUE(AtEndOfFile(file));
+  return read;
+}
+
 // The line reader's rules, a byte at a time: NULs dropped, the end at a
 // Ctrl-Z, a line ended by CR LF, a CR or an LF.
 Read Reference(const std::string& bytes) {
@@ -141,6 +160,9 @@ TEST(LineReaderTest, LineEnds) {
     EXPECT_EQ(lines, c.lines) << c.bytes;
     EXPECT_EQ(read, Reference(c.bytes)) << c.bytes;
     EXPECT_EQ(ReadWithNextLine("S.CFG"), read) << c.bytes;
+    for (const std::size_t most : {1u, 2u, 1u << 20}) {
+      EXPECT_EQ(ReadInPieces("S.CFG", most), read) << c.bytes << " " << most;
+    }
   }
 }
 
@@ -168,6 +190,10 @@ TEST(LineReaderTest, AtTheEndOfABlock) {
       const Read expected = Reference(bytes);
       EXPECT_EQ(ReadWithReadLine("S.CFG"), expected) << tail << " " << shift;
       EXPECT_EQ(ReadWithNextLine("S.CFG"), expected) << tail << " " << shift;
+      for (const std::size_t most : {7u, 1u << 20}) {
+        EXPECT_EQ(ReadInPieces("S.CFG", most), expected)
+            << tail << " " << shift << " " << most;
+      }
     }
   }
 }
