@@ -10,7 +10,9 @@
 #      and demos, against the run beside the game files alone (bound 1.5);
 #   3. a Quake 2 batch run, fresh and repeated, against the durable copy,
 #      and a fresh run for Yamagi Quake II against one for the original
-#      engine;
+#      engine; the undo of a run against the fresh run itself, for the
+#      original engine and for Yamagi Quake II with its saved config in the
+#      player's home folder (bound 1);
 #   4. the rewrite of a 50 MB CONFIG.CFG (with its backup, a copy of its
 #      own) against grep -v of the same words writing the kept lines to a
 #      file, and cp making the backup, both then flushed, on a memory file
@@ -18,6 +20,9 @@
 #   5. what the flushes cost: each run against itself with fsync made a
 #      no-op by a preloaded shim;
 #   6. the peak resident memory of the runs, and of an endless input line;
+#      and of a run, a second run and an undo with a 100 MB config.cfg of
+#      one line against the same with 100 MB of 1 KB lines (bound: within
+#      2 MB);
 #   7. a preview of a 320x200 picture against ImageMagick's convert writing
 #      the same pixels (when it is installed), and the PNG's size; the
 #      preview of the demo with its textures against the same preview
@@ -70,14 +75,16 @@ elapsed_us() {
 stats() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)], v[1], v[NR] }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 # paired LABEL PREP A FLOOR: N times PREP, A, PREP, FLOOR; prints both
-# figures and the ratio of their medians.
-paired() {
-  local label=$1 prep=$2 a=$3 floor=$4 i
+# figures and the ratio of their medians. paired_preps LABEL PREP_A A
+# PREP_FLOOR FLOOR: the same with a preparation of each one's own.
+paired() { paired_preps "$1" "$2" "$3" "$2" "$4"; }
+paired_preps() {
+  local label=$1 prep_a=$2 a=$3 prep_floor=$4 floor=$5 i
   : > "$work/a.times"
   : > "$work/floor.times"
   for ((i = 0; i < runs; i++)); do
-    $prep; elapsed_us $a >> "$work/a.times"
-    $prep; elapsed_us $floor >> "$work/floor.times"
+    $prep_a; elapsed_us $a >> "$work/a.times"
+    $prep_floor; elapsed_us $floor >> "$work/floor.times"
   done
   read -r a_med a_min a_max < <(stats < "$work/a.times")
   read -r f_med f_min f_max < <(stats < "$work/floor.times")
@@ -139,6 +146,27 @@ q2_port_run() { (cd "$q2" && "$build/lumafix" --engine yamagi "$q2_args"); }
 q2_port_fresh() { q2_fresh; rm -f "$q2/config.lmf" "$q2/autoexec.lmf"; }
 paired "   Quake 2 batch run for Yamagi Quake II, fresh, against the same run for the original engine" \
   q2_port_fresh q2_port_run q2_run
+# The undo puts back what a run changed: it should cost no more than the
+# run. For Yamagi Quake II it also reads and writes the config the game
+# saved in the player's home folder.
+home="$work/home"
+mkdir -p "$home/.yq2/baseq2"
+q2_undone() { q2_fresh; rm -f "$q2/config.lmf" "$q2/autoexec.lmf" "$q2/lumafix.und"; }
+q2_ran() { q2_undone; q2_run >/dev/null 2>&1; }
+q2_undo() { (cd "$q2" && "$build/lumafix" --undo); }
+paired_preps "   undo of a Quake 2 run, against the fresh run itself (bound 1)" \
+  q2_ran q2_undo q2_undone q2_run
+q2_port_home() {
+  printf 'bind a "+attack"\nset vid_gamma "1.25"\nset gl1_intensity "1.5"\nset gl3_intensity "1.5"\nset r_modulate "2"\n' \
+    > "$home/.yq2/baseq2/config.cfg"
+}
+q2_port_ran() { q2_undone; printf 'set vid_gamma "1.1"\n' > "$home/.yq2/baseq2/config.cfg"; HOME="$home" q2_port_run >/dev/null 2>&1; q2_port_home; }
+q2_port_undone() { q2_undone; printf 'set vid_gamma "1.1"\n' > "$home/.yq2/baseq2/config.cfg"; }
+q2_port_undo() { (cd "$q2" && HOME="$home" "$build/lumafix" --engine yamagi --undo); }
+q2_port_home_run() { (cd "$q2" && HOME="$home" "$build/lumafix" --engine yamagi "$q2_args"); }
+paired_preps "   undo of a Yamagi Quake II run with its home config, against the fresh run itself (bound 1)" \
+  q2_port_ran q2_port_undo q2_port_undone q2_port_home_run
+q2_undone
 
 # The 50 MB script, on a memory file system and on the disk.
 make_config() {  # size in MB, file
@@ -203,6 +231,22 @@ q2_fresh
 rss_batch=$(cd "$q2" && peak_kb "$build/lumafix" "$q2_args")
 rss_endless=$(cd "$q2" && { head -c 104857600 /dev/zero; printf '\ny\n'; } | peak_kb "$build/lumafix")
 echo "6. peak resident memory: Quake 2 batch run ${rss_batch} KB, with a 50 MB config ${rss_big} KB, with 100 MB of input on one line ${rss_endless} KB"
+# A config.cfg of 100 MB on one line, and of 100 MB in 1 KB lines: a run, a
+# second run (which compares the script with its backup) and an undo each
+# hold a line in pieces, so that both take as much memory.
+one_line() { { printf 'bind x "'; head -c 104857600 /dev/zero | tr '\0' a; printf '"\r\n'; } > "$1"; }
+short_lines() { awk 'BEGIN { line = sprintf("bind x \"%01014d\"", 0); for (i = 0; i < 102400; i++) printf "%s\r\n", line }' > "$1"; }
+long="$work/long/baseq2"
+mkdir -p "$long"
+cp "$q2"/LUMAFIX.DAT "$q2"/pak0.pak "$long/"
+for shape in one_line short_lines; do
+  rm -f "$long"/config.* "$long"/lumafix.und "$long"/pak1.pak
+  $shape "$long/config.cfg"
+  first=$(cd "$long" && peak_kb "$build/lumafix" '#bench,2,0,2,2,.8,1,1')
+  second=$(cd "$long" && peak_kb "$build/lumafix" '#bench,2,0,2,2,.9,1,1')
+  undone=$(cd "$long" && peak_kb "$build/lumafix" --undo)
+  echo "   a 100 MB config.cfg, $shape: run ${first} KB, second run ${second} KB, undo ${undone} KB"
+done
 
 # The preview of the demo's 320x200 console background.
 preview() { (cd "$q1" && "$build/lumafix-preview" "$q1_args" -o "$work/preview.png"); }

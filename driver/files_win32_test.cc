@@ -11,6 +11,8 @@
 #include "driver/files.h"
 #include "driver/transaction.h"
 #include "driver/utf16.h"
+#include "driver/user_folders.h"
+#include "gameconfig/run_record.h"
 #include "gameconfig/script_rewrite.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"
@@ -83,8 +85,9 @@ TEST(WindowsFilesTest, ReadOnlyHiddenSystemBackupIsClearedAndReplaced) {
   settings.gamma = 1;
   Directory here = ReadGameDirectory();
   Transaction transaction;
-  RewriteConfigScripts(transaction, here, settings,
-                       FactsOf(Quake2Engine::kOriginal), 0);
+  StageScriptsAndRecord(transaction, here, settings,
+                        FactsOf(Quake2Engine::kOriginal), 0, std::nullopt,
+                        std::nullopt, UserFolders{});
   transaction.Commit();
   EXPECT_EQ(ReadFile("CONFIG.LMF"), "name me\r\n");
   EXPECT_EQ(ReadFile("CONFIG.CFG"), "name me\r\nset vid_gamma 1 \r\n");

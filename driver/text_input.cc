@@ -144,7 +144,16 @@ bool NextLinePiece(File& file, std::size_t most, std::string_view& piece,
     ends = false;
     return true;
   }
-  state.last_line_end = state.TakeLineEnd();
+  if (at_hand) {
+    // The line end is in the buffer as plain text: taken at once.
+    const bool crlf = *stop == '\r' && stop[1] == '\n';
+    state.last_line_end = *stop == '\n' ? LineEnd::kLf
+                          : crlf        ? LineEnd::kCrLf
+                                        : LineEnd::kCr;
+    state.next += crlf ? 2 : 1;
+  } else {
+    state.last_line_end = state.TakeLineEnd();
+  }
   state.mid_line = false;
   ends = true;
   return true;

@@ -67,6 +67,18 @@ void LineScanner::FindWords(std::string_view text, std::size_t starts) {
 
 void LineScanner::Feed(std::string_view piece, bool line_ends) {
   if (piece.empty()) return;
+  if (line_ends && words_.empty) {
+    // The whole line in one piece, as nearly every line comes: its test
+    // form is at hand.
+    words_.empty = false;
+    start_known_ = true;
+    const std::size_t first = piece.find_first_not_of(' ');
+    if (first == std::string_view::npos) return;
+    const std::string_view form = piece.substr(first);
+    words_.always_kept = form.starts_with("//") || StartsWithWord(form, "BIND");
+    if (!words_.always_kept) FindWords(piece, piece.size());
+    return;
+  }
   words_.empty = false;
   if (!start_known_) {
     // Leading spaces are not part of the test form; tabs are.
@@ -102,9 +114,9 @@ LineWords LineScanner::Finish() {
   const LineWords words = words_;
   words_ = {};
   decided_ = false;
-  first_.clear();
   start_known_ = false;
-  carry_.clear();
+  if (!first_.empty()) first_.clear();
+  if (!carry_.empty()) carry_.clear();
   return words;
 }
 

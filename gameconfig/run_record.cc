@@ -74,22 +74,34 @@ void TakeOlderRunsLines(const Directory& here, UndoRecord& record) {
 
 }  // namespace
 
-UndoRecord RecordForRun(
-    const Directory& here, const UndoRecord* old, const EngineFacts& engine,
-    const std::vector<EngineSetting>& written,
-    const std::optional<std::array<std::uint8_t, 5>>& field_before,
-    const UserFolders& folders) {
+UndoRecord RecordBeforeRun(const Directory& here, const UndoRecord* old) {
   UndoRecord record = old != nullptr ? *old : UndoRecord{};
   if (old == nullptr) TakeOlderRunsLines(here, record);
+  return record;
+}
+
+std::vector<std::string> UnrecordedVariables(
+    const UndoRecord& record, const EngineFacts& engine,
+    const std::vector<EngineSetting>& written) {
   std::vector<std::string> unrecorded;
   for (const EngineSetting& setting : written) {
     if (record.PlayerValue(engine.engine, setting.name) == nullptr) {
       unrecorded.push_back(setting.name);
     }
   }
+  return unrecorded;
+}
+
+void AddRunToRecord(
+    UndoRecord& record, const Directory& here, const UndoRecord* old,
+    const EngineFacts& engine, const std::vector<EngineSetting>& written,
+    const std::optional<std::array<std::uint8_t, 5>>& field_before,
+    const UserFolders& folders, const ScriptWatches* watched) {
+  const std::vector<std::string> unrecorded =
+      UnrecordedVariables(record, engine, written);
   if (!unrecorded.empty()) {
-    for (RecordedValue& value :
-         PlayerValues(engine, unrecorded, here, old, folders, record)) {
+    for (RecordedValue& value : PlayerValues(engine, unrecorded, here, old,
+                                             folders, record, watched)) {
       record.AddPlayerValue(std::move(value));
     }
   }
@@ -97,11 +109,11 @@ UndoRecord RecordForRun(
     const std::string text = BareNumberText(setting.number);
     // A number the engines cannot read back as written is no value to
     // tell lumafix's by.
-    if (EngineNumber(text))
+    if (EngineNumber(text)) {
       record.AddWritten({engine.engine, setting.name, text});
+    }
   }
   if (field_before && !record.renderer) record.renderer = field_before;
-  return record;
 }
 
 ScriptReport StageScriptsAndRecord(
@@ -112,11 +124,17 @@ ScriptReport StageScriptsAndRecord(
     const UserFolders& folders) {
   const UndoRecord* old = old_record ? &*old_record : nullptr;
   RemoveRecordLeftover(here);
-  UndoRecord record =
-      RecordForRun(here, old, engine, EngineSettings(engine, settings),
-                   field_before, folders);
-  ScriptReport report = RewriteConfigScripts(transaction, here, settings,
-                                             engine, step, old, record);
+  const std::vector<EngineSetting> written = EngineSettings(engine, settings);
+  UndoRecord record = RecordBeforeRun(here, old);
+  // The rewrite reads the scripts, and the player's values in them with
+  // them: each is read once.
+  const UndoRecord lumafixs = record;
+  ScriptWatches watches(engine, UnrecordedVariables(record, engine, written),
+                        lumafixs);
+  ScriptReport report = RewriteConfigScripts(
+      transaction, here, settings, engine, step, old, record, {}, &watches);
+  AddRunToRecord(record, here, old, engine, written, field_before, folders,
+                 &watches);
   // The record goes first: no change is on the disk without what the undo
   // needs to put it back.
   if (record != old_record) StageRecordFirst(transaction, here, record, step);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "gameconfig/undo_record.h"
@@ -17,23 +18,35 @@ namespace lumafix {
 class Directory;
 struct UserFolders;
 
-// The record for a run in `here` that writes `written` for `engine` and,
-// where `field_before` is given, changes the renderer library's field from
-// it: `old` with this run's entries added, or, where the folder has no
-// record (nullptr), a new one, which takes the lines an older version of
+class ScriptWatches;
+
+// The record a run in `here` starts from: `old`, or, where the folder has
+// none (nullptr), a new one, which takes the lines an older version of
 // lumafix left in a script beside its backup for values it wrote.
-UndoRecord RecordForRun(
-    const Directory& here, const UndoRecord* old, const EngineFacts& engine,
-    const std::vector<EngineSetting>& written,
+UndoRecord RecordBeforeRun(const Directory& here, const UndoRecord* old);
+
+// The variables of `written` whose player's value `record` does not hold.
+std::vector<std::string> UnrecordedVariables(
+    const UndoRecord& record, const EngineFacts& engine,
+    const std::vector<EngineSetting>& written);
+
+// Adds to `record` what a run in `here` (whose record was `old` when it
+// began) that writes `written` for `engine` and, where `field_before` is
+// given, changes the renderer library's field from it, must keep: the
+// player's values not yet recorded (read as `watched` saw the scripts),
+// the values written and the field.
+void AddRunToRecord(
+    UndoRecord& record, const Directory& here, const UndoRecord* old,
+    const EngineFacts& engine, const std::vector<EngineSetting>& written,
     const std::optional<std::array<std::uint8_t, 5>>& field_before,
-    const UserFolders& folders);
+    const UserFolders& folders, const ScriptWatches* watched);
 
 class Transaction;
 struct ScriptReport;
 struct Settings;
 
 // A run's whole work on the scripts, staged in `transaction` and tagged
-// `step`: the record (RecordForRun) from `old_record`, the folder's record
+// `step`: the record (AddRunToRecord) from `old_record`, the folder's record
 // as the run found it, and the rewrite (script_rewrite.h), with the record
 // staged first where it changes.
 ScriptReport StageScriptsAndRecord(

@@ -3,6 +3,7 @@
 #include "driver/directory.h"
 #include "driver/run_error.h"
 #include "gameconfig/line_filter.h"
+#include "gameconfig/player_values.h"
 #include "gameconfig/script_files.h"
 #include "gameconfig/setting_line.h"
 #include "gameconfig/undo_record.h"
@@ -77,8 +78,8 @@ bool LumafixLines::IsLumafixs(const ScriptLines& line) const {
 BackupComparison::BackupComparison(const Directory& directory,
                                    const std::string& backup,
                                    const LumafixLines& lumafix,
-                                   LineLimits limits)
-    : lumafix_(lumafix) {
+                                   LineLimits limits, ValueWatch* watch)
+    : lumafix_(lumafix), watch_(watch) {
   matches_ = true;
   if (backup.empty()) return;
   matches_ = false;
@@ -86,7 +87,7 @@ BackupComparison::BackupComparison(const Directory& directory,
   try {
     backup_.emplace(directory, backup, limits);
     matches_ = true;
-    have_line_ = backup_->Next();
+    NextBackupLine();
   } catch (const RunError&) {
     // An unreadable backup (another user's, say) is replaced as one that
     // differs would be; the rename over it is checked before any change.
@@ -95,6 +96,11 @@ BackupComparison::BackupComparison(const Directory& directory,
 
 bool BackupComparison::NextBackupLine() {
   have_line_ = backup_->Next();
+  // Only a line with one of the filter's words sets what lumafix sets.
+  if (have_line_ && watch_ != nullptr && backup_->whole() &&
+      backup_->words().found != 0) {
+    watch_->Take(backup_->text(), backup_->words().found);
+  }
   return have_line_;
 }
 

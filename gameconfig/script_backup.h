@@ -25,6 +25,7 @@
 namespace lumafix {
 
 class Directory;
+class ValueWatch;
 struct ScriptFiles;
 struct UndoRecord;
 
@@ -64,9 +65,10 @@ class BackupComparison {
  public:
   // Against the backup `backup` of `directory`, or, for "", against
   // nothing (a script lumafix made). A backup that cannot be read is never
-  // the script's.
+  // the script's. Each backup line read goes to `watch` too, where given.
   BackupComparison(const Directory& directory, const std::string& backup,
-                   const LumafixLines& lumafix, LineLimits limits = {});
+                   const LumafixLines& lumafix, LineLimits limits = {},
+                   ValueWatch* watch = nullptr);
 
   // The script's next line.
   void Take(ScriptLines& line);
@@ -79,6 +81,7 @@ class BackupComparison {
   bool NextBackupLine();
 
   const LumafixLines& lumafix_;
+  ValueWatch* watch_;
   std::optional<ScriptLines> backup_;
   bool have_line_ = false;
   bool matches_ = false;

@@ -30,21 +30,22 @@ ScriptLines::ScriptLines(const Directory& directory, std::string_view name,
       file_(OpenRawTextInput(directory, name)) {}
 
 bool ScriptLines::Next() {
-  start_ = NextPosition(file_);
   std::string_view piece;
   bool ends = false;
   if (!NextLinePiece(file_, limits_.piece, piece, ends)) return false;
   if (ends && piece.size() <= limits_.whole) {
     // A short line whole at hand: no copy.
-    scanner_.Feed(piece, true);
+    if (limits_.words) scanner_.Feed(piece, true);
     text_ = piece;
     length_ = static_cast<std::int64_t>(piece.size());
   } else {
+    // Its place, for a long line read again: the pieces lie side by side.
+    start_ = NextPosition(file_) - static_cast<Position>(piece.size());
     held_.clear();
     length_ = 0;
     digest_ = kDigestStart;
     for (;;) {
-      scanner_.Feed(piece, ends);
+      if (limits_.words) scanner_.Feed(piece, ends);
       if (held_.size() < limits_.whole) {
         held_.append(piece.substr(
             0, std::min(piece.size(), limits_.whole - held_.size())));
@@ -57,7 +58,7 @@ bool ScriptLines::Next() {
     text_ = held_;
   }
   end_ = LastLineEnd(file_);
-  words_ = scanner_.Finish();
+  if (limits_.words) words_ = scanner_.Finish();
   return true;
 }
 

@@ -24,6 +24,9 @@ struct LineLimits {
   std::size_t piece = 1 << 16;
   // A line of at most this many bytes is held whole.
   std::size_t whole = 1 << 16;
+  // Whether the filter's words are gathered (words()); a reader that looks
+  // for names of its own leaves them out.
+  bool words = true;
 };
 
 class ScriptLines {

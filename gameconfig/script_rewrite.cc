@@ -9,6 +9,7 @@
 #include "driver/number.h"
 #include "driver/text_input.h"
 #include "driver/transaction.h"
+#include "gameconfig/player_values.h"
 #include "gameconfig/script_backup.h"
 #include "gameconfig/script_files.h"
 #include "gameconfig/undo_record.h"
@@ -41,7 +42,8 @@ Filtered WriteFilteredScript(const Directory& directory,
                              const std::vector<std::string>& appended,
                              double gl_modulate, const char* own_modulate_word,
                              const LumafixLines& lumafix,
-                             const LineLimits& limits) {
+                             const LineLimits& limits, ValueWatch* script_watch,
+                             ValueWatch* backup_watch) {
   // Lines written keep the style of the script read: a script whose lines
   // end in LF alone, as the game writes it on Linux, stays that way.
   LineEnd style = LineEnd::kCrLf;
@@ -54,7 +56,9 @@ Filtered WriteFilteredScript(const Directory& directory,
   bool compared = false;
   if (!source.empty()) {
     std::optional<BackupComparison> comparison;
-    if (backup) comparison.emplace(directory, *backup, lumafix, limits);
+    if (backup) {
+      comparison.emplace(directory, *backup, lumafix, limits, backup_watch);
+    }
     // Every byte of a kept line is written as it was read: the game reads
     // past a NUL or a Ctrl-Z, so they end nothing here.
     ScriptLines lines(directory, source, limits);
@@ -69,6 +73,10 @@ Filtered WriteFilteredScript(const Directory& directory,
       const LineVerdict verdict =
           JudgeWords(lines.words(), gl_modulate, own_modulate_word);
       if (comparison) comparison->Take(lines);
+      if (script_watch != nullptr && lines.whole() &&
+          lines.words().found != 0) {
+        script_watch->Take(lines.text(), lines.words().found);
+      }
       // A last line without a line end is given one.
       const std::string_view end_text =
           LineEndText(end == LineEnd::kNone ? style : end);
@@ -122,12 +130,10 @@ bool IsSettingsScript(const EngineFacts& engine, std::string_view base) {
 
 }  // namespace
 
-ScriptReport RewriteConfigScripts(Transaction& transaction,
-                                  Directory& directory,
-                                  const Settings& settings,
-                                  const EngineFacts& engine, unsigned step,
-                                  const UndoRecord* old_record,
-                                  UndoRecord& record, LineLimits limits) {
+ScriptReport RewriteConfigScripts(
+    Transaction& transaction, Directory& directory, const Settings& settings,
+    const EngineFacts& engine, unsigned step, const UndoRecord* old_record,
+    UndoRecord& record, LineLimits limits, ScriptWatches* watches) {
   ScriptReport report;
   report.written = EngineSettings(engine, settings);
   std::vector<std::string> lines;
@@ -160,7 +166,12 @@ ScriptReport RewriteConfigScripts(Transaction& transaction,
         output, settings_script ? lines : std::vector<std::string>{},
         settings.gl_modulate,
         settings_script ? engine.own_modulate_word : nullptr,
-        LumafixLines(old_record, base), limits);
+        LumafixLines(old_record, base), limits,
+        watches != nullptr ? &watches->Script(base) : nullptr,
+        watches != nullptr ? &watches->Backup(base) : nullptr);
+    if (watches != nullptr && files.exists) {
+      watches->Found(base, made, filtered.backup_holds_script);
+    }
     if (made) {
       record.AddMade(base);
     }

@@ -22,6 +22,7 @@
 namespace lumafix {
 
 class Directory;
+class ScriptWatches;
 class Transaction;
 struct Settings;
 struct UndoRecord;
@@ -65,13 +66,15 @@ struct ScriptReport {
 // to base + ".LM~". A script made where the player had none is noted in
 // `record` (the record this run commits), and one the player has changed
 // since is no longer noted so. The commit puts both backups in place, then
-// both scripts.
+// both scripts. The lines read go to `watches` too, where given, with what
+// the rewrite found of each script.
 ScriptReport RewriteConfigScripts(Transaction& transaction,
                                   Directory& directory,
                                   const Settings& settings,
                                   const EngineFacts& engine, unsigned step,
                                   const UndoRecord* old_record,
-                                  UndoRecord& record, LineLimits limits = {});
+                                  UndoRecord& record, LineLimits limits = {},
+                                  ScriptWatches* watches = nullptr);
 
 // The report of the rewrite between two empty lines, the names as they
 // stand on disk: for the original engine "CONFIG.CFG and AUTOEXEC.CFG

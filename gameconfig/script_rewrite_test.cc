@@ -436,10 +436,9 @@ TEST(PortScriptsTest, APortsReportNamesOnlyTheScriptsItChanged) {
     Directory here = ReadGameDirectory();
     Transaction transaction;
     const EngineFacts& q2pro = FactsOf(Quake2Engine::kQ2pro);
-    const ScriptReport report =
-        StageScriptsAndRecord(transaction, here, Presets(), q2pro, 0,
-                              ReadRecord(here).record, std::nullopt,
-                              UserFolders{});
+    const ScriptReport report = StageScriptsAndRecord(
+        transaction, here, Presets(), q2pro, 0, ReadRecord(here).record,
+        std::nullopt, UserFolders{});
     transaction.Commit();
     ReportConfigScripts(report, q2pro);
     ReportEngineSettings(report, q2pro);

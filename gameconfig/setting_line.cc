@@ -80,10 +80,16 @@ std::optional<SettingLine> ReadSettingLine(std::string_view line) {
   SkipBlanks(line, at);
   const std::string_view first = TakeWord(line, at);
   if (first.empty() || first.starts_with("//")) return std::nullopt;
-  const std::string command = UpperAscii(first);
-  if (command == "SET" || command == "SETA") {
+  const auto is = [&](std::string_view word) {
+    if (first.size() != word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      if (UpperAscii(first[i]) != word[i]) return false;
+    }
+    return true;
+  };
+  if (is("SET") || is("SETA")) {
     setting.command =
-        command == "SET" ? SettingCommand::kSet : SettingCommand::kSeta;
+        first.size() == 3 ? SettingCommand::kSet : SettingCommand::kSeta;
     if (at == line.size() || !IsBlank(line[at])) return std::nullopt;
     SkipBlanks(line, at);
     setting.name = TakeWord(line, at);

@@ -102,6 +102,9 @@ A letter where a number belongs.|-
 however many settings you try after it|-
 lumafix --undo|-
  restored from |gameconfig/script_undo.cc
+, as before lumafix.|gameconfig/script_undo.cc
+Quit the game first|-
+LUMAFIX.UND|-
  removed.|palette/archive_slot.cc
 there is nothing to undo|-
 lumafix --engine yamagi|-
