@@ -358,6 +358,68 @@ TEST(FaultInjectionTest, AnUndoOnAFullDisk) {
   EXPECT_EQ(WithoutSettings(after), WithoutSettings(expected));
 }
 
+// The undo writes the engine's own config in the player's home folder as a
+// copy: on a full disk that copy stops the undo before any change, its line
+// naming the config; with room again, the undo gives it the player's values.
+TEST(FaultInjectionTest, AnUndoOfAHomeConfigOnAFullDisk) {
+  if (!CanMountSmallFileSystems()) {
+    GTEST_SKIP() << "needs root and mount namespaces to mount a small file "
+                    "system";
+  }
+  TempDir dir;
+  const std::string players =
+      "bind a \"+attack\"\nset vid_gamma \"1.1\"\nset gl1_intensity "
+      "\"2\"\nset gl3_intensity \"1.2\"\nset r_modulate \"1.5\"\n";
+  fs::create_directories("install/baseq2");
+  fs::create_directories("install/home/.yq2/baseq2");
+  WriteFile("install/ref_gl3.so", "library");
+  WriteFile("install/baseq2/LUMAFIX.DAT",
+            testing::SyntheticDataFile({2, 0, 1, 1, 1, 1, 1}));
+  WriteFile("install/baseq2/pak0.pak", "0");
+  WriteFile("install/home/.yq2/baseq2/config.cfg", players);
+  const Files before = ReadTree(dir.path() + "/install");
+  // The run, the game's quit writing lumafix's values into its config, then
+  // an undo on the full disk and one with room again.
+  WriteFile("undo.sh",
+            "set -e\n"
+            "mkdir -p mnt out\n"
+            "mount -t tmpfs -o size=2m tmpfs mnt\n"
+            "cp -a install/. mnt/\n"
+            "export HOME=\"$PWD/mnt/home\"\n"
+            "(cd mnt/baseq2 && \"$1\" '#q2,2,1,2,2,.8,1,1' > /dev/null 2>&1)\n"
+            "printf 'bind a \"+attack\"\\nset vid_gamma \"1.25\"\\nset "
+            "gl1_intensity \"1\"\\nset gl3_intensity \"1\"\\nset r_modulate "
+            "\"2\"\\n' > mnt/home/.yq2/baseq2/config.cfg\n"
+            "mkdir out/played && cp -a mnt/. out/played/\n"
+            "head -c 4194304 /dev/zero > mnt/filler 2>/dev/null || true\n"
+            "rc=0\n"
+            "(cd mnt/baseq2 && \"$1\" --undo > ../../out/output "
+            "2>../../out/error) || rc=$?\n"
+            "echo $rc > out/rc\n"
+            "rm -f mnt/filler\n"
+            "mkdir out/full && cp -a mnt/. out/full/\n"
+            "(cd mnt/baseq2 && \"$1\" --undo > ../../out/again 2>&1)\n"
+            "mkdir out/tree && cp -a mnt/. out/tree/\n");
+  const std::string command = "cd '" + dir.path() +
+                              "' && unshare -m sh undo.sh '" + LUMAFIX_BINARY +
+                              "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile("out/rc"), "255\n") << ReadFile("out/output");
+  EXPECT_EQ(ReportedError(ReadFile("out/output")), "Disk full");
+  EXPECT_EQ(ReadFile("out/error"),
+            "lumafix: " + dir.path() +
+                "/mnt/home/.yq2/baseq2/config.cfg: No space left on device\n");
+  EXPECT_EQ(ReadTree(dir.path() + "/out/full"),
+            ReadTree(dir.path() + "/out/played"));
+  Files after = ReadTree(dir.path() + "/out/tree");
+  EXPECT_EQ(after.at("home/.yq2/baseq2/config.cfg"), players)
+      << ReadFile("out/again");
+  after.erase("baseq2/lumafix.ini");
+  Files expected = before;
+  expected["baseq2/LUMAFIX.DAT"] = after.at("baseq2/LUMAFIX.DAT");
+  EXPECT_EQ(after, expected);
+}
+
 // Where the player has marked a script read-only since the run, the undo
 // puts the backup back as a copy with that mark: on a full disk the copy
 // stops the undo before any change, and its line names the script.
