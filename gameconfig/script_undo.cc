@@ -249,6 +249,8 @@ void ReportKept(const ScriptUndo& undo) {
                                         : PrintableName(kept.before)) +
                    " before lumafix)");
   }
+  // A backup put back holds the player's own lines, as the player had them.
+  if (undo.what == ScriptUndo::What::kRestore) return;
   for (const std::string& variable : undo.values.other_lines) {
     ShowDiagnostic(undo.shown + ": a line that sets " + variable +
                    " among other words (an alias, a bind, a \";\") is left "

@@ -595,6 +595,36 @@ TEST(SavedConfigsTest, APlayersLinesAndFilesTheBackupRuleKeeps) {
   }
 }
 
+// A script the player changed after the run stays as the player has it,
+// only lumafix's values gone from it; a line that sets what lumafix sets
+// among other words is named, and left.
+TEST(SavedConfigsTest, AScriptChangedSinceLosesOnlyLumafixsValues) {
+  Install install(kYamagi);
+  WriteFile("baseq2/autoexec.cfg", "exec my.cfg\n");
+  ASSERT_EQ(install.Run({kPresets}).exit_code, 0);
+  WriteFile("baseq2/autoexec.cfg",
+            ReadFile("baseq2/autoexec.cfg") +
+                "alias brighter \"vid_gamma 0.5\"\nset gl1_intensity 3\n");
+  const RunResult undo = install.Run({"--undo"});
+  EXPECT_EQ(undo.exit_code, 0);
+  EXPECT_EQ(undo.output,
+            "pak1.pak removed.\r\n"
+            "autoexec.cfg: vid_gamma, gl1_intensity, gl3_intensity and "
+            "r_modulate removed (not set before lumafix).\r\n"
+            "LUMAFIX.DAT and lumafix.ini stay: they hold your settings.\r\n");
+  EXPECT_EQ(WithoutCr(undo.error),
+            "lumafix: autoexec.cfg has changed since lumafix wrote it: only "
+            "lumafix's values in it were put back, and autoexec.lmf is "
+            "kept\n"
+            "lumafix: autoexec.cfg: a line that sets vid_gamma among other "
+            "words (an alias, a bind, a \";\") is left as it is\n");
+  // The player's own setting stays: no engine writes autoexec.cfg, so it is
+  // theirs.
+  EXPECT_EQ(ReadFile("baseq2/autoexec.cfg"),
+            "exec my.cfg\nalias brighter \"vid_gamma 0.5\"\nset "
+            "gl1_intensity 3\n");
+}
+
 #ifndef _WIN32
 // A home config that is a link is read, never written through: the undo
 // names the values to set by hand and does the rest.
