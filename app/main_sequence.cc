@@ -56,9 +56,14 @@ Directory ReadGameDirectory() {
 }
 
 std::optional<std::string> FilesRefusal(const Directory& here,
-                                        const GameFacts& game) {
+                                        const GameFacts& game,
+                                        std::optional<UndoRecord>& record) {
   if (auto refusal = ArchiveRefusal(here)) return refusal;
-  return game.quake2_rules ? ScriptRefusal(here) : std::nullopt;
+  if (!game.quake2_rules) return std::nullopt;
+  if (auto refusal = ScriptRefusal(here)) return refusal;
+  RecordRead read = ReadRecord(here);
+  record = std::move(read.record);
+  return read.refusal;
 }
 
 std::optional<GameDirectory> EnterGameDirectory() {
@@ -120,20 +125,11 @@ ExitCode RunMainSequence(std::string_view command_text,
   }
   const GameFacts& game = FactsOf(settings.game);
   const GameProfile& profile = patch->profile;
-  if (const auto refusal = FilesRefusal(here, game)) {
+  // With what the folder's record says lumafix changed so far.
+  std::optional<UndoRecord> old_record;
+  if (const auto refusal = FilesRefusal(here, game, old_record)) {
     RefuseLine(*refusal);
     return ExitCode::kRefused;
-  }
-  // What the folder's record says lumafix changed so far.
-  std::optional<UndoRecord> old_record;
-  if (game.quake2_rules) {
-    step = Step::kConfigScripts;
-    RecordRead read = ReadRecord(here);
-    if (read.refusal) {
-      RefuseLine(*read.refusal);
-      return ExitCode::kRefused;
-    }
-    old_record = std::move(read.record);
   }
   const bool patches_library = game.quake2_rules &&
                                engine.patches_renderer_library &&

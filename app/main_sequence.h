@@ -35,12 +35,17 @@ std::optional<GameDirectory> EnterGameDirectory();
 
 struct GameFacts;
 
+struct UndoRecord;
+
 // The refusal's line for the files of `here` that a run or an undo of
 // `game` cannot change without losing one of the player's: an archive in
-// two spellings, and for Quake 2 a script or its backup in two spellings or
-// that is a link. Nothing when there is none.
+// two spellings, and for Quake 2 a script, its backup or the record in two
+// spellings or that is a link, or a record lumafix cannot read. Nothing
+// when there is none; then, for Quake 2, `record` holds the folder's
+// record where it has one.
 std::optional<std::string> FilesRefusal(const Directory& here,
-                                        const GameFacts& game);
+                                        const GameFacts& game,
+                                        std::optional<UndoRecord>& record);
 
 // The steps in their order; the report of a run-time error names the step
 // it happened in as the first half of its location.

@@ -120,19 +120,10 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
     return ExitCode::kRefused;
   }
   const GameFacts& game = FactsOf(settings.game);
-  if (const auto refusal = FilesRefusal(here, game)) {
+  std::optional<UndoRecord> record;
+  if (const auto refusal = FilesRefusal(here, game, record)) {
     RefuseLine(*refusal);
     return ExitCode::kRefused;
-  }
-  std::optional<UndoRecord> record;
-  if (game.quake2_rules) {
-    step = Step::kConfigScripts;
-    RecordRead read = ReadRecord(here);
-    if (read.refusal) {
-      RefuseLine(*read.refusal);
-      return ExitCode::kRefused;
-    }
-    record = std::move(read.record);
   }
   const UndoRecord* recorded = record ? &*record : nullptr;
   const UserFolders folders = ReadUserFolders();

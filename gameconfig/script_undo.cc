@@ -362,7 +362,7 @@ void StageScriptsUndo(Transaction& transaction, Directory& here,
   };
   // A copy of `from` as the undo leaves its values, with the marks of
   // `undo.script`, written in full and through to the disk under the
-  // temporary name.
+  // temporary name, and the change that gives it the script's name.
   const auto copy = [&](ScriptUndo& undo, const std::string& from) {
     Directory& directory = *undo.directory;
     transaction.AddTemporary(directory, undo.temporary, undo.script);
@@ -372,6 +372,13 @@ void StageScriptsUndo(Transaction& transaction, Directory& here,
     KeepOwnerAndMode(output, directory, undo.script);
     SyncFile(output);
     CloseFile(output);
+    return StagedChange{&directory,
+                        StagedChange::How::kReplace,
+                        undo.temporary,
+                        undo.script,
+                        0,
+                        {},
+                        step};
   };
   // The game folder's files first, then those outside it.
   for (const bool outside : {false, true}) {
@@ -397,14 +404,7 @@ void StageScriptsUndo(Transaction& transaction, Directory& here,
           // read-only mark against the game's writes) stay and lumafix's
           // values in the backup are put back; the backup goes once the
           // script holds it.
-          copy(undo, undo.backup);
-          transaction.Stage({&directory,
-                             StagedChange::How::kReplace,
-                             undo.temporary,
-                             undo.script,
-                             0,
-                             {},
-                             step});
+          transaction.Stage(copy(undo, undo.backup));
           remove(directory, undo.backup);
           break;
         case ScriptUndo::What::kRemove:
@@ -419,14 +419,7 @@ void StageScriptsUndo(Transaction& transaction, Directory& here,
         case ScriptUndo::What::kEdit:
         case ScriptUndo::What::kLeftChanged: {
           if (!undo.values.changes()) break;
-          copy(undo, undo.script);
-          StagedChange change{&directory,
-                              StagedChange::How::kReplace,
-                              undo.temporary,
-                              undo.script,
-                              0,
-                              {},
-                              step};
+          StagedChange change = copy(undo, undo.script);
           if (undo.outside) {
             // The game may write its config until the last instant: what
             // it wrote stays, and the player hears what to set by hand.
