@@ -31,6 +31,8 @@ const EngineFacts kOriginalFacts = {
     .home_dot_folder = nullptr,
     .xdg_data_folder = nullptr,
     .documents_folder = nullptr,
+    .drawing = {{{nullptr, nullptr, DrawingModel::kOriginalGl,
+                  kShippedIntensity, nullptr, 1, nullptr, true, nullptr}}},
 };
 
 // Its GL renderers raise a colour to the power 1/vid_gamma, where the
@@ -58,6 +60,12 @@ const EngineFacts kYamagiFacts = {
     .home_dot_folder = ".yq2",
     .xdg_data_folder = "YamagiQ2",
     .documents_folder = "YamagiQ2",
+    .drawing = {{{"gl3", "GL3 renderer", DrawingModel::kYamagiGl3, 1.5,
+                  "gl3_intensity", 1.5, "gl3_intensity_2D", true, nullptr},
+                 {"gl1", "GL1 renderer", DrawingModel::kYamagiGl1, 2,
+                  "gl1_intensity", 1, nullptr, true, nullptr},
+                 {"soft", "software renderer", DrawingModel::kYamagiSoft, 1,
+                  nullptr, 1, nullptr, true, nullptr}}},
 };
 
 // The original's vid_gamma table and names; its intensity is not archived,
@@ -79,6 +87,8 @@ const EngineFacts kQ2proFacts = {
     .home_dot_folder = ".q2pro",
     .xdg_data_folder = nullptr,
     .documents_folder = nullptr,
+    .drawing = {{{nullptr, nullptr, DrawingModel::kQ2pro, 2, "intensity", 1,
+                  nullptr, false, "gl_gamma_scale_pics"}}},
 };
 
 // True when every blank-separated name of `names` is in `directory`.

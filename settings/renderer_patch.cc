@@ -166,11 +166,11 @@ void StageRendererPatch(Transaction& transaction, Directory& parent,
        step});
 }
 
-RendererPatch PlanRendererRestore(const Directory& parent) {
+std::optional<double> RendererLibraryIntensity(const Directory& parent) {
   Settings shipped;
   shipped.ref_gl_intensity = kShippedIntensity;
-  RendererPatch patch = PlanRendererPatch(parent, shipped);
-  if (patch.outcome != RendererPatch::Outcome::kWrite) return {};
+  const RendererPatch patch = PlanRendererPatch(parent, shipped);
+  if (patch.outcome != RendererPatch::Outcome::kWrite) return std::nullopt;
   File library = OpenBinaryReadOnly(parent, kRendererLibrary);
   const std::vector<std::uint8_t> field =
       ReadBytes(library, patch.field_position, patch.field.size());
@@ -181,10 +181,18 @@ RendererPatch PlanRendererRestore(const Directory& parent) {
     digits.push_back(static_cast<char>(field[i]));
   }
   const ParsedNumber number = ParseNumberPrefix(digits);
-  if (field[0] == 0 && number.has_digits && number.length == digits.size() &&
-      number.value == kShippedIntensity) {
-    return {};
+  if (field[0] != 0 || !number.has_digits || number.length != digits.size()) {
+    return std::nullopt;
   }
+  return number.value;
+}
+
+RendererPatch PlanRendererRestore(const Directory& parent) {
+  Settings shipped;
+  shipped.ref_gl_intensity = kShippedIntensity;
+  const RendererPatch patch = PlanRendererPatch(parent, shipped);
+  if (patch.outcome != RendererPatch::Outcome::kWrite) return {};
+  if (RendererLibraryIntensity(parent) == kShippedIntensity) return {};
   return patch;
 }
 

@@ -75,6 +75,12 @@ inline constexpr double kShippedIntensity = 2;
 // 2 already.
 RendererPatch PlanRendererRestore(const Directory& parent);
 
+// The default intensity the library of a known version in `parent` holds
+// now, read from its field: nothing when there is no library, it is of no
+// version known, it ends inside the field, or the field holds no number
+// text (a NUL, digits, NULs). Only reads.
+std::optional<double> RendererLibraryIntensity(const Directory& parent);
+
 // Stages a planned write (kWrite) in `transaction`, tagged `step`.
 void StageRendererPatch(Transaction& transaction, Directory& parent,
                         const RendererPatch& patch, unsigned step);
