@@ -40,8 +40,6 @@ using lumafix::testing::TempDir;
 using lumafix::testing::WriteFile;
 namespace fs = std::filesystem;
 using L = ContactSheetLayout;
-const GameDrawing kOriginalDrawing =
-    DrawingOf(FactsOf(Quake2Engine::kOriginal));
 
 lumafix::testing::CompanionRun Preview(
     const std::vector<std::string>& arguments) {

@@ -37,9 +37,6 @@
 namespace lumafix::preview {
 namespace {
 
-const GameDrawing kOriginalDrawing =
-    DrawingOf(FactsOf(Quake2Engine::kOriginal));
-
 using lumafix::testing::Decode;
 using lumafix::testing::Image;
 using lumafix::testing::PatternPicture;
@@ -645,7 +642,7 @@ PreviewText SampleText() {
   for (std::size_t i = 0; i < stock.size(); ++i) {
     stock[i] = static_cast<std::uint8_t>(i % 251);
   }
-  return TextOfLines(FiguresText(settings, kOriginalDrawing, stock, stock) +
+  return TextOfLines(FiguresText(settings, GameDrawing{}, stock, stock) +
                      "Picture: gfx/conback.lmp from pak0.pak, 320x200\n");
 }
 
@@ -1018,7 +1015,7 @@ TEST(PreviewTest, FiguresAndTheirLines) {
   PaletteBytes brighter = palette;
   brighter[14] = 255;
   const std::string text =
-      FiguresText(settings, kOriginalDrawing, palette, brighter);
+      FiguresText(settings, GameDrawing{}, palette, brighter);
   EXPECT_EQ(text.substr(text.find('\n') + 1),
             "Colours at 255 in some channel: 2 stock, 3 brightened\n"
             "Pure white colours: 1 stock, 1 brightened\n"
@@ -1321,7 +1318,7 @@ TEST(PreviewTest, TheEngineOfQuake2) {
 TEST(PreviewTest, TheDarkestColourLine) {
   const auto line = [](const PaletteBytes& stock, const PaletteBytes& bright) {
     const std::string text =
-        FiguresText({1, 0, 1, 1, 1, 1, 1}, kOriginalDrawing, stock, bright);
+        FiguresText({1, 0, 1, 1, 1, 1, 1}, GameDrawing{}, stock, bright);
     const std::size_t start = text.find("Darkest");
     return text.substr(start, text.find('\n', start) - start);
   };
