@@ -23,7 +23,7 @@ Canvas BlankCanvas(int width, int height) {
 
 void DrawScaledPicture(Canvas& canvas, const Picture& picture,
                        const PaletteBytes& palette, PictureScale scale, int x,
-                       int y) {
+                       int y, std::optional<std::uint8_t> transparent) {
   const int width = scale.Shown(picture.width);
   const int height = scale.Shown(picture.height);
   const auto stride = static_cast<std::size_t>(picture.width);
@@ -33,7 +33,9 @@ void DrawScaledPicture(Canvas& canvas, const Picture& picture,
     for (int column = 0; column < width; ++column) {
       const auto at = from + static_cast<std::size_t>(
                                  scale.SourceOf(column, picture.width));
-      canvas.Set(x + column, y + row, EntryOf(palette, picture.indices[at]));
+      const std::uint8_t index = picture.indices[at];
+      canvas.Set(x + column, y + row,
+                 index == transparent ? kBackground : EntryOf(palette, index));
     }
   }
 }

@@ -5,6 +5,9 @@
 // image, the sheet) stand above this and share it.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "palette/palette_io.h"
 #include "preview/bitmap_font.h"
 #include "preview/canvas.h"
@@ -29,10 +32,12 @@ Rgb EntryOf(const PaletteBytes& palette, int index);
 Canvas BlankCanvas(int width, int height);
 
 // Draws `picture` in `palette` at `scale` with its top left at (x, y), each
-// drawn pixel the picture's pixel at its centre (PictureScale). The canvas
+// drawn pixel the picture's pixel at its centre (PictureScale); a pixel of
+// the index `transparent` is drawn in the background colour. The canvas
 // holds it there.
 void DrawScaledPicture(Canvas& canvas, const Picture& picture,
                        const PaletteBytes& palette, PictureScale scale, int x,
-                       int y);
+                       int y,
+                       std::optional<std::uint8_t> transparent = std::nullopt);
 
 }  // namespace lumafix

@@ -66,15 +66,71 @@ std::string Fixed(double value, const char* format) {
 // share (all but the intensity and the gamma), or those two alone.
 enum class TitleWords { kAll, kShared, kIntensityAndGamma };
 
+// The words on ../ref_gl.dll after the run, for the original engine.
+std::string LibraryWords(const LibraryIntensity& library) {
+  const std::string intensity = BareNumberText(library.intensity);
+  switch (library.state) {
+    case LibraryIntensity::State::kWritten:
+      return "intensity " + intensity + " in ref_gl.dll";
+    case LibraryIntensity::State::kLeftAlone:
+      return "ref_gl.dll left alone at intensity " + intensity;
+    case LibraryIntensity::State::kMissing:
+      return "ref_gl.dll not found: intensity " + intensity + " as shipped";
+    case LibraryIntensity::State::kUnknown:
+      break;
+  }
+  return "ref_gl.dll unknown, left alone: intensity " + intensity +
+         " as shipped";
+}
+
+// What the renderer draws with of its own where lumafix writes nothing:
+// "its own gl3_intensity 1.5 on walls, gl3_intensity_2D 1.5 on pictures",
+// "pictures without gamma"; empty for none.
+std::string OwnWords(const GameDrawing& drawing,
+                     const std::vector<EngineSetting>& written) {
+  const RendererDrawing& renderer = *drawing.renderer;
+  std::vector<std::string> own;
+  const auto is_written = [&](const char* variable) {
+    for (const EngineSetting& setting : written) {
+      if (setting.name == variable) return true;
+    }
+    return false;
+  };
+  if (renderer.wall_intensity_variable != nullptr &&
+      !is_written(renderer.wall_intensity_variable)) {
+    own.push_back(std::string(renderer.wall_intensity_variable) + " " +
+                  BareNumberText(renderer.wall_intensity) + " on walls");
+  }
+  if (renderer.picture_intensity_variable != nullptr) {
+    own.push_back(std::string(renderer.picture_intensity_variable) + " " +
+                  BareNumberText(renderer.picture_intensity) + " on pictures");
+  }
+  std::string words = own.empty() ? "" : "its own ";
+  for (std::size_t i = 0; i < own.size(); ++i) {
+    words += (i == 0 ? "" : ", ") + own[i];
+  }
+  const auto also = [&](const std::string& part) {
+    words += (words.empty() ? "" : ", ") + part;
+  };
+  if (renderer.model == DrawingModel::kYamagiSoft)
+    also("no intensity on walls");
+  if (!renderer.pictures_take_gamma) also("pictures without gamma");
+  return words;
+}
+
 // What lumafix writes for the Quake 2 engine the player runs, named with
-// it: "original engine: vid_gamma .8, gl_modulate 2 in config.cfg,
-// intensity 1.5 in ref_gl.dll", "Yamagi Quake II: vid_gamma 1.25,
-// r_modulate 2 in autoexec.cfg"; without the gamma's variables where the
-// tiles of a sheet share the rest.
-std::string EngineLines(const EngineFacts& engine, const Settings& settings,
+// it and its renderer, then what the renderer draws with of its own:
+// "original engine: vid_gamma .8, gl_modulate 2 in config.cfg, intensity
+// 1.5 in ref_gl.dll", "Yamagi Quake II, GL3 renderer: vid_gamma 1.25,
+// r_modulate 2 in autoexec.cfg; its own gl3_intensity 1.5 on walls,
+// gl3_intensity_2D 1.5 on pictures"; without the gamma's variables where
+// the tiles of a sheet share the rest.
+std::string EngineLines(const GameDrawing& drawing, const Settings& settings,
                         bool with_gamma) {
+  const EngineFacts& engine = *drawing.engine;
+  const std::vector<EngineSetting> written = EngineSettings(engine, settings);
   std::vector<std::string> lines;
-  for (const EngineSetting& setting : EngineSettings(engine, settings)) {
+  for (const EngineSetting& setting : written) {
     bool gamma = false;
     for (const EngineVariable& variable : engine.variables) {
       gamma = gamma || (variable.name == setting.name &&
@@ -92,18 +148,19 @@ std::string EngineLines(const EngineFacts& engine, const Settings& settings,
     text += " in " + LowerAscii(engine.settings_script) + ".cfg";
   }
   if (engine.patches_renderer_library) {
-    text += std::string(text.empty() ? "" : ", ") +
-            (settings.ref_gl_intensity == 0
-                 ? "ref_gl.dll left alone"
-                 : "intensity " + BareNumberText(settings.ref_gl_intensity) +
-                       " in ref_gl.dll");
+    text += (text.empty() ? "" : ", ") + LibraryWords(drawing.library);
   }
-  const std::string name = IsPort(engine) ? engine.name : "original engine";
+  const std::string own = OwnWords(drawing, written);
+  if (!own.empty()) text += (text.empty() ? "" : "; ") + own;
+  std::string name = IsPort(engine) ? engine.name : "original engine";
+  if (drawing.renderer->name != nullptr) {
+    name += std::string(", ") + drawing.renderer->name;
+  }
   return text.empty() ? name : name + ": " + text;
 }
 
 std::vector<std::string> TitleParts(const Settings& settings,
-                                    const EngineFacts& engine,
+                                    const GameDrawing& drawing,
                                     TitleWords which) {
   const GameFacts& facts = FactsOf(settings.game);
   const bool shared = which != TitleWords::kIntensityAndGamma;
@@ -114,8 +171,9 @@ std::vector<std::string> TitleParts(const Settings& settings,
                         ? std::string(facts.name)
                         : "game " + BareNumberText(settings.game) + " (" +
                               ProfileGameName(settings) + "'s palette)");
-    if (facts.quake2_rules) {
-      parts.push_back(EngineLines(engine, settings, which == TitleWords::kAll));
+    if (facts.quake2_rules && drawing.renderer != nullptr) {
+      parts.push_back(
+          EngineLines(drawing, settings, which == TitleWords::kAll));
     }
   }
   if (own) {
@@ -167,22 +225,23 @@ PaletteFigures FiguresOf(const PaletteBytes& palette) {
   return figures;
 }
 
-std::string TitleOf(const Settings& settings, const EngineFacts& engine) {
-  return Joined(TitleParts(settings, engine, TitleWords::kAll));
+std::string TitleOf(const Settings& settings, const GameDrawing& drawing) {
+  return Joined(TitleParts(settings, drawing, TitleWords::kAll));
 }
 
-std::string SharedTitleOf(const Settings& settings, const EngineFacts& engine) {
-  return Joined(TitleParts(settings, engine, TitleWords::kShared));
+std::string SharedTitleOf(const Settings& settings,
+                          const GameDrawing& drawing) {
+  return Joined(TitleParts(settings, drawing, TitleWords::kShared));
 }
 
 std::string IntensityAndGammaOf(const Settings& settings) {
-  return Joined(TitleParts(settings, FactsOf(Quake2Engine::kOriginal),
-                           TitleWords::kIntensityAndGamma));
+  return Joined(
+      TitleParts(settings, GameDrawing{}, TitleWords::kIntensityAndGamma));
 }
 
-std::string FiguresText(const Settings& settings, const EngineFacts& engine,
+std::string FiguresText(const Settings& settings, const GameDrawing& drawing,
                         const PaletteBytes& stock, const PaletteBytes& bright) {
-  std::string text = TitleOf(settings, engine) + "\n";
+  std::string text = TitleOf(settings, drawing) + "\n";
   const PaletteFigures before = FiguresOf(stock);
   const PaletteFigures after = FiguresOf(bright);
   text += "Colours at 255 in some channel: " + std::to_string(before.at_255) +

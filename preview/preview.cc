@@ -21,6 +21,7 @@
 #include "preview/contact_sheet.h"
 #include "preview/figures.h"
 #include "preview/game_archives.h"
+#include "preview/game_drawing.h"
 #include "preview/picture.h"
 #include "preview/preview_image.h"
 #include "preview/sheet_tiles.h"
@@ -38,7 +39,8 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: lumafix-preview [SETTINGS] [--picture LUMP] [--map NAME]\n"
-    "                       [--engine NAME] [--sheet] [-o FILE]\n"
+    "                       [--engine NAME] [--renderer NAME] [--sheet]\n"
+    "                       [-o FILE]\n"
     "Shows what lumafix would do, and installs nothing: writes a PNG with the\n"
     "game's picture and up to 12 of its wall textures, stock and brightened,\n"
     "both palettes and the transform's curve, and prints a few figures. Run\n"
@@ -56,11 +58,14 @@ constexpr char kUsage[] =
     "  --engine NAME   for Quake 2, the engine you play with, as for\n"
     "                  lumafix: original, yamagi or q2pro; without it, the\n"
     "                  one the folder above tells, else the original. The\n"
-    "                  picture is drawn as the original engine draws it\n"
+    "                  game is drawn as that engine's renderer draws it\n"
+    "  --renderer NAME for Yamagi Quake II, the renderer to draw as: gl3\n"
+    "                  (its default), gl1 or soft\n"
     "  --sheet         a contact sheet instead: the picture under nine\n"
     "                  settings around these (intensity x .75, x 1, x 1.25;\n"
-    "                  gamma -.1, +0, +.1), each under the lumafix\n"
-    "                  command that installs it, which it also prints\n"
+    "                  gamma -.1, +0, +.1), numbered, and a list of the\n"
+    "                  lumafix commands that install them, which it also\n"
+    "                  prints\n"
     "  -o FILE         the PNG to write (default lumafix-preview.png, or\n"
     "                  lumafix-sheet.png for --sheet)\n";
 
@@ -73,8 +78,33 @@ struct Request {
   std::optional<std::string> map;
   std::optional<std::string> output;
   std::optional<Quake2Engine> engine;
+  std::optional<std::string> renderer;
   bool sheet = false;
 };
+
+// The words --renderer takes, as its refusal lists them ("gl3, gl1 or
+// soft"), and whether `word` is one.
+std::string RendererWords() {
+  std::vector<std::string> words;
+  for (const Quake2Engine engine : kEnginesInTellingOrder) {
+    for (const RendererDrawing& renderer : FactsOf(engine).drawing.renderers) {
+      if (renderer.option != nullptr) words.push_back(renderer.option);
+    }
+  }
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+  }
+  return text;
+}
+bool IsRendererWord(const std::string& word) {
+  for (const Quake2Engine engine : kEnginesInTellingOrder) {
+    for (const RendererDrawing& renderer : FactsOf(engine).drawing.renderers) {
+      if (renderer.option != nullptr && word == renderer.option) return true;
+    }
+  }
+  return false;
+}
 
 Request ParseArguments(const std::vector<std::string>& arguments) {
   Request request;
@@ -99,6 +129,19 @@ Request ParseArguments(const std::vector<std::string>& arguments) {
           EngineOfOption(joined ? argument.substr(9) : arguments[++i]);
       if (!request.engine) {
         throw UsageError("--engine takes original, yamagi or q2pro");
+      }
+      continue;
+    }
+    // --renderer NAME or --renderer=NAME, as --engine.
+    if (argument == "--renderer" || argument.starts_with("--renderer=")) {
+      if (request.renderer) throw UsageError("--renderer given twice");
+      const bool joined = argument != "--renderer";
+      if (!joined && i + 1 == arguments.size()) {
+        throw UsageError(argument + " needs a value");
+      }
+      request.renderer = joined ? argument.substr(11) : arguments[++i];
+      if (!IsRendererWord(*request.renderer)) {
+        throw UsageError("--renderer takes " + RendererWords());
       }
       continue;
     }
@@ -278,25 +321,14 @@ void WritePng(const std::string& output, const std::string& png) {
   }
 }
 
-// The Quake 2 engine the player runs, as lumafix takes it: the one
-// --engine names, else the one the folder above the game's tells, else the
-// original. Only Quake 2 looks at the folder above.
-const EngineFacts& EngineFor(const Request& request, const Directory& here,
-                             const Settings& settings) {
-  if (request.engine) return FactsOf(*request.engine);
-  if (!FactsOf(settings.game).quake2_rules) {
-    return FactsOf(Quake2Engine::kOriginal);
-  }
-  return FactsOf(ChooseQuake2EngineHere(std::nullopt, here).engine);
-}
-
 // The contact sheet of the settings around `settings`: written first, then
 // the tiles' commands printed, so that a sheet that cannot be written
 // prints no command.
 void Sheet(const Request& request, const Directory& here, File& data,
-           const Settings& settings, const std::string& output,
-           std::ostream& out, std::ostream& err) {
-  const std::optional<SheetTiles> tiles = ComputeSheetTiles(data, settings);
+           const Settings& settings, const GameDrawing& drawing,
+           const std::string& output, std::ostream& out, std::ostream& err) {
+  const std::optional<SheetTiles> tiles =
+      ComputeSheetTiles(data, settings, drawing);
   CloseFile(data);
   if (!tiles) throw Refusal(NoGameDataLine(settings));
   const std::string lump =
@@ -314,8 +346,9 @@ void Sheet(const Request& request, const Directory& here, File& data,
     const SheetContent content{
         *tiles,
         settings,
-        EngineFor(request, here, settings),
+        drawing,
         found ? found->picture : palette,
+        found ? TransparentIndex(drawing) : std::nullopt,
         PictureWords(lump, found) +
             (found ? "" : ": the tiles show the palette, 16 colours a row"),
         walls};
@@ -323,8 +356,8 @@ void Sheet(const Request& request, const Directory& here, File& data,
   }  // The picture is let go before the PNG is made.
   WritePng(output, EncodePng(sheet));
   // Each command runs as printed: a terminal never breaks it.
-  for (const SheetTile& tile : tiles->tiles) {
-    out << Unbroken(tile.command) << "\n";
+  for (std::size_t i = 0; i < tiles->tiles.size(); ++i) {
+    out << Unbroken(NumberedCommand(i, tiles->tiles[i].command)) << "\n";
   }
   out << "Wrote " << output << "\n";
 }
@@ -357,8 +390,17 @@ void Preview(const Request& request, std::ostream& out, std::ostream& err) {
                       ? *why->way_out + "\nlumafix-preview: " + why->line
                       : why->line);
   }
+  // The engine that draws, and a gamma it cannot take, which lumafix
+  // refuses.
+  const GameDrawing drawing =
+      DrawingFor(settings, request.engine, request.renderer, here);
+  if (drawing.engine != nullptr) {
+    if (const auto why = WhyNotForEngine(*drawing.engine, settings)) {
+      throw Refusal(*why);
+    }
+  }
   if (request.sheet) {
-    Sheet(request, here, data, settings, output, out, err);
+    Sheet(request, here, data, settings, drawing, output, out, err);
     return;
   }
 
@@ -392,15 +434,24 @@ void Preview(const Request& request, std::ostream& out, std::ostream& err) {
     const std::string picture_line =
         "Picture: " + PictureWords(lump, found) +
         (picture ? "" : "; the palettes and the plot are drawn alone") + "\n";
-    const std::string lines =
-        FiguresText(settings, EngineFor(request, here, settings), stock,
-                    bright) +
-        picture_line + TexturesLine(walls) + "\n";
-    out << lines;
+    // How the engine draws ends them; a note on what the screen may show
+    // instead stands under the picture.
+    const std::string lines = FiguresText(settings, drawing, stock, bright) +
+                              picture_line + TexturesLine(walls) + "\n";
     PreviewText text = TextOfLines(lines);
     if (request.picture) text.picture_name = lump;
-    preview =
-        DrawPreview(picture, walls, PalettesFor(stock, bright, settings), text);
+    text.notes = DrawingNotes(drawing);
+    const std::string picture_note = PictureNote(drawing);
+    if (picture != nullptr) {
+      text.picture_note = picture_note;
+    } else if (!picture_note.empty()) {
+      text.notes.push_back(picture_note);
+    }
+    out << lines;
+    for (const std::string& note : text.notes) out << note << "\n";
+    if (!text.picture_note.empty()) out << text.picture_note << "\n";
+    preview = DrawPreview(picture, walls,
+                          PalettesFor(stock, bright, settings, drawing), text);
   }  // The picture is let go before the PNG is made.
   WritePng(output, EncodePng(preview));
   out << "Wrote " << output << "\n";

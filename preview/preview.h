@@ -2,12 +2,13 @@
 // is done. Run in a game's data directory, it computes the palette exactly
 // as lumafix would, then writes a PNG (the game's picture and its own wall
 // textures stock and brightened, both palettes, the transform's curve) and
-// prints a few figures. With --sheet it draws a contact sheet instead, the
-// picture under nine settings around the chosen ones, and prints their
-// commands. It writes nothing but that one file.
+// prints a few figures; Quake 2 as the player's engine and renderer draw
+// it. With --sheet it draws a contact sheet instead, the picture under nine
+// settings around the chosen ones, and prints their commands. It writes
+// nothing but that one file.
 //
-//   lumafix-preview [SETTINGS] [--picture LUMP] [--map NAME] [--sheet]
-//                   [-o FILE]
+//   lumafix-preview [SETTINGS] [--picture LUMP] [--map NAME]
+//                   [--engine NAME] [--renderer NAME] [--sheet] [-o FILE]
 #pragma once
 
 #include <iosfwd>

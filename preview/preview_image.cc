@@ -107,9 +107,11 @@ bool NewlyAt255(const PaletteBytes& stock, const PaletteBytes& bright,
 
 PreviewPalettes PalettesFor(const PaletteBytes& stock,
                             const PaletteBytes& bright,
-                            const Settings& settings) {
-  return {stock, bright, ShownStock(stock, settings),
-          ShownBrightened(bright, settings)};
+                            const Settings& settings,
+                            const GameDrawing& drawing) {
+  return {stock, bright, ShownStock(stock, drawing),
+          ShownBrightened(bright, settings, drawing),
+          TransparentIndex(drawing)};
 }
 
 Canvas DrawPreview(const Picture* picture, const WorldTextures& textures,
@@ -121,10 +123,10 @@ Canvas DrawPreview(const Picture* picture, const WorldTextures& textures,
   if (picture != nullptr) {
     DrawScaledPicture(canvas, *picture, palettes.stock_shown.pictures,
                       layout.picture_scale, layout.stock_picture_x,
-                      layout.picture_y);
+                      layout.picture_y, palettes.transparent);
     DrawScaledPicture(canvas, *picture, palettes.bright_shown.pictures,
                       layout.picture_scale, layout.bright_picture_x,
-                      layout.picture_y);
+                      layout.picture_y, palettes.transparent);
   }
   DrawGrid(canvas, stock, nullptr, layout.stock_grid_x, layout.stock_grid_y);
   DrawGrid(canvas, bright, &stock, layout.bright_grid_x, layout.bright_grid_y);
@@ -140,6 +142,12 @@ Canvas DrawPreview(const Picture* picture, const WorldTextures& textures,
 }
 
 std::string EncodePng(const Canvas& canvas) {
+  // Every row filtered by the one above it: these pictures are flat areas
+  // and rows that repeat, which that filter serves about as well as the
+  // writer's own choice row by row (the files within a few percent) in
+  // two thirds of the time.
+  constexpr int kUpFilter = 2;
+  stbi_write_force_png_filter = kUpFilter;
   std::string png;
   stbi_write_png_to_func(AppendToString, &png, canvas.width, canvas.height, 3,
                          canvas.rgb.data(), canvas.width * 3);

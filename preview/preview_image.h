@@ -7,6 +7,8 @@
 // labelled; where each goes is preview_layout's.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "palette/palette_io.h"
@@ -35,14 +37,18 @@ bool NewlyAt255(const PaletteBytes& stock, const PaletteBytes& bright,
 
 // What the preview draws with: the stock palette and the one lumafix
 // writes (the swatches, the plot), and the colours the game shows each in
-// (the game's picture, its walls).
+// (the game's picture, its walls),
+// and the index of the game's picture that the game leaves undrawn
+// (TransparentIndex).
 struct PreviewPalettes {
   PaletteBytes stock, bright;
   ShownColours stock_shown, bright_shown;
+  std::optional<std::uint8_t> transparent;
 };
 PreviewPalettes PalettesFor(const PaletteBytes& stock,
                             const PaletteBytes& bright,
-                            const Settings& settings);
+                            const Settings& settings,
+                            const GameDrawing& drawing);
 
 // Draws the preview; `picture` may be null (the lump was not found), and
 // `textures` may hold none (their line is among the figures).

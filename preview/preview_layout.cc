@@ -17,6 +17,8 @@ struct Box {
 constexpr int kLabelled = L::kLabelled;
 constexpr int kGrid = 16 * L::kSwatch;
 constexpr int kGridBlock = kLabelled + kGrid;  // a grid with its label
+// Between the game's pictures and the note under them.
+constexpr int kNoteGap = 4;
 // The plot with its axes: the y axis's marks to the left, the x axis's
 // marks and name below, the y axis's name above.
 const int kAxisMarks = TextWidth("255", L::kTextScale) + 6;
@@ -119,9 +121,11 @@ std::vector<PictureScale> ScalesFor(const Picture& picture) {
          up * longer <= kMaxShownSide; up += step) {
       scales.push_back({up, 1});
     }
-    return scales;
   }
-  for (int down = (longer + kMaxShownSide - 1) / kMaxShownSide;; ++down) {
+  // Smaller too, while the longer side stays kMinShownSide or more: a
+  // 640x480 picture drawn at 320x240 leaves room for the rest.
+  for (int down = std::max(2, (longer + kMaxShownSide - 1) / kMaxShownSide);;
+       ++down) {
     const PictureScale scale{1, down};
     if (scale.Shown(longer) < kMinShownSide) break;
     scales.push_back(scale);
@@ -136,9 +140,13 @@ enum class Core { kGridsStacked, kGridsSideBySide };
 // Where the game's picture goes: above the rest, or to its left.
 enum class Band { kAbove, kLeft };
 // Where the block of the game's textures goes: below everything else,
-// beside it on the right, or under the game's picture where that is to the
-// left of the rest.
-enum class TexturesAt { kBelow, kBeside, kUnderBand };
+// beside it on the right, under the game's picture where that is to the
+// left of the rest, or beside the game's picture where that is above it.
+enum class TexturesAt { kBelow, kBeside, kUnderBand, kBesideBand };
+
+// Where the notes go: across the foot of the canvas, or under the game's
+// picture (and its textures) where that is to the left of the rest.
+enum class NotesAt { kBelow, kUnderBand };
 
 // One way of putting the parts together.
 struct Arrangement {
@@ -149,7 +157,23 @@ struct Arrangement {
   // The width the block is laid out in: beside the rest, this; under the
   // band, this or the band's width, whichever is wider.
   int block_width = 0;
+  // The most a texture's longer side is drawn at.
+  int texture_side = kLargeTexture;
+  NotesAt notes_at = NotesAt::kBelow;
 };
+
+// The paragraphs broken to `width`, a blank line between two.
+std::vector<std::string> NoteLines(const std::vector<std::string>& notes,
+                                   int width) {
+  std::vector<std::string> lines;
+  for (const std::string& note : notes) {
+    if (!lines.empty()) lines.emplace_back();
+    for (std::string& line : WrapToWidth({note}, width, L::kTextScale)) {
+      lines.push_back(std::move(line));
+    }
+  }
+  return lines;
+}
 
 // What the preview shows.
 struct Parts {
@@ -219,11 +243,11 @@ int PlaceEnd(const TexturePlace& place, const WorldTexture& texture) {
 // (and no word of its label broken), each width the least that takes one
 // more texture onto a row above, up to all of them on one row. Between two
 // of these the rows are the same.
-std::vector<int> BlockWidths(const WorldTextures& textures) {
+std::vector<int> BlockWidths(const WorldTextures& textures, int side) {
   // More widths than textures are very rare; these are plenty.
   constexpr std::size_t kMostWidths = 4 * kMaxShownTextures;
   const std::vector<WorldTexture>& shown = textures.textures;
-  const TextureBlockLayout narrowest = LayOutTextureBlock(textures, 1);
+  const TextureBlockLayout narrowest = LayOutTextureBlock(textures, 1, side);
   int width = 1;
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const TexturePlace& place = narrowest.places[i];
@@ -233,7 +257,7 @@ std::vector<int> BlockWidths(const WorldTextures& textures) {
   std::vector<int> widths;
   while (widths.size() < kMostWidths) {
     widths.push_back(width);
-    const TextureBlockLayout block = LayOutTextureBlock(textures, width);
+    const TextureBlockLayout block = LayOutTextureBlock(textures, width, side);
     int next = 0;
     for (std::size_t i = 1; i < block.places.size(); ++i) {
       const TexturePlace& place = block.places[i];
@@ -279,6 +303,11 @@ PreviewLayout Arrange(const Arrangement& arrangement, const Parts& parts) {
         kLabelled - L::kLine;
     band_width = 2 * slot + L::kGap;
     band_height = layout.picture_label_height + layout.picture_height;
+    if (!parts.text.picture_note.empty()) {
+      layout.picture_note =
+          WrapToWidth({parts.text.picture_note}, band_width, L::kTextScale);
+      band_height += kNoteGap + Height(layout.picture_note);
+    }
   }
   const int gap = parts.picture != nullptr ? L::kGap : 0;
   // Without textures the block takes no place: its one line is among the
@@ -291,24 +320,45 @@ PreviewLayout Arrange(const Arrangement& arrangement, const Parts& parts) {
   int column_height = band_height;
   if (has_block && at == TexturesAt::kUnderBand) {
     block = LayOutTextureBlock(parts.textures,
-                               std::max(band_width, arrangement.block_width));
+                               std::max(band_width, arrangement.block_width),
+                               arrangement.texture_side);
     column_width = std::max(band_width, block.width);
     column_height = band_height + L::kGap + block.height;
   }
-  // The rest: the band (or its column) and the core.
+  // The notes under the band's column, when they go there.
+  const bool notes_in_column =
+      arrangement.notes_at == NotesAt::kUnderBand && !parts.text.notes.empty();
+  int notes_column_y = 0;
+  if (notes_in_column) {
+    layout.notes_lines = NoteLines(parts.text.notes, column_width);
+    notes_column_y = column_height + L::kGap;
+    column_height = notes_column_y + Height(layout.notes_lines);
+  }
+  // The band's row: the band, and the block beside it when it goes there.
+  int row_width = band_width;
+  int row_height = band_height;
+  if (has_block && at == TexturesAt::kBesideBand) {
+    block = LayOutTextureBlock(parts.textures, arrangement.block_width,
+                               arrangement.texture_side);
+    row_width = band_width + L::kGap + block.width;
+    row_height = std::max(band_height, block.height);
+  }
+  // The rest: the band (or its column or row) and the core.
   const bool above = arrangement.band == Band::kAbove;
-  const int rest_width = above ? std::max(band_width, core_size.width)
+  const int rest_width = above ? std::max(row_width, core_size.width)
                                : column_width + gap + core_size.width;
-  const int rest_height = above ? band_height + gap + core_size.height
+  const int rest_height = above ? row_height + gap + core_size.height
                                 : std::max(column_height, core_size.height);
   int inner_width = rest_width;
   int inner_height = rest_height;
   if (has_block && at == TexturesAt::kBelow) {
-    block = LayOutTextureBlock(parts.textures, rest_width);
+    block = LayOutTextureBlock(parts.textures, rest_width,
+                               arrangement.texture_side);
     inner_width = std::max(rest_width, block.width);
     inner_height = rest_height + L::kGap + block.height;
   } else if (has_block && at == TexturesAt::kBeside) {
-    block = LayOutTextureBlock(parts.textures, arrangement.block_width);
+    block = LayOutTextureBlock(parts.textures, arrangement.block_width,
+                               arrangement.texture_side);
     inner_width = rest_width + L::kGap + block.width;
     inner_height = std::max(rest_height, block.height);
   }
@@ -325,14 +375,22 @@ PreviewLayout Arrange(const Arrangement& arrangement, const Parts& parts) {
                          : top;
   const auto place_band = [&](int x, int y) {
     layout.picture_y = y + layout.picture_label_height;
+    layout.picture_note_y = layout.picture_y + layout.picture_height + kNoteGap;
     layout.stock_picture_x = x;
     layout.bright_picture_x = x + slot + L::kGap;
   };
   if (above) {
-    place_band(rest_x + (rest_width - band_width) / 2, rest_y);
+    // The row in the middle of the rest's width, the band and the block
+    // each in the middle of the row's height.
+    const int row_x = rest_x + (rest_width - row_width) / 2;
+    place_band(row_x, rest_y + (row_height - band_height) / 2);
+    if (has_block && at == TexturesAt::kBesideBand) {
+      layout.texture_x = row_x + band_width + L::kGap;
+      layout.texture_y = rest_y + (row_height - block.height) / 2;
+    }
     PlaceCore(layout, arrangement.core, parts.text,
               rest_x + (rest_width - core_size.width) / 2,
-              rest_y + band_height + gap);
+              rest_y + row_height + gap);
   } else {
     const int column_y = rest_y + (rest_height - column_height) / 2;
     place_band(rest_x, column_y);
@@ -341,6 +399,10 @@ PreviewLayout Arrange(const Arrangement& arrangement, const Parts& parts) {
     if (has_block && at == TexturesAt::kUnderBand) {
       layout.texture_x = rest_x;
       layout.texture_y = column_y + band_height + L::kGap;
+    }
+    if (notes_in_column) {
+      layout.notes_x = rest_x;
+      layout.notes_y = column_y + notes_column_y;
     }
   }
   if (has_block && at == TexturesAt::kBelow) {
@@ -352,8 +414,16 @@ PreviewLayout Arrange(const Arrangement& arrangement, const Parts& parts) {
     layout.texture_x = rest_x + rest_width + L::kGap;
     layout.texture_y = top + (inner_height - block.height) / 2;
   }
+  // Else the notes under everything, broken to the width the parts take.
+  int notes_height = 0;
+  if (!notes_in_column && !parts.text.notes.empty()) {
+    layout.notes_lines = NoteLines(parts.text.notes, inner_width);
+    layout.notes_x = L::kMargin;
+    layout.notes_y = top + inner_height + L::kGap;
+    notes_height = L::kGap + Height(layout.notes_lines);
+  }
   layout.width = inner_width + 2 * L::kMargin;
-  layout.height = top + inner_height + L::kMargin;
+  layout.height = top + inner_height + notes_height + L::kMargin;
   return layout;
 }
 
@@ -361,13 +431,13 @@ PreviewLayout Arrange(const Arrangement& arrangement, const Parts& parts) {
 // of the core, each scale of the picture, and the block in each place and
 // each width it may take there (without textures, below: it takes no
 // place).
-std::vector<Arrangement> ArrangementsFor(const Parts& parts) {
+std::vector<Arrangement> ArrangementsFor(const Parts& parts, int side) {
   const std::vector<PictureScale> scales =
       parts.picture == nullptr ? std::vector<PictureScale>{PictureScale{}}
                                : ScalesFor(*parts.picture);
   const bool has_block = !parts.textures.textures.empty();
   const std::vector<int> block_widths =
-      has_block ? BlockWidths(parts.textures) : std::vector<int>{};
+      has_block ? BlockWidths(parts.textures, side) : std::vector<int>{};
   std::vector<Arrangement> arrangements;
   for (const Band band : {Band::kAbove, Band::kLeft}) {
     for (const Core core : {Core::kGridsStacked, Core::kGridsSideBySide}) {
@@ -379,6 +449,8 @@ std::vector<Arrangement> ArrangementsFor(const Parts& parts) {
           arrangements.push_back(
               {band, core, scale, TexturesAt::kUnderBand, 0});
         }
+        const bool beside_band =
+            parts.picture != nullptr && band == Band::kAbove;
         for (const int width : block_widths) {
           arrangements.push_back(
               {band, core, scale, TexturesAt::kBeside, width});
@@ -386,8 +458,23 @@ std::vector<Arrangement> ArrangementsFor(const Parts& parts) {
             arrangements.push_back(
                 {band, core, scale, TexturesAt::kUnderBand, width});
           }
+          if (beside_band) {
+            arrangements.push_back(
+                {band, core, scale, TexturesAt::kBesideBand, width});
+          }
         }
       }
+    }
+  }
+  for (Arrangement& arrangement : arrangements) arrangement.texture_side = side;
+  // The notes under the band, where it is to the left of the rest.
+  if (!parts.text.notes.empty() && parts.picture != nullptr) {
+    const std::size_t count = arrangements.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (arrangements[i].band != Band::kLeft) continue;
+      Arrangement under = arrangements[i];
+      under.notes_at = NotesAt::kUnderBand;
+      arrangements.push_back(under);
     }
   }
   return arrangements;
@@ -397,39 +484,57 @@ std::vector<Arrangement> ArrangementsFor(const Parts& parts) {
 
 PreviewLayout LayoutFor(const Picture* picture, const WorldTextures& textures,
                         const PreviewText& text) {
-  // Of the layouts that fit a player's screen and whose largest empty area
-  // is below a tenth of the canvas, the smallest canvas; else, of those
-  // whose largest empty area is well below a tenth, the smallest canvas;
-  // without one, the least empty layout. A canvas that fits the screen may
-  // leave a little more empty than one that does not: a picture an image
-  // viewer scales down is worse than a few more empty pixels. The canvases
-  // are judged from the smallest up, so that the search for empty areas
-  // stops at the first that fits and passes.
+  // Of the layouts that fit the room and whose largest empty area is below
+  // a tenth of the canvas, the smallest canvas; where there is none with
+  // the textures at their own size, the same with them drawn at most
+  // kSmallTexture a side; else, of those whose largest empty area is well
+  // below a tenth, the smallest canvas; without one, the least empty
+  // layout. A canvas that fits the room may leave a little more empty than
+  // one that does not: a picture an image viewer scales down is worse than
+  // a few more empty pixels. The canvases are judged from the smallest up,
+  // so that the search for empty areas stops at the first that fits and
+  // passes.
   constexpr double kWellBelow = 0.075;
   constexpr double kBelowWhereItFits = 0.095;
   const Parts parts{picture, textures, text};
-  const std::vector<Arrangement> arrangements = ArrangementsFor(parts);
+  std::vector<Arrangement> arrangements;
   std::vector<std::pair<long, std::size_t>> by_area;
-  std::vector<bool> fits(arrangements.size());
-  for (std::size_t i = 0; i < arrangements.size(); ++i) {
-    const PreviewLayout layout = Arrange(arrangements[i], parts);
-    by_area.emplace_back(static_cast<long>(layout.width) * layout.height, i);
-    fits[i] = FitsTheScreen(layout.width, layout.height);
-  }
-  std::sort(by_area.begin(), by_area.end());
+  std::vector<bool> fits;
+  std::vector<double> shares;
   // Each layout's empty share, judged once.
-  std::vector<double> shares(arrangements.size(), -1);
   const auto share_of = [&](std::size_t i) {
     if (shares[i] < 0) {
       shares[i] = EmptyShare(Arrange(arrangements[i], parts), textures);
     }
     return shares[i];
   };
-  for (const auto& [area, i] : by_area) {
-    if (fits[i] && share_of(i) < kBelowWhereItFits) {
-      return Arrange(arrangements[i], parts);
+  for (const int side : {kLargeTexture, kSmallTexture}) {
+    arrangements = ArrangementsFor(parts, side);
+    by_area.clear();
+    fits.assign(arrangements.size(), false);
+    shares.assign(arrangements.size(), -1);
+    for (std::size_t i = 0; i < arrangements.size(); ++i) {
+      const PreviewLayout layout = Arrange(arrangements[i], parts);
+      by_area.emplace_back(static_cast<long>(layout.width) * layout.height, i);
+      fits[i] = FitsTheRoom(layout.width, layout.height);
     }
+    std::sort(by_area.begin(), by_area.end());
+    for (const auto& [area, i] : by_area) {
+      if (fits[i] && share_of(i) < kBelowWhereItFits) {
+        return Arrange(arrangements[i], parts);
+      }
+    }
+    if (textures.textures.empty()) break;
   }
+  // The textures at their own size again.
+  arrangements = ArrangementsFor(parts, kLargeTexture);
+  by_area.clear();
+  shares.assign(arrangements.size(), -1);
+  for (std::size_t i = 0; i < arrangements.size(); ++i) {
+    const PreviewLayout layout = Arrange(arrangements[i], parts);
+    by_area.emplace_back(static_cast<long>(layout.width) * layout.height, i);
+  }
+  std::sort(by_area.begin(), by_area.end());
   std::size_t least_empty = by_area.front().second;
   for (const auto& [area, i] : by_area) {
     if (share_of(i) < kWellBelow) return Arrange(arrangements[i], parts);
@@ -457,6 +562,7 @@ std::vector<Label> LabelsOf(const PreviewLayout& layout) {
     const int labels_y = layout.picture_y - layout.picture_label_height;
     lines(layout.stock_picture_x, labels_y, layout.stock_picture_label);
     lines(layout.bright_picture_x, labels_y, layout.bright_picture_label);
+    lines(layout.stock_picture_x, layout.picture_note_y, layout.picture_note);
   }
   labels.push_back({layout.stock_grid_x, layout.stock_grid_y - kLabelled,
                     StockLabel(kPalette)});
@@ -477,6 +583,7 @@ std::vector<Label> LabelsOf(const PreviewLayout& layout) {
       {layout.plot_x + (L::kPlot - TextWidth(kXAxisLabel, L::kTextScale)) / 2,
        marks_y + L::kLine + 4, kXAxisLabel});
   lines(layout.text_x, layout.text_y, layout.text_lines);
+  lines(layout.notes_x, layout.notes_y, layout.notes_lines);
   return labels;
 }
 

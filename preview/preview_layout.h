@@ -22,12 +22,16 @@ namespace lumafix {
 inline constexpr const char* kConsolePicture = "Console picture";
 
 // The words on the picture: a title line (the game and its settings), the
-// lines of figures the program prints, and what the game's picture is
-// (kConsolePicture, or the lump --picture names).
+// lines of figures the program prints, what the game's picture is
+// (kConsolePicture, or the lump --picture names), and a note to stand
+// under it (empty for none).
 struct PreviewText {
   std::string title;
   std::vector<std::string> figures;
   std::string picture_name = kConsolePicture;
+  std::string picture_note;
+  // Paragraphs under everything else, across the canvas.
+  std::vector<std::string> notes;
 };
 
 // The text of lines as the program prints them, each ending in "\n": the
@@ -68,6 +72,10 @@ struct PreviewLayout {
   PictureScale picture_scale;                 // of the game's picture
   int picture_width = 0, picture_height = 0;  // as drawn
   int picture_y = 0, stock_picture_x = 0, bright_picture_x = 0;
+  // The note under the two pictures, broken into lines that fit their
+  // width, its top at picture_note_y.
+  std::vector<std::string> picture_note;
+  int picture_note_y = 0;
   int stock_grid_x = 0, stock_grid_y = 0;
   int bright_grid_x = 0, bright_grid_y = 0;
   int plot_x = 0, plot_y = 0;
@@ -82,16 +90,21 @@ struct PreviewLayout {
   // TexturesLine, is among the figures already.
   TextureBlockLayout texture_block;
   int texture_x = 0, texture_y = 0;
+  // The notes, broken into lines that fit the canvas, a blank line between
+  // two paragraphs.
+  int notes_x = 0, notes_y = 0;
+  std::vector<std::string> notes_lines;
   int width = 0, height = 0;
 };
 
-// A player's screen: a picture that fits it is shown at its own size,
-// where an image viewer scales a larger one down, and the small font with
-// it, until the words cannot be read.
-inline constexpr int kScreenWidth = 1920;
-inline constexpr int kScreenHeight = 1080;
-inline bool FitsTheScreen(int width, int height) {
-  return width <= kScreenWidth && height <= kScreenHeight;
+// The room on a player's 1920x1080 screen, with room to spare for an image
+// viewer's frame and a desktop's panel: a picture that fits it is shown at
+// its own size, where a viewer scales a larger one down, and the small
+// font with it, until the words cannot be read.
+inline constexpr int kRoomWidth = 1800;
+inline constexpr int kRoomHeight = 1000;
+inline bool FitsTheRoom(int width, int height) {
+  return width <= kRoomWidth && height <= kRoomHeight;
 }
 
 // The layout for the picture (null when there is none), the textures and

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <tuple>
 
@@ -18,6 +19,7 @@
 #include "preview/bitmap_font.h"
 #include "preview/bsp_textures.h"
 #include "preview/figures.h"
+#include "preview/game_drawing.h"
 #include "preview/picture.h"
 #include "preview/preview_image.h"
 #include "preview/texture_block.h"
@@ -34,8 +36,6 @@
 
 namespace lumafix::preview {
 namespace {
-
-const EngineFacts& kOriginal = FactsOf(Quake2Engine::kOriginal);
 
 using lumafix::testing::Decode;
 using lumafix::testing::Image;
@@ -185,6 +185,33 @@ Rgb AsShown(const PaletteBytes& palette, int index, double game, double gamma,
   return {channel(entry.red), channel(entry.green), channel(entry.blue)};
 }
 
+// The words of a preview as the program draws them, from what it printed
+// for a game drawn as `drawing`: the title and the figures, then the
+// notes on how the engine draws, which stand across the foot of the
+// picture; the note under the game's picture, printed last.
+PreviewText TextOfPrinted(const std::string& printed,
+                          const GameDrawing& drawing) {
+  std::string notes;
+  PreviewText text;
+  text.notes = DrawingNotes(drawing);
+  text.picture_note = PictureNote(drawing);
+  for (const std::string& note : text.notes) notes += note + "\n";
+  if (!text.picture_note.empty()) notes += text.picture_note + "\n";
+  EXPECT_GE(printed.size(), notes.size());
+  EXPECT_EQ(printed.substr(printed.size() - notes.size()), notes);
+  PreviewText figures =
+      TextOfLines(printed.substr(0, printed.size() - notes.size()));
+  text.title = figures.title;
+  text.figures = figures.figures;
+  return text;
+}
+
+// The original engine's drawing in a folder without ../ref_gl.dll.
+GameDrawing OriginalWithoutLibrary() {
+  return DrawingOf(FactsOf(Quake2Engine::kOriginal),
+                   {LibraryIntensity::State::kMissing, 2});
+}
+
 // For each game: the palette of the preview is the palette lumafix writes
 // into its archive with the same settings, and the PNG shows it; the
 // game's picture is drawn as the game shows it (Quake 2 through its
@@ -202,8 +229,9 @@ TEST(PreviewTest, ShowsThePaletteLumafixWrites) {
        "fullbrights brightened"},
       {2, "#q2,2,0,2,2,.8,1,0", 0.8,
        "Quake 2 \u00B7 original engine: vid_gamma .8, gl_modulate 2 in "
-       "config.cfg, ref_gl.dll left alone \u00B7 intensity 2 \u00B7 gamma .8 "
-       "\u00B7 allowsat 1 (no) \u00B7 fullbrights left alone"},
+       "config.cfg, ref_gl.dll not found: intensity 2 as shipped \u00B7 "
+       "intensity 2 \u00B7 gamma .8 \u00B7 allowsat 1 (no) \u00B7 "
+       "fullbrights left alone"},
       {3, "#h2,3,0,1,1.7,.9,2,0", 0.9,
        "Hexen 2 \u00B7 intensity 1.7 \u00B7 gamma .9 \u00B7 allowsat 2 "
        "(little) \u00B7 "
@@ -220,8 +248,10 @@ TEST(PreviewTest, ShowsThePaletteLumafixWrites) {
     Picture picture;
     picture.width = kWidth;
     picture.height = kHeight;
-    const PreviewLayout layout =
-        LayoutFor(&picture, WorldTextures{}, TextOfLines(both.printed));
+    const PreviewLayout layout = LayoutFor(
+        &picture, WorldTextures{},
+        TextOfPrinted(both.printed,
+                      c.game == 2 ? OriginalWithoutLibrary() : GameDrawing{}));
     ASSERT_EQ(image.width, layout.width) << c.game;
     ASSERT_EQ(image.height, layout.height) << c.game;
     constexpr int kSwatch = PreviewLayout::kSwatch;
@@ -379,18 +409,26 @@ GameTextures TexturesOf(double game) {
 // engine's gamma), pixel by pixel, where the layout puts them, under their
 // names and the block's label.
 TEST(PreviewTest, ShowsTheGamesTexturesStockAndBrightened) {
+  using State = LibraryIntensity::State;
   const struct {
     double game;
     const char* settings;
+    bool library;  // a known ../ref_gl.dll
     double gamma, intensity;
+    LibraryIntensity drawn;
   } cases[] = {
-      {1, "#q1,1,0,1,2,.8,1,1", 0.8, 1},
-      {2, "#q2,2,0,2,2,.8,1,1", 0.8, 2},
-      {2, "#q2,2,1.5,2,2,.7,1,1", 0.7, 1.5},
-      {3, "#h2,3,0,1,1.7,.9,2,1", 0.9, 1},
+      {1, "#q1,1,0,1,2,.8,1,1", false, 0.8, 1, {}},
+      {2, "#q2,2,0,2,2,.8,1,1", false, 0.8, 2, {State::kMissing, 2}},
+      // Without the library, lumafix changes no intensity: the walls at 2.
+      {2, "#q2,2,1.5,2,2,.7,1,1", false, 0.7, 2, {State::kMissing, 2}},
+      {2, "#q2,2,1.5,2,2,.7,1,1", true, 0.7, 1.5, {State::kWritten, 1.5}},
+      {3, "#h2,3,0,1,1.7,.9,2,1", false, 0.9, 1, {}},
   };
   for (const auto& c : cases) {
     TempDir dir;
+    if (c.library) {
+      WriteFile("ref_gl.dll", lumafix::testing::SyntheticRendererLibrary());
+    }
     const GameTextures textures = TexturesOf(c.game);
     const BesideLumafix both =
         PreviewBesideLumafix(dir, c.game, c.settings, textures.lumps);
@@ -400,8 +438,12 @@ TEST(PreviewTest, ShowsTheGamesTexturesStockAndBrightened) {
     Picture picture;
     picture.width = kWidth;
     picture.height = kHeight;
-    const PreviewLayout layout =
-        LayoutFor(&picture, textures.shown, TextOfLines(both.printed));
+    const PreviewLayout layout = LayoutFor(
+        &picture, textures.shown,
+        TextOfPrinted(both.printed,
+                      c.game == 2
+                          ? DrawingOf(FactsOf(Quake2Engine::kOriginal), c.drawn)
+                          : GameDrawing{}));
     const Image& image = both.image;
     ASSERT_EQ(image.width, layout.width) << c.game;
     ASSERT_EQ(image.height, layout.height) << c.game;
@@ -525,9 +567,14 @@ TEST(PreviewTest, TheTexturesLine) {
     EXPECT_EQ(run.err, "") << c.what;
     const std::size_t at = run.out.find("\nPicture: ");
     ASSERT_NE(at, std::string::npos) << c.what;
-    EXPECT_EQ(run.out.substr(at + 1), "Picture: " + DefaultPicture(c.game) +
-                                          " from pak0.pak, 12x5\n" + c.line +
-                                          "\nWrote lumafix-preview.png\n")
+    // Quake 2's notes on how its engine draws come after it.
+    const GameDrawing drawing =
+        c.game == 2 ? OriginalWithoutLibrary() : GameDrawing{};
+    std::string notes;
+    for (const std::string& note : DrawingNotes(drawing)) notes += note + "\n";
+    EXPECT_EQ(run.out.substr(at + 1),
+              "Picture: " + DefaultPicture(c.game) + " from pak0.pak, 12x5\n" +
+                  c.line + "\n" + notes + "Wrote lumafix-preview.png\n")
         << c.what;
 
     const std::string printed = run.out.substr(0, run.out.rfind("Wrote "));
@@ -539,7 +586,7 @@ TEST(PreviewTest, TheTexturesLine) {
     picture.width = kWidth;
     picture.height = kHeight;
     const PreviewLayout layout =
-        LayoutFor(&picture, found, TextOfLines(printed));
+        LayoutFor(&picture, found, TextOfPrinted(printed, drawing));
     const Image image = Decode(ReadFile("lumafix-preview.png"));
     ASSERT_EQ(image.width, layout.width) << c.what;
     ASSERT_EQ(image.height, layout.height) << c.what;
@@ -571,7 +618,7 @@ TEST(PreviewTest, TheTexturesLine) {
     std::string figure = printed;
     figure.replace(figure.find(c.line), c.line.size(), other);
     const PreviewLayout without =
-        LayoutFor(&picture, WorldTextures{}, TextOfLines(figure));
+        LayoutFor(&picture, WorldTextures{}, TextOfPrinted(figure, drawing));
     EXPECT_EQ(layout.width, without.width) << c.what;
     EXPECT_EQ(layout.height, without.height) << c.what;
     for (const auto& [now, then] :
@@ -595,7 +642,7 @@ PreviewText SampleText() {
   for (std::size_t i = 0; i < stock.size(); ++i) {
     stock[i] = static_cast<std::uint8_t>(i % 251);
   }
-  return TextOfLines(FiguresText(settings, kOriginal, stock, stock) +
+  return TextOfLines(FiguresText(settings, GameDrawing{}, stock, stock) +
                      "Picture: gfx/conback.lmp from pak0.pak, 320x200\n");
 }
 
@@ -681,7 +728,9 @@ void ExpectNoLargeEmptyArea(const Picture* picture,
   const PreviewText text = SampleText();
   const Canvas canvas = DrawPreview(
       picture, textures,
-      PalettesFor(palette, palette, Settings{1, 0, 1, 1.5, 0.95, 3, 1}), text);
+      PalettesFor(palette, palette, Settings{1, 0, 1, 1.5, 0.95, 3, 1},
+                  GameDrawing{}),
+      text);
   const long area = static_cast<long>(canvas.width) * canvas.height;
   EXPECT_LE(LargestEmptyArea(canvas) * 10, area)
       << what << ": " << canvas.width << "x" << canvas.height;
@@ -744,12 +793,12 @@ TEST(PreviewLayoutTest, NoLargeEmptyAreaWithTextures) {
   }
 }
 
-// For the games' 320x200 console picture and up to twelve textures of the
-// sizes the games have (each the same, or a mix), the preview fits a
-// player's screen of 1920x1080 at its own size, the picture as it is.
-TEST(PreviewLayoutTest, FitsAScreenForTheGamesPictureAndTwelveTextures) {
-  const PreviewText text = SampleText();
-  const Picture picture = Plain(320, 200);
+// For the games' console pictures of 320x200 and 640x480 and up to twelve
+// textures of the sizes the games have (each the same, or a mix), the
+// preview fits the room of 1800x1000 at its own size, for each game's
+// words and each Quake 2 engine's notes: the 320x200 picture as it is, a
+// 640x480 one at a half.
+TEST(PreviewLayoutTest, FitsTheRoomForTheGamesPicturesAndTwelveTextures) {
   std::vector<std::pair<std::string, WorldTextures>> sets;
   for (const int side : {16, 32, 64, 128}) {
     for (int count = 0; count <= 12; ++count) {
@@ -766,11 +815,43 @@ TEST(PreviewLayoutTest, FitsAScreenForTheGamesPictureAndTwelveTextures) {
     }
     sets.push_back({std::to_string(count) + " mixed", StartMapTextures(mix)});
   }
-  for (const auto& [what, textures] : sets) {
-    const PreviewLayout layout = LayoutFor(&picture, textures, text);
-    EXPECT_EQ(layout.picture_scale, PictureScale{}) << what;
-    EXPECT_LE(layout.width, 1920) << what;
-    EXPECT_LE(layout.height, 1080) << what;
+  // The words: Quake 1's, and Quake 2's for each engine's renderer, the
+  // longest title of each.
+  std::vector<std::pair<std::string, PreviewText>> texts = {
+      {"Quake 1", SampleText()}};
+  PaletteBytes stock{};
+  for (std::size_t i = 0; i < stock.size(); ++i) {
+    stock[i] = static_cast<std::uint8_t>(i % 251);
+  }
+  for (const Quake2Engine engine : kEnginesInTellingOrder) {
+    for (const RendererDrawing& renderer : FactsOf(engine).drawing.renderers) {
+      GameDrawing drawing =
+          DrawingOf(FactsOf(engine), {LibraryIntensity::State::kUnknown, 2});
+      drawing.renderer = &renderer;
+      PreviewText text = TextOfLines(
+          FiguresText({2, 1.5, 2, 1.88, 1.05, 2.5, 1}, drawing, stock, stock) +
+          "Picture: pics/conback.pcx from pak0.pak, 640x480\n");
+      text.notes = DrawingNotes(drawing);
+      text.picture_note = PictureNote(drawing);
+      texts.push_back({std::string(FactsOf(engine).name) + " " +
+                           (renderer.name == nullptr ? "" : renderer.name),
+                       text});
+    }
+  }
+  for (const auto& [width, height, scale] :
+       {std::tuple{320, 200, PictureScale{}}, {640, 480, PictureScale{1, 2}}}) {
+    const Picture picture = Plain(width, height);
+    for (const auto& [words, text] : texts) {
+      for (const auto& [what, textures] : sets) {
+        const PreviewLayout layout = LayoutFor(&picture, textures, text);
+        const std::string where = std::to_string(width) + "x" +
+                                  std::to_string(height) + ", " + words + ", " +
+                                  what;
+        EXPECT_EQ(layout.picture_scale, scale) << where;
+        EXPECT_LE(layout.width, 1800) << where;
+        EXPECT_LE(layout.height, 1000) << where;
+      }
+    }
   }
 }
 
@@ -803,12 +884,13 @@ TEST(PreviewLayoutTest, ThePictureIsScaledToASensibleShare) {
 }
 
 // The block of textures goes where the canvas is smallest (of those that
-// fit the screen): below the rest, in the middle of its width, under the
-// game's picture where that stands to the left of the rest, or beside the
-// rest at the width that best fills its height.
+// fit the room): below the rest, in the middle of its width, under the
+// game's picture where that stands to the left of the rest, beside it
+// where it stands above the rest, or beside the rest at the width that
+// best fills its height.
 TEST(PreviewLayoutTest, TheTexturesGoWhereTheCanvasIsSmallest) {
   const PreviewText text = SampleText();
-  enum class Where { kBelow, kUnderThePicture, kBeside };
+  enum class Where { kBelow, kUnderThePicture, kBesideThePicture, kBeside };
   const struct {
     const char* what;
     int picture_width, picture_height;  // 0 for none
@@ -820,12 +902,15 @@ TEST(PreviewLayoutTest, TheTexturesGoWhereTheCanvasIsSmallest) {
       {"twelve large under a wide picture", 320, 200,
        StartMapTextures(Walls(12, 256, 256)), Where::kUnderThePicture, 812, 690,
        1668, 1000},
-      {"six below a wide picture", 320, 200, StartMapTextures(Walls(6, 64, 64)),
-       Where::kBelow, 872, 116, 1112, 1070},
+      {"six beside a wide picture", 320, 200,
+       StartMapTextures(Walls(6, 64, 64)), Where::kBesideThePicture, 428, 244,
+       1116, 938},
       {"six under a tall picture", 200, 400, StartMapTextures(Walls(6, 64, 64)),
        Where::kUnderThePicture, 428, 244, 1284, 850},
-      {"one below the rest alone", 0, 0, StartMapTextures(Walls(1, 16, 16)),
-       Where::kBelow, 766, 116, 840, 1004},
+      {"three wide ones below the rest alone", 0, 0,
+       StartMapTextures(Walls(3, 256, 16)), Where::kBelow, 812, 60, 840, 948},
+      {"one beside the rest alone", 0, 0, StartMapTextures(Walls(1, 16, 16)),
+       Where::kBeside, 166, 204, 1022, 850},
       {"six beside the rest alone", 0, 0, StartMapTextures(Walls(6, 64, 64)),
        Where::kBeside, 166, 734, 1022, 850},
       {"twelve large beside the rest alone", 0, 0,
@@ -859,6 +944,15 @@ TEST(PreviewLayoutTest, TheTexturesGoWhereTheCanvasIsSmallest) {
         break;
       case Where::kBeside:
         EXPECT_GT(layout.texture_x, right) << c.what;
+        break;
+      case Where::kBesideThePicture:
+        EXPECT_GT(layout.texture_x,
+                  layout.bright_picture_x + layout.picture_width)
+            << c.what;
+        EXPECT_LT(layout.texture_y, layout.picture_y + layout.picture_height)
+            << c.what;
+        EXPECT_LT(layout.texture_y + block.height, layout.stock_grid_y)
+            << c.what;
         break;
       case Where::kUnderThePicture:
         EXPECT_EQ(layout.texture_x, layout.stock_picture_x) << c.what;
@@ -920,7 +1014,8 @@ TEST(PreviewTest, FiguresAndTheirLines) {
   Settings settings{1, 0, 1, 1, 1, 4, 1};
   PaletteBytes brighter = palette;
   brighter[14] = 255;
-  const std::string text = FiguresText(settings, kOriginal, palette, brighter);
+  const std::string text =
+      FiguresText(settings, GameDrawing{}, palette, brighter);
   EXPECT_EQ(text.substr(text.find('\n') + 1),
             "Colours at 255 in some channel: 2 stock, 3 brightened\n"
             "Pure white colours: 1 stock, 1 brightened\n"
@@ -929,99 +1024,186 @@ TEST(PreviewTest, FiguresAndTheirLines) {
             "Mean brightness: 1.3 stock, 1.4 brightened (+7.3%)\n");
 }
 
-// The title names the game and says each setting in the dialogue's words.
+// The title names the game and says each setting in the dialogue's words;
+// for Quake 2 the engine and its renderer, what lumafix writes for it and
+// what the renderer draws with of its own where lumafix writes nothing,
+// and for the original what ../ref_gl.dll holds after the run.
 TEST(PreviewTest, TheTitleInThePlayersWords) {
   using enum Quake2Engine;
+  using State = LibraryIntensity::State;
   const struct {
     Settings settings;
     Quake2Engine engine;
+    std::size_t renderer;
+    LibraryIntensity library;
     const char* title;
   } cases[] = {
       {{1, 0, 1, 1.5, 0.95, 3, 1},
        kOriginal,
+       0,
+       {},
        "Quake 1 · intensity 1.5 · gamma .95 · allowsat 3 (some) · "
        "fullbrights brightened"},
       {{1, 7, 3, 2, 0.8, 1, 0},
        kYamagi,
+       0,
+       {},
        "Quake 1 · intensity 2 · gamma .8 · allowsat 1 (no) · fullbrights "
        "left alone"},
-      // Quake 2 names the engine and what lumafix writes for it.
       {{2, 0, 2, 2, 0.8, 1, 0},
        kOriginal,
+       0,
+       {State::kLeftAlone, 1.5},
        "Quake 2 · original engine: vid_gamma .8, gl_modulate 2 in "
-       "config.cfg, ref_gl.dll left alone · intensity 2 · gamma .8 · "
-       "allowsat 1 (no) · fullbrights left alone"},
+       "config.cfg, ref_gl.dll left alone at intensity 1.5 · intensity 2 · "
+       "gamma .8 · allowsat 1 (no) · fullbrights left alone"},
       {{2, 2, 1.5, 1, 1, 2, 1},
        kOriginal,
+       0,
+       {State::kWritten, 2},
        "Quake 2 · original engine: vid_gamma 1, gl_modulate 1.5 in "
        "config.cfg, intensity 2 in ref_gl.dll · intensity 1 · gamma 1 · "
        "allowsat 2 (little) · fullbrights brightened"},
-      {{2, 0, 0, 2, 0.8, 1, 1},
+      {{2, 1.5, 0, 2, 0.8, 1, 1},
        kOriginal,
+       0,
+       {State::kMissing, 2},
        "Quake 2 · original engine: vid_gamma .8 in config.cfg, ref_gl.dll "
-       "left alone · intensity 2 · gamma .8 · allowsat 1 (no) · fullbrights "
-       "brightened"},
+       "not found: intensity 2 as shipped · intensity 2 · gamma .8 · "
+       "allowsat 1 (no) · fullbrights brightened"},
+      {{2, 1.5, 0, 2, 0.8, 1, 1},
+       kOriginal,
+       0,
+       {State::kUnknown, 2},
+       "Quake 2 · original engine: vid_gamma .8 in config.cfg, ref_gl.dll "
+       "unknown, left alone: intensity 2 as shipped · intensity 2 · gamma "
+       ".8 · allowsat 1 (no) · fullbrights brightened"},
       {{2, 1.5, 2, 2, 0.8, 1, 1},
        kYamagi,
-       "Quake 2 · Yamagi Quake II: vid_gamma 1.25, gl1_intensity 1.5, "
-       "gl3_intensity 1.5, r_modulate 2 in autoexec.cfg · intensity 2 · "
+       0,
+       {},
+       "Quake 2 · Yamagi Quake II, GL3 renderer: vid_gamma 1.25, "
+       "gl1_intensity 1.5, gl3_intensity 1.5, r_modulate 2 in autoexec.cfg; "
+       "its own gl3_intensity_2D 1.5 on pictures · intensity 2 · gamma .8 · "
+       "allowsat 1 (no) · fullbrights brightened"},
+      {{2, 0, 0, 2, 0.8, 1, 1},
+       kYamagi,
+       0,
+       {},
+       "Quake 2 · Yamagi Quake II, GL3 renderer: vid_gamma 1.25 in "
+       "autoexec.cfg; its own gl3_intensity 1.5 on walls, gl3_intensity_2D "
+       "1.5 on pictures · intensity 2 · gamma .8 · allowsat 1 (no) · "
+       "fullbrights brightened"},
+      {{2, 0, 0, 2, 0.8, 1, 1},
+       kYamagi,
+       1,
+       {},
+       "Quake 2 · Yamagi Quake II, GL1 renderer: vid_gamma 1.25 in "
+       "autoexec.cfg; its own gl1_intensity 2 on walls · intensity 2 · "
        "gamma .8 · allowsat 1 (no) · fullbrights brightened"},
+      {{2, 1.5, 0, 2, 0.8, 1, 1},
+       kYamagi,
+       1,
+       {},
+       "Quake 2 · Yamagi Quake II, GL1 renderer: vid_gamma 1.25, "
+       "gl1_intensity 1.5, gl3_intensity 1.5 in autoexec.cfg · intensity 2 "
+       "· gamma .8 · allowsat 1 (no) · fullbrights brightened"},
+      {{2, 1.5, 0, 2, 0.8, 1, 1},
+       kYamagi,
+       2,
+       {},
+       "Quake 2 · Yamagi Quake II, software renderer: vid_gamma 1.25, "
+       "gl1_intensity 1.5, gl3_intensity 1.5 in autoexec.cfg; no intensity "
+       "on walls · intensity 2 · gamma .8 · allowsat 1 (no) · fullbrights "
+       "brightened"},
       {{2, 0, 0, 2, 0.8, 1, 1},
        kQ2pro,
-       "Quake 2 · q2pro: vid_gamma .8 in autoexec.cfg · intensity 2 · gamma "
-       ".8 · allowsat 1 (no) · fullbrights brightened"},
+       0,
+       {},
+       "Quake 2 · q2pro: vid_gamma .8 in autoexec.cfg; its own intensity 2 "
+       "on walls, pictures without gamma · intensity 2 · gamma .8 · "
+       "allowsat 1 (no) · fullbrights brightened"},
+      {{2, 1.5, 2, 2, 0.8, 1, 1},
+       kQ2pro,
+       0,
+       {},
+       "Quake 2 · q2pro: vid_gamma .8, intensity 1.5, gl_modulate 2 in "
+       "autoexec.cfg; pictures without gamma · intensity 2 · gamma .8 · "
+       "allowsat 1 (no) · fullbrights brightened"},
       {{3, 0, 1, 1.7, 0.9, 4, 0},
        kOriginal,
+       0,
+       {},
        "Hexen 2 · intensity 1.7 · gamma .9 · allowsat 4 (allow) · "
        "fullbrights left alone"},
       // Any value other than 1 to 4 has no word; any fullbright but 0
       // brightens them.
       {{3, 0, 1, 1.7, 0.9, 2.5, -1},
        kOriginal,
+       0,
+       {},
        "Hexen 2 · intensity 1.7 · gamma .9 · allowsat 2.5 · fullbrights "
        "brightened"},
       {{1, 0, 1, -1, 1.25, 0, 5},
        kOriginal,
+       0,
+       {},
        "Quake 1 · intensity -1 · gamma 1.25 · allowsat 0 · fullbrights "
        "brightened"},
       {{1, 0, 1, 1.5, 0.95, 5, 1},
        kOriginal,
+       0,
+       {},
        "Quake 1 · intensity 1.5 · gamma .95 · allowsat 5 · fullbrights "
        "brightened"},
       // A number that names no game takes Hexen 2's palette, and its
       // fullbright 0 leaves every colour alone.
       {{4, 0, 1, 1.5, 0.95, 3, 0},
        kOriginal,
+       0,
+       {},
        "game 4 (Hexen 2's palette) · intensity 1.5 · gamma .95 · allowsat 3 "
        "(some) · every colour left alone"},
       {{2.5, 0, 1, 1.5, 0.95, 3, 1},
        kOriginal,
+       0,
+       {},
        "game 2.5 (Hexen 2's palette) · intensity 1.5 · gamma .95 · allowsat "
        "3 (some) · fullbrights brightened"},
   };
   for (const auto& c : cases) {
-    const EngineFacts& engine = FactsOf(c.engine);
-    EXPECT_EQ(TitleOf(c.settings, engine), c.title) << c.title;
+    GameDrawing drawing = DrawingOf(FactsOf(c.engine), c.library);
+    drawing.renderer = &FactsOf(c.engine).drawing.renderers.at(c.renderer);
+    EXPECT_EQ(TitleOf(c.settings, drawing), c.title) << c.title;
     PaletteBytes palette{};
-    const std::string text = FiguresText(c.settings, engine, palette, palette);
+    const std::string text = FiguresText(c.settings, drawing, palette, palette);
     EXPECT_EQ(text.substr(0, text.find('\n')), c.title);
   }
 }
 
 // For Quake 2 the title names the engine the player runs, as lumafix takes
 // it: the one --engine names (in either form), else the one the folder
-// above tells, else the original; the picture is the same for each.
+// above tells, else the original; and the renderer --renderer names, else
+// the engine's first. Each engine draws the game its own way; one engine
+// draws it the same however it is told.
 TEST(PreviewTest, TheEngineOfQuake2) {
   const std::string settings = "#q2,2,1.5,2,2,.8,1,1";
   const std::string original =
       "Quake 2 · original engine: vid_gamma .8, gl_modulate 2 in "
-      "config.cfg, intensity 1.5 in ref_gl.dll · ";
+      "config.cfg, ref_gl.dll not found: intensity 2 as shipped · ";
+  const std::string unknown =
+      "Quake 2 · original engine: vid_gamma .8, gl_modulate 2 in "
+      "config.cfg, ref_gl.dll unknown, left alone: intensity 2 as shipped · ";
   const std::string yamagi =
-      "Quake 2 · Yamagi Quake II: vid_gamma 1.25, gl1_intensity 1.5, "
-      "gl3_intensity 1.5, r_modulate 2 in autoexec.cfg · ";
+      "Quake 2 · Yamagi Quake II, GL3 renderer: vid_gamma 1.25, "
+      "gl1_intensity 1.5, gl3_intensity 1.5, r_modulate 2 in autoexec.cfg; "
+      "its own gl3_intensity_2D 1.5 on pictures · ";
+  const std::string gl1 =
+      "Quake 2 · Yamagi Quake II, GL1 renderer: vid_gamma 1.25, "
+      "gl1_intensity 1.5, gl3_intensity 1.5, r_modulate 2 in autoexec.cfg · ";
   const std::string q2pro =
       "Quake 2 · q2pro: vid_gamma .8, intensity 1.5, gl_modulate 2 in "
-      "autoexec.cfg · ";
+      "autoexec.cfg; pictures without gamma · ";
   const struct {
     const char* beside;  // a file in the folder above, or none
     std::vector<std::string> arguments;
@@ -1030,12 +1212,15 @@ TEST(PreviewTest, TheEngineOfQuake2) {
       {nullptr, {}, original},
       {"ref_gl3.so", {}, yamagi},
       {"q2pro", {}, q2pro},
-      {"ref_gl.dll", {}, original},
+      {"ref_gl.dll", {}, unknown},
       {"ref_gl3.so", {"--engine", "original"}, original},
       {nullptr, {"--engine", "yamagi"}, yamagi},
+      {nullptr, {"--engine=yamagi", "--renderer", "gl3"}, yamagi},
       {nullptr, {"--engine=q2pro"}, q2pro},
+      {"ref_gl3.so", {"--renderer=gl1"}, gl1},
+      {nullptr, {"--renderer", "gl1", "--engine", "yamagi"}, gl1},
   };
-  std::string picture;
+  std::map<std::string, std::string> pictures;  // by the title
   for (const auto& c : cases) {
     TempDir dir;
     fs::create_directories("game/baseq2");
@@ -1049,7 +1234,7 @@ TEST(PreviewTest, TheEngineOfQuake2) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.substr(0, c.title.size()), c.title)
         << run.out.substr(0, run.out.find('\n'));
-    // The same picture of the game, however the engine is told.
+    // The game's picture, stock and brightened, and its palettes.
     const Image image = Decode(ReadFile("lumafix-preview.png"));
     std::string pixels;
     for (int y = 0; y < image.height; ++y) {
@@ -1059,11 +1244,20 @@ TEST(PreviewTest, TheEngineOfQuake2) {
         pixels += static_cast<char>(pixel.red);
       }
     }
-    if (picture.empty()) picture = pixels;
-    EXPECT_EQ(pixels, picture) << c.title;
+    const std::string engine = c.title == unknown ? original : c.title;
+    if (pictures.count(engine) == 0) pictures[engine] = pixels;
+    EXPECT_TRUE(pixels == pictures[engine]) << c.title;
+  }
+  ASSERT_EQ(pictures.size(), 4u);
+  for (const auto& [title, pixels] : pictures) {
+    for (const auto& [other, others] : pictures) {
+      if (title == other) continue;
+      EXPECT_FALSE(pixels == others) << title << other;
+    }
   }
   TempDir dir;
   MakeGame(2);
+  const std::string usage = Preview({"--help"}).out;
   for (const auto& [arguments, line] :
        {std::pair{std::vector<std::string>{"--engine"},
                   "lumafix-preview: --engine needs a value"},
@@ -1072,10 +1266,50 @@ TEST(PreviewTest, TheEngineOfQuake2) {
         {{"--engine=Yamagi"},
          "lumafix-preview: --engine takes original, yamagi or q2pro"},
         {{"--engine", "q2pro", "--engine=q2pro"},
-         "lumafix-preview: --engine given twice"}}) {
-    const PreviewRun run = Preview(arguments);
+         "lumafix-preview: --engine given twice"},
+        {{"--renderer"}, "lumafix-preview: --renderer needs a value"},
+        {{"--renderer", "gl2"},
+         "lumafix-preview: --renderer takes gl3, gl1 or soft"},
+        {{"--renderer=GL1"},
+         "lumafix-preview: --renderer takes gl3, gl1 or soft"},
+        {{"--renderer=gl1", "--renderer", "soft"},
+         "lumafix-preview: --renderer given twice"},
+        // For Yamagi's renderers alone.
+        {{"--engine", "q2pro", "--renderer", "gl1"},
+         "lumafix-preview: --renderer gl1 is for Yamagi Quake II, not q2pro"},
+        {{"--renderer", "soft", "--engine=original", "--sheet"},
+         "lumafix-preview: --renderer soft is for Yamagi Quake II, not the "
+         "original Quake 2"},
+        {{"#q1,1,0,1,1.5,.95,3,1", "--renderer", "gl3"},
+         "lumafix-preview: --renderer is for Yamagi Quake II, a Quake 2 "
+         "engine"}}) {
+    const std::vector<std::string> with =
+        arguments.front().starts_with("#") ? arguments : [&] {
+          std::vector<std::string> all = {"#q2,2,1.5,2,2,.8,1,1"};
+          all.insert(all.end(), arguments.begin(), arguments.end());
+          return all;
+        }();
+    if (with.front().starts_with("#q1")) {
+      WriteFile("LUMAFIX.DAT", lumafix::testing::SyntheticDataFile(
+                                   {1, 0, 1, 1.5, 0.95, 3, 1}));
+      WriteFile("pak0.pak", BuildPak({{"gfx/conback.lmp", Lmp()}}));
+    }
+    const auto before = ReadTree(dir.path());
+    const PreviewRun run = Preview(with);
     EXPECT_EQ(run.exit_code, 2) << line;
-    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), line);
+    EXPECT_EQ(run.out, "") << line;
+    EXPECT_EQ(run.err, line + std::string("\n") + usage) << line;
+    EXPECT_EQ(ReadTree(dir.path()), before) << line;
+  }
+  // A gamma Yamagi cannot take is refused, as lumafix refuses it.
+  for (const char* gamma : {"0", "-1", "201"}) {
+    const PreviewRun run = Preview(
+        {"#q2,2,1.5,2,2," + std::string(gamma) + ",1,1", "--engine", "yamagi"});
+    EXPECT_EQ(run.exit_code, 1) << gamma;
+    EXPECT_EQ(run.err, "lumafix-preview: gamma " + std::string(gamma) +
+                           " cannot be used with Yamagi Quake II: choose one "
+                           "above 0 and at most 200\n")
+        << gamma;
   }
 }
 
@@ -1084,7 +1318,7 @@ TEST(PreviewTest, TheEngineOfQuake2) {
 TEST(PreviewTest, TheDarkestColourLine) {
   const auto line = [](const PaletteBytes& stock, const PaletteBytes& bright) {
     const std::string text =
-        FiguresText({1, 0, 1, 1, 1, 1, 1}, kOriginal, stock, bright);
+        FiguresText({1, 0, 1, 1, 1, 1, 1}, GameDrawing{}, stock, bright);
     const std::size_t start = text.find("Darkest");
     return text.substr(start, text.find('\n', start) - start);
   };
@@ -1442,9 +1676,11 @@ TEST(PreviewTest, OnlyANewlyReached255IsFramed) {
   SetEntry(stock, 4, {100, 100, 100});
   SetEntry(bright, 4, {254, 254, 254});  // short of 255: not framed
   const PreviewText text = SampleText();
-  const Canvas canvas = DrawPreview(
-      nullptr, WorldTextures{},
-      PalettesFor(stock, bright, Settings{1, 0, 1, 1.5, 0.95, 3, 1}), text);
+  const Canvas canvas =
+      DrawPreview(nullptr, WorldTextures{},
+                  PalettesFor(stock, bright, Settings{1, 0, 1, 1.5, 0.95, 3, 1},
+                              GameDrawing{}),
+                  text);
   const PreviewLayout layout = LayoutFor(nullptr, WorldTextures{}, text);
   constexpr int kSwatch = PreviewLayout::kSwatch;
   const auto count = [&](int grid_x, int grid_y, int index, Rgb colour) {
@@ -1478,55 +1714,183 @@ TEST(PreviewTest, OnlyANewlyReached255IsFramed) {
   }
 }
 
-// The demo's preview and contact sheet of each game fit a player's screen
-// of 1920x1080 at their own size, the 320x200 picture drawn as it is.
-TEST(PreviewTest, TheDemosFitAScreen) {
+// A PCX of `picture`, each pixel a run of one.
+std::string PcxOf(const Picture& picture) {
+  std::string pcx(128, '\0');
+  pcx[0] = '\x0A';
+  pcx[2] = 1;
+  pcx[3] = 8;
+  pcx.replace(8, 2, U32Bytes(static_cast<std::uint32_t>(picture.width - 1)), 0,
+              2);
+  pcx.replace(10, 2, U32Bytes(static_cast<std::uint32_t>(picture.height - 1)),
+              0, 2);
+  pcx[65] = 1;
+  pcx.replace(66, 2, U32Bytes(static_cast<std::uint32_t>(picture.width)), 0, 2);
+  for (const std::uint8_t index : picture.indices) {
+    pcx.push_back('\xC1');
+    pcx.push_back(static_cast<char>(index));
+  }
+  return pcx + '\x0C' + std::string(768, '\0');
+}
+
+// Over the demo's archives, one that holds a console background of
+// `width` by `height` and twelve wall textures of 64 and 128 pixels, as the
+// game keeps them.
+void AddPictureAndTwelveWalls(demo::DemoGame game, int width, int height) {
+  const double number = game == demo::DemoGame::kQuake1   ? 1
+                        : game == demo::DemoGame::kQuake2 ? 2
+                                                          : 3;
+  const Picture conback = PatternPicture(width, height);
+  const std::string lump = DefaultPicture(number);
+  Lumps lumps = {{lump, number == 2
+                            ? PcxOf(conback)
+                            : U32Bytes(static_cast<std::uint32_t>(width)) +
+                                  U32Bytes(static_cast<std::uint32_t>(height)) +
+                                  std::string(conback.indices.begin(),
+                                              conback.indices.end())}};
+  std::vector<std::pair<std::string, Picture>> walls;
+  for (int i = 0; i < 12; ++i) {
+    const int side = i % 2 == 0 ? 64 : 128;
+    walls.push_back(
+        {"wall" + std::to_string(i), PatternPicture(side, side, i)});
+  }
+  if (number == 2) {
+    for (const auto& [name, picture] : walls) {
+      lumps.push_back({"textures/e1u1/" + name + ".wal",
+                       WalBytes("e1u1/" + name, picture)});
+    }
+  } else {
+    lumps.push_back(
+        {number == 1 ? "maps/start.bsp" : "maps/demo1.bsp", BuildMap(walls)});
+  }
+  WriteFile(number == 2 ? "pak1.pak" : "pak2.pak", BuildPak(lumps));
+}
+
+// Palette index 255 in a Quake 2 picture is left undrawn by every engine:
+// the preview draws it as its background, stock and brightened. Quake 1
+// draws its console background whole, entry 255 too.
+TEST(PreviewTest, PaletteIndex255OfAQuake2PictureIsTheBackground) {
+  for (const double game : {1.0, 2.0}) {
+    TempDir dir;
+    fs::create_directories("game/baseq2");
+    fs::current_path("game/baseq2");
+    MakeGame(game);
+    // A 16x16 picture of every index, 255 at its bottom right.
+    const Picture picture = PatternPicture(16, 16);
+    const std::string lump = DefaultPicture(game);
+    WriteFile(
+        "pak1.pak",
+        BuildPak({{lump, game == 2 ? PcxOf(picture)
+                                   : U32Bytes(16) + U32Bytes(16) +
+                                         std::string(picture.indices.begin(),
+                                                     picture.indices.end())}}));
+    const PreviewRun run =
+        Preview({game == 2 ? "#q2,2,0,2,2,.8,1,1" : "#q1,1,0,1,2,.8,1,1"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::string printed = run.out.substr(0, run.out.rfind("Wrote "));
+    const PreviewLayout layout =
+        LayoutFor(&picture, WorldTextures{},
+                  TextOfPrinted(printed, game == 2 ? OriginalWithoutLibrary()
+                                                   : GameDrawing{}));
+    const Image image = Decode(ReadFile("lumafix-preview.png"));
+    ASSERT_EQ(image.width, layout.width) << game;
+    const int scale = layout.picture_scale.up;
+    ASSERT_EQ(layout.picture_scale.down, 1);
+    int background = 0;
+    for (const int x : {layout.stock_picture_x, layout.bright_picture_x}) {
+      for (int y = 0; y < 16 * scale; ++y) {
+        for (int dx = 0; dx < 16 * scale; ++dx) {
+          const int index = (dx / scale) + 16 * (y / scale);
+          const bool is_background =
+              image.At(x + dx, layout.picture_y + y) == kBackground;
+          if (index == 255) {
+            EXPECT_EQ(is_background, game == 2) << game;
+          }
+          background += is_background;
+        }
+      }
+    }
+    // In Quake 2, entry 255's squares and nothing else.
+    EXPECT_EQ(background, game == 2 ? 2 * scale * scale : 0) << game;
+  }
+}
+
+// The demo's preview and contact sheet of each game fit the room of
+// 1800x1000 at their own size, for each Quake 2 engine and renderer: with
+// the demo's 320x200 picture (drawn as it is) and textures, and with a
+// 640x480 console background and twelve walls over them.
+TEST(PreviewTest, TheDemosFitTheRoom) {
   const struct {
     demo::DemoGame game;
     const char* folder;
     const char* settings;
     const char* textures;
-    int width, height;              // of the preview
-    int sheet_width, sheet_height;  // of the contact sheet
+    // Of the preview of the demo and of its contact sheet; 0 for sizes
+    // that differ by the engine.
+    int width, height;
+    int sheet_width, sheet_height;
   } cases[] = {
       {demo::DemoGame::kQuake1, "id1", "#demo q1 presets,1,0,1,1.5,.95,3,1",
-       "Textures: maps/start.bsp from pak0.pak, 6 shown", 1784, 740, 1832,
-       1058},
+       "Textures: maps/start.bsp from pak0.pak, 6 shown", 1784, 740, 1800, 778},
       {demo::DemoGame::kQuake2, "baseq2", "#demo q2 presets,2,0,2,2,.8,1,1",
-       "Textures: textures/e1u1/, 5 shown", 1784, 718, 1688, 1080},
+       "Textures: textures/e1u1/, 5 shown", 0, 0, 0, 0},
       {demo::DemoGame::kHexen2, "data1", "#demo h2 presets,3,0,1,1.5,.95,3,1",
-       "Textures: maps/demo1.bsp from pak0.pak, 6 shown", 1784, 740, 1832,
-       1058},
+       "Textures: maps/demo1.bsp from pak0.pak, 6 shown", 1784, 740, 1800, 800},
   };
+  const std::vector<std::vector<std::string>> engines = {
+      {"--engine", "original"},
+      {"--engine", "yamagi"},
+      {"--engine", "yamagi", "--renderer", "gl1"},
+      {"--engine", "yamagi", "--renderer", "soft"},
+      {"--engine", "q2pro"}};
   for (const auto& c : cases) {
-    TempDir dir;
-    const std::string game = dir.path() + "/game/" + c.folder;
-    fs::create_directories(game);
-    fs::current_path(game);
-    ASSERT_TRUE(demo::WriteDemoGame(".", c.game));
-    const auto mkdat = lumafix::testing::RunInProcess(mkdat::RunMkdat, {});
-    ASSERT_EQ(mkdat.exit_code, 0) << mkdat.err;
-    const auto lumafix = lumafix::testing::RunLumafix(game, {c.settings});
-    ASSERT_EQ(lumafix.exit_code, 0) << lumafix.output;
-    const PreviewRun run = Preview({c.settings, "-o", "../preview.png"});
-    ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.err, "") << c.folder;
-    EXPECT_NE(run.out.find("\n" + std::string(c.textures) + "\n"),
-              std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find(", 320x200\n"), std::string::npos) << run.out;
-    const PreviewRun sheet =
-        Preview({"--sheet", c.settings, "-o", "../sheet.png"});
-    ASSERT_EQ(sheet.exit_code, 0) << sheet.err;
-    EXPECT_EQ(sheet.err, "") << c.folder;
-    for (const auto& [png, width, height] :
-         {std::tuple{"../preview.png", c.width, c.height},
-          std::tuple{"../sheet.png", c.sheet_width, c.sheet_height}}) {
-      const Image image = Decode(ReadFile(png));
-      EXPECT_EQ(image.width, width) << c.folder << " " << png;
-      EXPECT_EQ(image.height, height) << c.folder << " " << png;
-      EXPECT_LE(image.width, 1920) << c.folder << " " << png;
-      EXPECT_LE(image.height, 1080) << c.folder << " " << png;
+    const bool quake2 = c.game == demo::DemoGame::kQuake2;
+    for (const std::vector<std::string>& engine :
+         quake2 ? engines : std::vector<std::vector<std::string>>{{}}) {
+      for (const bool larger : {false, true}) {
+        TempDir dir;
+        const std::string game = dir.path() + "/game/" + c.folder;
+        fs::create_directories(game);
+        fs::current_path(game);
+        ASSERT_TRUE(demo::WriteDemoGame(".", c.game));
+        const auto mkdat = lumafix::testing::RunInProcess(mkdat::RunMkdat, {});
+        ASSERT_EQ(mkdat.exit_code, 0) << mkdat.err;
+        if (larger) AddPictureAndTwelveWalls(c.game, 640, 480);
+        std::string what = std::string(c.folder) + (larger ? " 640x480" : "");
+        for (const std::string& word : engine) what += " " + word;
+        std::vector<std::string> arguments = {c.settings, "-o",
+                                              "../preview.png"};
+        arguments.insert(arguments.end(), engine.begin(), engine.end());
+        const PreviewRun run = Preview(arguments);
+        ASSERT_EQ(run.exit_code, 0) << what << ": " << run.err;
+        EXPECT_EQ(run.err, "") << what;
+        EXPECT_NE(run.out.find(larger ? ", 640x480\n" : ", 320x200\n"),
+                  std::string::npos)
+            << run.out;
+        if (!larger) {
+          EXPECT_NE(run.out.find("\n" + std::string(c.textures) + "\n"),
+                    std::string::npos)
+              << run.out;
+        } else {
+          EXPECT_NE(run.out.find(", 12 shown\n"), std::string::npos) << run.out;
+        }
+        arguments[2] = "../sheet.png";
+        arguments.insert(arguments.begin(), "--sheet");
+        const PreviewRun sheet = Preview(arguments);
+        ASSERT_EQ(sheet.exit_code, 0) << what << ": " << sheet.err;
+        EXPECT_EQ(sheet.err, "") << what;
+        for (const auto& [png, width, height] :
+             {std::tuple{"../preview.png", c.width, c.height},
+              std::tuple{"../sheet.png", c.sheet_width, c.sheet_height}}) {
+          const Image image = Decode(ReadFile(png));
+          if (!larger && height != 0) {
+            EXPECT_EQ(image.width, width) << what << " " << png;
+            EXPECT_EQ(image.height, height) << what << " " << png;
+          }
+          EXPECT_LE(image.width, 1800) << what << " " << png;
+          EXPECT_LE(image.height, 1000) << what << " " << png;
+        }
+      }
     }
   }
 }

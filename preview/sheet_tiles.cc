@@ -120,9 +120,12 @@ std::array<Settings, kSheetTiles> NineSettings(const Settings& given) {
   return nine;
 }
 
-std::string SheetCommand(const Settings& settings) {
+std::string SheetCommand(const Settings& settings, const EngineFacts* named) {
   Settings fields = settings;
-  std::string command = "lumafix \"#sheet";
+  std::string command =
+      named == nullptr
+          ? "lumafix \"#sheet"
+          : "lumafix --engine " + std::string(named->option) + " \"#sheet";
   for (const double* field : FieldsInOrder(fields)) {
     command += ',';
     command += BareNumberText(*field);
@@ -130,14 +133,28 @@ std::string SheetCommand(const Settings& settings) {
   return command + "\"";
 }
 
-std::optional<SheetTiles> ComputeSheetTiles(File& data, const Settings& given) {
+std::string NumberedCommand(std::size_t index, const std::string& command) {
+  return std::to_string(index + 1) + ". " + command;
+}
+
+std::optional<SheetTiles> ComputeSheetTiles(File& data, const Settings& given,
+                                            const GameDrawing& drawing) {
   const std::array<Settings, kSheetTiles> nine = NineSettings(given);
   std::array<SheetTile, kSheetTiles> tiles;
   std::optional<PatchPalette> first;
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     SheetTile& tile = tiles[i];
     tile.settings = nine[i];
-    tile.command = SheetCommand(tile.settings);
+    tile.command = SheetCommand(
+        tile.settings, drawing.engine_named ? drawing.engine : nullptr);
+    // lumafix refuses, before it changes anything, a gamma the engine
+    // cannot take.
+    if (drawing.engine != nullptr) {
+      if (const auto why = WhyNotForEngine(*drawing.engine, tile.settings)) {
+        tile.stop = "lumafix refuses these settings: " + *why;
+        continue;
+      }
+    }
     PaletteStage stage = PaletteStage::kProfile;
     try {
       std::optional<PatchPalette> patch = ComputePatchPalette(

@@ -10,6 +10,7 @@
 
 #include "palette/own_archive.h"
 #include "palette/palette_io.h"
+#include "preview/game_drawing.h"
 #include "settings/settings.h"
 
 namespace lumafix {
@@ -38,9 +39,18 @@ double SheetGamma(double given, int row);
 // SheetIntensity and SheetGamma do.
 std::array<Settings, kSheetTiles> NineSettings(const Settings& given);
 
-// The batch command that installs `settings`, with the caption "sheet":
-// lumafix "#sheet,1,0,1,1.9,.85,3,1".
-std::string SheetCommand(const Settings& settings);
+// The batch command that installs `settings`, with the caption "sheet",
+// for the Quake 2 engine `named` when it is given (the player named it:
+// nothing beside the game may tell it), as the command line takes it:
+// lumafix "#sheet,1,0,1,1.9,.85,3,1", lumafix --engine yamagi
+// "#sheet,2,0,2,2,.8,1,1".
+std::string SheetCommand(const Settings& settings,
+                         const EngineFacts* named = nullptr);
+
+// The line of a tile's command in the sheet's numbered list, and on
+// standard output: its number, 1 to 9 in NineSettings' order, then the
+// command ("5. lumafix ...").
+std::string NumberedCommand(std::size_t index, const std::string& command);
 
 struct SheetTile {
   Settings settings;
@@ -49,7 +59,9 @@ struct SheetTile {
   // stop lumafix.
   std::optional<PaletteBytes> bright;
   // Then the words that say so: "These settings stop lumafix with
-  // "Division by zero": intensity 0 cannot be used: choose one above 0".
+  // "Division by zero": intensity 0 cannot be used: choose one above 0",
+  // "lumafix refuses these settings: gamma 200.1 cannot be used with
+  // Yamagi Quake II: ...".
   std::string stop;
 };
 
@@ -60,10 +72,13 @@ struct SheetTiles {
   OwnArchiveTest own_archive;
 };
 
-// The tiles for the settings around `given`, from the open data file;
+// The tiles for the settings around `given`, from the open data file, for
+// the game `drawing` draws (its commands name the engine where the player
+// named it; a tile whose gamma the engine cannot take stops lumafix);
 // nothing when it holds no data for the game. Throws Refusal as
 // NineSettings does, and with the middle tile's words when every tile's
 // settings stop lumafix; a failing read raises the files layer's RunError.
-std::optional<SheetTiles> ComputeSheetTiles(File& data, const Settings& given);
+std::optional<SheetTiles> ComputeSheetTiles(File& data, const Settings& given,
+                                            const GameDrawing& drawing);
 
 }  // namespace lumafix

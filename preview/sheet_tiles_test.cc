@@ -11,6 +11,7 @@
 #include "driver/files.h"
 #include "driver/number.h"
 #include "palette/game_profile.h"
+#include "settings/quake2_engine.h"
 #include "tests/test_helpers.h"
 
 namespace lumafix {
@@ -202,11 +203,72 @@ TEST(SheetTilesTest, TheCommandOfATile) {
   for (const auto& c : cases) {
     EXPECT_EQ(SheetCommand(c.settings), c.command);
   }
+  // With the engine the player named, as the command line takes it; the
+  // numbered line of the list.
+  const Settings quake2{2, 1.5, 2, 1.88, 0.7, 1, 0};
+  EXPECT_EQ(SheetCommand(quake2, &FactsOf(Quake2Engine::kYamagi)),
+            "lumafix --engine yamagi \"#sheet,2,1.5,2,1.88,.7,1,0\"");
+  EXPECT_EQ(SheetCommand(quake2, &FactsOf(Quake2Engine::kQ2pro)),
+            "lumafix --engine q2pro \"#sheet,2,1.5,2,1.88,.7,1,0\"");
+  EXPECT_EQ(SheetCommand(quake2, &FactsOf(Quake2Engine::kOriginal)),
+            "lumafix --engine original \"#sheet,2,1.5,2,1.88,.7,1,0\"");
+  EXPECT_EQ(NumberedCommand(0, "lumafix x"), "1. lumafix x");
+  EXPECT_EQ(NumberedCommand(8, "lumafix y"), "9. lumafix y");
+}
+
+// The tiles' commands name the engine where the player named it, and not
+// where the folder told it; a tile whose gamma the engine cannot take is
+// refused as lumafix refuses it, before any palette is made.
+TEST(SheetTilesTest, TheEngineOfTheTiles) {
+  TempDir dir;
+  lumafix::testing::WriteFile(
+      kDataFileName,
+      lumafix::testing::SyntheticDataFile({2, 0, 1, 1.5, 0.95, 1, 1}));
+  const auto tiles_for = [](const Settings& given, const GameDrawing& drawing) {
+    File data = OpenBinaryReadOnly(Directory::Read(), kDataFileName);
+    return ComputeSheetTiles(data, given, drawing);
+  };
+  GameDrawing named = DrawingOf(FactsOf(Quake2Engine::kYamagi));
+  named.engine_named = true;
+  const GameDrawing told = DrawingOf(FactsOf(Quake2Engine::kYamagi));
+  const Settings given{2, 1.5, 2, 2, 0.8, 1, 1};
+  const std::optional<SheetTiles> by_name = tiles_for(given, named);
+  const std::optional<SheetTiles> by_folder = tiles_for(given, told);
+  ASSERT_TRUE(by_name && by_folder);
+  for (std::size_t i = 0; i < kSheetTiles; ++i) {
+    EXPECT_EQ(by_name->tiles[i].command,
+              SheetCommand(by_name->tiles[i].settings,
+                           &FactsOf(Quake2Engine::kYamagi)))
+        << i;
+    EXPECT_EQ(by_folder->tiles[i].command,
+              SheetCommand(by_folder->tiles[i].settings))
+        << i;
+    EXPECT_EQ(by_name->tiles[i].bright, by_folder->tiles[i].bright) << i;
+  }
+  // 200 + .1: Yamagi's vid_gamma would be 1 / 200.1, which rounds to 0.
+  const std::optional<SheetTiles> high =
+      tiles_for({2, 1.5, 2, 2, 200, 1, 1}, named);
+  ASSERT_TRUE(high);
+  for (std::size_t i = 0; i < kSheetTiles; ++i) {
+    const bool refused = i >= 6;
+    EXPECT_EQ(high->tiles[i].bright.has_value(), !refused) << i;
+    EXPECT_EQ(high->tiles[i].stop,
+              refused ? "lumafix refuses these settings: gamma 200.1 cannot "
+                        "be used with Yamagi Quake II: choose one above 0 and "
+                        "at most 200"
+                      : "")
+        << i;
+  }
+  // The original takes that gamma.
+  const std::optional<SheetTiles> original = tiles_for(
+      {2, 1.5, 2, 2, 200, 1, 1}, DrawingOf(FactsOf(Quake2Engine::kOriginal)));
+  ASSERT_TRUE(original);
+  EXPECT_TRUE(original->tiles[8].bright);
 }
 
 std::optional<SheetTiles> TilesFor(const Settings& given) {
   File data = OpenBinaryReadOnly(Directory::Read(), kDataFileName);
-  return ComputeSheetTiles(data, given);
+  return ComputeSheetTiles(data, given, GameDrawing{});
 }
 
 // Each tile's palette is the transform of its own settings; a tile whose

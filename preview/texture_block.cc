@@ -40,6 +40,13 @@ PictureScale ScaleOf(const Picture& picture) {
   return {};
 }
 
+PictureScale ScaleWithin(const Picture& picture, int largest) {
+  const int longer = std::max(picture.width, picture.height);
+  const PictureScale scale = ScaleOf(picture);
+  if (scale.Shown(longer) <= largest) return scale;
+  return {1, (longer + largest - 1) / largest};
+}
+
 std::string TextureBlockLabel(const WorldTextures& textures) {
   if (textures.textures.empty()) return textures.none;
   return "Walls of " + textures.source + ", each stock and brightened";
@@ -51,8 +58,8 @@ std::string TexturesLine(const WorldTextures& textures) {
          std::to_string(textures.textures.size()) + " shown";
 }
 
-TextureBlockLayout LayOutTextureBlock(const WorldTextures& textures,
-                                      int width) {
+TextureBlockLayout LayOutTextureBlock(const WorldTextures& textures, int width,
+                                      int largest) {
   TextureBlockLayout layout;
   layout.label_lines =
       WrapToWidth({TextureBlockLabel(textures)}, width, kTextScale);
@@ -66,7 +73,7 @@ TextureBlockLayout LayOutTextureBlock(const WorldTextures& textures,
   int row_height = 0;
   for (const WorldTexture& texture : textures.textures) {
     TexturePlace place;
-    place.scale = ScaleOf(texture.picture);
+    place.scale = ScaleWithin(texture.picture, largest);
     place.width = place.scale.Shown(texture.picture.width);
     place.height = place.scale.Shown(texture.picture.height);
     const int cell_width = std::max(2 * place.width + kTexturePairGap,

@@ -11,6 +11,7 @@
 
 #include "palette/palette_io.h"
 #include "preview/canvas.h"
+#include "preview/texture_choice.h"
 #include "preview/world_textures.h"
 
 namespace lumafix {
@@ -21,6 +22,11 @@ namespace lumafix {
 // they are kept (KeepStep).
 inline constexpr int kSmallTexture = 64;
 PictureScale ScaleOf(const Picture& picture);
+
+// As ScaleOf, but no larger than `largest` on the longer side: one
+// larger is drawn by the whole factor down that brings it there (a
+// texture of 128 pixels at 64 for a `largest` of 64).
+PictureScale ScaleWithin(const Picture& picture, int largest);
 
 // The spaces of the block, in pixels: between a label and what it labels,
 // between the stock and the brightened picture, between two textures and
@@ -57,9 +63,11 @@ std::string TexturesLine(const WorldTextures& textures);
 
 // The block laid out in `width` pixels: its label broken to fit, then as
 // many textures on a row as fit (one at least, so that a texture wider
-// than `width` makes the block wider). Its width is what it takes, at most
-// `width` unless one texture alone is wider.
-TextureBlockLayout LayOutTextureBlock(const WorldTextures& textures, int width);
+// than `width` makes the block wider), each drawn at ScaleWithin `largest`.
+// Its width is what it takes, at most `width` unless one texture alone is
+// wider.
+TextureBlockLayout LayOutTextureBlock(const WorldTextures& textures, int width,
+                                      int largest = kLargeTexture);
 
 // Draws the block `layout` places with its top left at (x, y): the words in
 // the preview's text colour, each texture's indices in the stock and the

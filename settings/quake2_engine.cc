@@ -38,6 +38,8 @@ const EngineFacts kOriginalFacts = {
                         {"autoexec.cfg", "autoexec.cfg"}},
     .home_folders = {},
     .game_folder_config = {"config.cfg", "config.cfg"},
+    .drawing = {{{nullptr, nullptr, DrawingModel::kOriginalGl,
+                  kShippedIntensity, nullptr, 1, nullptr, true, nullptr}}},
 };
 
 // Its GL renderers raise a colour to the power 1/vid_gamma, where the
@@ -76,6 +78,12 @@ const EngineFacts kYamagiFacts = {
                      {UserBase::kDocuments, "YamagiQ2", false}},
     // With -portable.
     .game_folder_config = {"config.cfg", "config.cfg"},
+    .drawing = {{{"gl3", "GL3 renderer", DrawingModel::kYamagiGl3, 1.5,
+                  "gl3_intensity", 1.5, "gl3_intensity_2D", true, nullptr},
+                 {"gl1", "GL1 renderer", DrawingModel::kYamagiGl1, 2,
+                  "gl1_intensity", 1, nullptr, true, nullptr},
+                 {"soft", "software renderer", DrawingModel::kYamagiSoft, 1,
+                  nullptr, 1, nullptr, true, nullptr}}},
 };
 
 // The original's vid_gamma table and names; its intensity is not archived,
@@ -106,6 +114,8 @@ const EngineFacts kQ2proFacts = {
     // A system-wide build on Linux; a portable one has none.
     .home_folders = {{UserBase::kHome, ".q2pro", true}},
     .game_folder_config = {"config.cfg", "q2config.cfg"},
+    .drawing = {{{nullptr, nullptr, DrawingModel::kQ2pro, 2, "intensity", 1,
+                  nullptr, false, "gl_gamma_scale_pics"}}},
 };
 
 // True when every blank-separated name of `names` is in `directory`.

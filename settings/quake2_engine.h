@@ -60,6 +60,54 @@ struct SystemName {
   const char* windows;
 };
 
+// How a renderer puts a palette's colours on the screen; the preview holds
+// the formula of each and draws by the one a renderer names.
+enum class DrawingModel {
+  // The original's GL renderer: its vid_gamma table over pictures and
+  // walls, the walls first multiplied by the intensity in REF_GL.DLL.
+  kOriginalGl,
+  // Yamagi's GL3: each colour multiplied by an intensity (gl3_intensity on
+  // walls, gl3_intensity_2D on pictures), then raised to 1 / vid_gamma.
+  kYamagiGl3,
+  // Yamagi's GL1: the walls multiplied by gl1_intensity; vid_gamma on the
+  // display's gamma ramp, 1 / vid_gamma over the whole screen.
+  kYamagiGl1,
+  // Yamagi's software renderer: the original's table for 2.1 - vid_gamma
+  // over pictures and walls alike, no intensity.
+  kYamagiSoft,
+  // q2pro: its walls through the original's table, then multiplied by its
+  // intensity; its pictures through that table only where it is told to.
+  kQ2pro,
+};
+
+// One renderer of an engine, with its own defaults that change what it
+// draws, as it ships.
+struct RendererDrawing {
+  // --renderer's word for it ("gl3") and its name ("GL3 renderer");
+  // nullptr for an engine that has one renderer.
+  const char* option;
+  const char* name;
+  DrawingModel model;
+  // The intensity of its walls where nothing sets it, and its variable
+  // ("gl3_intensity"); nullptr for the original's, which REF_GL.DLL holds,
+  // and for a renderer that multiplies by none.
+  double wall_intensity;
+  const char* wall_intensity_variable;
+  // What its pictures are multiplied by (1: nothing), and its variable
+  // ("gl3_intensity_2D"); nullptr for none.
+  double picture_intensity;
+  const char* picture_intensity_variable;
+  // Whether its pictures take vid_gamma, and where they do not, the
+  // variable that gives it to them ("gl_gamma_scale_pics").
+  bool pictures_take_gamma;
+  const char* picture_gamma_variable;
+};
+
+struct EngineDrawing {
+  // Its renderers, the one it starts with first.
+  std::vector<RendererDrawing> renderers;
+};
+
 struct EngineFacts {
   Quake2Engine engine;
   // The engine's name, as messages give it.
@@ -106,6 +154,8 @@ struct EngineFacts {
   // The config it writes on quit in the install's baseq2: the original's
   // always, a port's in a portable install (q2pro's on Windows always).
   SystemName game_folder_config;
+  // How its renderers draw.
+  EngineDrawing drawing;
 };
 
 const EngineFacts& FactsOf(Quake2Engine engine);

@@ -194,6 +194,69 @@ TEST(Quake2EngineTest, EachEngineGetsItsOwnLinesAndValues) {
   EXPECT_STREQ(FactsOf(Quake2Engine::kQ2pro).settings_script, "AUTOEXEC");
 }
 
+// Each engine's renderers as they ship, the one it starts with first: the
+// model each draws by and its own defaults; every wall intensity a
+// renderer names is one of the variables lumafix writes for the engine.
+TEST(Quake2EngineTest, EachEngineDrawsByItsRenderers) {
+  const struct {
+    Quake2Engine engine;
+    std::vector<std::string> renderers;  // option/name/model/defaults
+  } cases[] = {
+      {Quake2Engine::kOriginal, {"-/-/original/2 -/1 -/gamma -"}},
+      {Quake2Engine::kYamagi,
+       {"gl3/GL3 renderer/gl3/1.5 gl3_intensity/1.5 gl3_intensity_2D/gamma -",
+        "gl1/GL1 renderer/gl1/2 gl1_intensity/1 -/gamma -",
+        "soft/software renderer/soft/1 -/1 -/gamma -"}},
+      {Quake2Engine::kQ2pro,
+       {"-/-/q2pro/2 intensity/1 -/no gamma gl_gamma_scale_pics"}},
+  };
+  const auto word = [](const char* text) {
+    return text == nullptr ? std::string("-") : std::string(text);
+  };
+  for (const auto& c : cases) {
+    const EngineFacts& facts = FactsOf(c.engine);
+    std::vector<std::string> renderers;
+    for (const RendererDrawing& renderer : facts.drawing.renderers) {
+      const char* model = "";
+      switch (renderer.model) {
+        case DrawingModel::kOriginalGl:
+          model = "original";
+          break;
+        case DrawingModel::kYamagiGl3:
+          model = "gl3";
+          break;
+        case DrawingModel::kYamagiGl1:
+          model = "gl1";
+          break;
+        case DrawingModel::kYamagiSoft:
+          model = "soft";
+          break;
+        case DrawingModel::kQ2pro:
+          model = "q2pro";
+          break;
+      }
+      renderers.push_back(
+          word(renderer.option) + "/" + word(renderer.name) + "/" + model +
+          "/" + BareNumberText(renderer.wall_intensity) + " " +
+          word(renderer.wall_intensity_variable) + "/" +
+          BareNumberText(renderer.picture_intensity) + " " +
+          word(renderer.picture_intensity_variable) + "/" +
+          (renderer.pictures_take_gamma ? "gamma " : "no gamma ") +
+          word(renderer.picture_gamma_variable));
+      if (renderer.wall_intensity_variable == nullptr) continue;
+      bool written = false;
+      for (const EngineVariable& variable : facts.variables) {
+        written =
+            written ||
+            (variable.value == EngineValue::kRendererIntensity &&
+             std::string(variable.name) == renderer.wall_intensity_variable);
+      }
+      EXPECT_TRUE(written) << facts.name << " " << renderers.back();
+    }
+    EXPECT_EQ(renderers, c.renderers) << facts.name;
+  }
+}
+
 TEST(Quake2EngineTest, AGammaYamagiCannotTakeIsRefused) {
   const EngineFacts& yamagi = FactsOf(Quake2Engine::kYamagi);
   for (const double gamma : {0.0, -0.8, 200.5, 1e300}) {

@@ -202,25 +202,32 @@ RendererPatch PlanFieldRestore(const Directory& parent,
   return patch;
 }
 
-RendererPatch PlanRendererRestore(const Directory& parent) {
-  Settings shipped;
-  shipped.ref_gl_intensity = kShippedIntensity;
-  RendererPatch patch = PlanRendererPatch(parent, shipped);
-  if (patch.outcome != RendererPatch::Outcome::kWrite) return {};
-  File library = OpenBinaryReadOnly(parent, kRendererLibrary);
-  const std::vector<std::uint8_t> field =
-      ReadBytes(library, patch.field_position, patch.field.size());
-  CloseFile(library);
+std::optional<double> IntensityOfField(
+    const std::array<std::uint8_t, 5>& field) {
   // The number text after the NUL, up to the next NUL.
   std::string digits;
   for (std::size_t i = 1; i < field.size() && field[i] != 0; ++i) {
     digits.push_back(static_cast<char>(field[i]));
   }
   const ParsedNumber number = ParseNumberPrefix(digits);
-  if (field[0] == 0 && number.has_digits && number.length == digits.size() &&
-      number.value == kShippedIntensity) {
-    return {};
+  if (field[0] != 0 || !number.has_digits || number.length != digits.size()) {
+    return std::nullopt;
   }
+  return number.value;
+}
+
+std::optional<double> RendererLibraryIntensity(const Directory& parent) {
+  const auto field = ReadRendererField(parent);
+  if (!field) return std::nullopt;
+  return IntensityOfField(*field);
+}
+
+RendererPatch PlanRendererRestore(const Directory& parent) {
+  Settings shipped;
+  shipped.ref_gl_intensity = kShippedIntensity;
+  const RendererPatch patch = PlanRendererPatch(parent, shipped);
+  if (patch.outcome != RendererPatch::Outcome::kWrite) return {};
+  if (RendererLibraryIntensity(parent) == kShippedIntensity) return {};
   return patch;
 }
 

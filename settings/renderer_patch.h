@@ -96,6 +96,17 @@ std::optional<std::array<std::uint8_t, 5>> ReadRendererField(
 RendererPatch PlanFieldRestore(const Directory& parent,
                                const std::array<std::uint8_t, 5>& field);
 
+// The intensity a field holds as its number text reads; nothing for one
+// that holds no number text (a NUL, digits, NULs).
+std::optional<double> IntensityOfField(
+    const std::array<std::uint8_t, 5>& field);
+
+// The default intensity the library of a known version in `parent` holds
+// now, read from its field: nothing when there is no library, it is of no
+// version known, it ends inside the field, or the field holds no number
+// text (a NUL, digits, NULs). Only reads.
+std::optional<double> RendererLibraryIntensity(const Directory& parent);
+
 // Stages a planned write (kWrite) in `transaction`, tagged `step`.
 void StageRendererPatch(Transaction& transaction, Directory& parent,
                         const RendererPatch& patch, unsigned step);

@@ -271,6 +271,47 @@ TEST(RendererIntensityTest, TheUndoRestoresTheShippedIntensity) {
   }
 }
 
+// The intensity a known library holds now: the number text of its field,
+// read up to its first NUL after the leading one; nothing where there is
+// no library, one of no version known, one that ends inside the field, or
+// a field that holds no number text.
+TEST(RendererIntensityTest, TheIntensityALibraryHoldsNow) {
+  using namespace std::string_literals;
+  const struct {
+    Position marker;
+    std::size_t length;
+    std::string field;  // the five bytes at the marker + 10; "" as made
+    std::optional<double> intensity;
+  } cases[] = {
+      {160677, 170000, "", std::nullopt},  // 0x90 bytes there
+      {160677, 170000, "\0002\0\0\0"s, 2},
+      {160165, 170000, "\0001.5\0"s, 1.5},
+      {161509, 170000, "\0.5\0\0"s, 0.5},
+      {160677, 170000, "\0002\0xy"s, 2},
+      {160677, 170000, "\0002.5\0"s, 2.5},
+      {160677, 170000, "-1\0\0\0"s, std::nullopt},
+      {160677, 170000, "\0\0\0\0\0"s, std::nullopt},
+      {160677, 170000, "\0002x\0\0"s, std::nullopt},
+      {160677, 170000, "\0-1\0\0"s, -1},
+      {0, 170000, "\0002\0\0\0"s, std::nullopt},  // no version known
+      {160165, 160179, "", std::nullopt},         // ends inside the field
+  };
+  for (const auto& c : cases) {
+    Quake2Install install;
+    std::string library = install.WriteLibrary(c.marker, c.length);
+    if (!c.field.empty()) {
+      // Where the field of a library with "inten" at 160677 would be.
+      const Position marker = c.marker == 0 ? 160677 : c.marker;
+      library.replace(static_cast<std::size_t>(marker) + 10, 5, c.field);
+      WriteFile("../REF_GL.DLL", library);
+    }
+    EXPECT_EQ(RendererLibraryIntensity(Directory::Read("..")), c.intensity)
+        << c.marker << " " << c.field.substr(1);
+  }
+  Quake2Install none;
+  EXPECT_EQ(RendererLibraryIntensity(Directory::Read("..")), std::nullopt);
+}
+
 TEST(RendererIntensityTest, ValueTooLongForTheFieldLeavesTheLibraryAlone) {
   Quake2Install install;
   const std::string library = install.WriteLibrary(160677);

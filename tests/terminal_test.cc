@@ -252,8 +252,9 @@ TEST(TerminalTest, ACompanionsLongLinesBreakBetweenWords) {
   const std::string title = run.output.substr(0, run.output.find('\n'));
   EXPECT_EQ(title,
             "Quake 2 \u00B7 original engine: vid_gamma .8, gl_modulate 2 in "
-            "config.cfg, ref_gl.dll left alone \u00B7 intensity 2 \u00B7 "
-            "gamma .8 \u00B7 allowsat 1 (no) \u00B7 fullbrights brightened");
+            "config.cfg, ref_gl.dll not found: intensity 2 as shipped \u00B7 "
+            "intensity 2 \u00B7 gamma .8 \u00B7 allowsat 1 (no) \u00B7 "
+            "fullbrights brightened");
   const std::string second = run.output.substr(
       title.size() + 1,
       run.output.find('\n', title.size() + 1) - title.size() - 1);
@@ -300,8 +301,8 @@ TEST(TerminalTest, ACommandLongerThanALineStandsWhole) {
   const std::vector<std::string> rows =
       Rows(OnTerminal(game, {}, arguments, {}, {30, testing::PreviewBinary()}));
   ASSERT_EQ(rows.size(), 10u);
-  EXPECT_EQ(rows[0], "lumafix \"#sheet,2,0,2,1.5,.7,1,1\"");
-  EXPECT_EQ(rows[4], "lumafix \"#sheet,2,0,2,2,.8,1,1\"");
+  EXPECT_EQ(rows[0], "1. lumafix \"#sheet,2,0,2,1.5,.7,1,1\"");
+  EXPECT_EQ(rows[4], "5. lumafix \"#sheet,2,0,2,2,.8,1,1\"");
   EXPECT_EQ(rows[9], "Wrote ../sheet.png");
 }
 

@@ -1,0 +1,236 @@
+#include "preview/game_drawing.h"
+
+#include "driver/companion.h"
+#include "driver/directory.h"
+#include "driver/number.h"
+#include "driver/run_error.h"
+#include "settings/game.h"
+#include "settings/renderer_patch.h"
+#include "settings/settings.h"
+
+namespace lumafix {
+
+namespace {
+
+using State = LibraryIntensity::State;
+
+// What lumafix's run with `settings` does to ../ref_gl.dll, found by
+// reading only, as the run finds it.
+LibraryIntensity LibraryFor(const Settings& settings) {
+  try {
+    const Directory parent = Directory::Read(kRendererDirectory);
+    const RendererPatch patch = PlanRendererPatch(parent, settings);
+    switch (patch.outcome) {
+      case RendererPatch::Outcome::kNone:
+        return {State::kMissing, kShippedIntensity};
+      case RendererPatch::Outcome::kUnknown:
+        return {State::kUnknown, kShippedIntensity};
+      case RendererPatch::Outcome::kWrite:
+        // A setting of 0 fits the field too, but leaves the library alone.
+        if (settings.ref_gl_intensity > 0) {
+          return {State::kWritten, settings.ref_gl_intensity};
+        }
+        break;
+      case RendererPatch::Outcome::kTooLong:
+      case RendererPatch::Outcome::kEndsInside:
+        break;
+    }
+    if (const auto now = RendererLibraryIntensity(parent)) {
+      return {State::kLeftAlone, *now};
+    }
+  } catch (const RunError&) {
+    // The preview draws on where the run would report the library: its
+    // renderer then starts with what it ships.
+  }
+  return {State::kUnknown, kShippedIntensity};
+}
+
+// The engines whose renderers --renderer names, as messages name them.
+std::string EnginesWithRenderers() {
+  std::string names;
+  for (const Quake2Engine engine : kEnginesInTellingOrder) {
+    const EngineFacts& facts = FactsOf(engine);
+    if (facts.drawing.renderers.front().option == nullptr) continue;
+    names += (names.empty() ? "" : " and ") + std::string(facts.name);
+  }
+  return names;
+}
+
+const RendererDrawing& RendererNamed(const EngineFacts& engine,
+                                     const std::string& word) {
+  for (const RendererDrawing& renderer : engine.drawing.renderers) {
+    if (renderer.option != nullptr && word == renderer.option) return renderer;
+  }
+  throw UsageError("--renderer " + word + " is for " + EnginesWithRenderers() +
+                   ", not " + engine.name);
+}
+
+// "gl3_intensity 1.5", or nothing for a renderer without the variable.
+std::string Setting(const char* variable, double value) {
+  return variable == nullptr
+             ? ""
+             : std::string(variable) + " " + BareNumberText(value);
+}
+
+// The stock game's values in words: "vid_gamma 1, gl3_intensity 1.5 and
+// gl3_intensity_2D 1.5".
+std::string StockWords(const GameDrawing& drawing) {
+  const RendererDrawing& renderer = *drawing.renderer;
+  std::vector<std::string> parts = {"vid_gamma 1"};
+  if (drawing.engine->patches_renderer_library) {
+    parts.push_back("intensity " + BareNumberText(renderer.wall_intensity));
+  }
+  for (const std::string& part :
+       {Setting(renderer.wall_intensity_variable, renderer.wall_intensity),
+        Setting(renderer.picture_intensity_variable,
+                renderer.picture_intensity)}) {
+    if (!part.empty()) parts.push_back(part);
+  }
+  std::string words;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    words += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  }
+  return words;
+}
+
+// Where a player sets a variable of the engine's own that lumafix leaves
+// alone: a line in either script lumafix rewrites may be dropped.
+std::string WhereToSet(const char* variable, const char* value) {
+  return "put set " + std::string(variable) + " " + value +
+         " in a script of your own that autoexec.cfg runs (exec my.cfg): "
+         "lumafix drops each line with INTENSITY from config.cfg and "
+         "autoexec.cfg";
+}
+
+}  // namespace
+
+GameDrawing DrawingOf(const EngineFacts& engine, LibraryIntensity library) {
+  GameDrawing drawing;
+  drawing.engine = &engine;
+  drawing.renderer = &engine.drawing.renderers.front();
+  drawing.library = library;
+  return drawing;
+}
+
+GameDrawing DrawingFor(const Settings& settings,
+                       std::optional<Quake2Engine> engine_option,
+                       const std::optional<std::string>& renderer_option,
+                       const Directory& here) {
+  if (!FactsOf(settings.game).quake2_rules) {
+    if (renderer_option) {
+      throw UsageError("--renderer is for " + EnginesWithRenderers() +
+                       ", a Quake 2 engine");
+    }
+    return {};
+  }
+  const EngineChoice choice = ChooseQuake2EngineHere(engine_option, here);
+  const EngineFacts& engine = FactsOf(choice.engine);
+  GameDrawing drawing = DrawingOf(engine);
+  if (renderer_option)
+    drawing.renderer = &RendererNamed(engine, *renderer_option);
+  drawing.engine_named = choice.by == EngineChoice::By::kOption;
+  if (engine.patches_renderer_library) drawing.library = LibraryFor(settings);
+  return drawing;
+}
+
+DrawnValues StockValues(const GameDrawing& drawing) {
+  if (drawing.renderer == nullptr) return {};
+  return {1, drawing.renderer->wall_intensity,
+          drawing.renderer->picture_intensity};
+}
+
+DrawnValues BrightenedValues(const GameDrawing& drawing,
+                             const Settings& settings) {
+  DrawnValues values = StockValues(drawing);
+  if (drawing.renderer == nullptr) return values;
+  const EngineFacts& engine = *drawing.engine;
+  if (engine.patches_renderer_library) {
+    values.wall_intensity = drawing.library.intensity;
+  }
+  const char* walls = drawing.renderer->wall_intensity_variable;
+  for (const EngineSetting& setting : EngineSettings(engine, settings)) {
+    for (const EngineVariable& variable : engine.variables) {
+      if (setting.name != variable.name) continue;
+      if (variable.value == EngineValue::kGamma ||
+          variable.value == EngineValue::kInverseGamma) {
+        values.vid_gamma = setting.number;
+      } else if (variable.value == EngineValue::kRendererIntensity &&
+                 walls != nullptr && setting.name == walls) {
+        values.wall_intensity = setting.number;
+      }
+    }
+  }
+  return values;
+}
+
+std::optional<std::uint8_t> TransparentIndex(const GameDrawing& drawing) {
+  if (drawing.renderer == nullptr) return std::nullopt;
+  return 255;
+}
+
+std::vector<std::string> DrawingNotes(const GameDrawing& drawing) {
+  if (drawing.renderer == nullptr) return {};
+  const RendererDrawing& renderer = *drawing.renderer;
+  const std::string stock = ". Stock: " + StockWords(drawing) + ".";
+  const std::string as =
+      std::string("Drawn as ") + drawing.engine->name +
+      (renderer.name == nullptr ? "" : std::string("'s ") + renderer.name) +
+      " draws: ";
+  const std::string walls = renderer.wall_intensity_variable == nullptr
+                                ? ""
+                                : renderer.wall_intensity_variable;
+  switch (renderer.model) {
+    case DrawingModel::kOriginalGl:
+      return {
+          "Drawn as the original engine draws: the gamma (vid_gamma) "
+          "over the picture and the walls, the renderer's intensity "
+          "over the walls first" +
+          stock};
+    case DrawingModel::kYamagiGl3: {
+      const std::string pictures = renderer.picture_intensity_variable;
+      return {as + "the walls \u00D7\u00A0" + walls +
+                  ", the console, menus and HUD \u00D7\u00A0" + pictures +
+                  ", then each colour to the power 1 / vid_gamma" + stock,
+              pictures +
+                  " makes the console and menus differ from the walls; "
+                  "lumafix leaves it alone. To set it, " +
+                  WhereToSet(renderer.picture_intensity_variable, "1") + "."};
+    }
+    case DrawingModel::kYamagiGl1:
+      return {as + "the walls \u00D7\u00A0" + walls +
+              ", then the display's gamma ramp over the whole screen, each "
+              "colour to the power 1 / vid_gamma" +
+              stock};
+    case DrawingModel::kYamagiSoft:
+      return {as +
+              "the original's gamma table for 2.1 - vid_gamma over the "
+              "picture and the walls alike, no intensity" +
+              stock};
+    case DrawingModel::kQ2pro: {
+      const std::string pictures = renderer.picture_gamma_variable;
+      return {as +
+                  "the walls through the gamma table of vid_gamma, then "
+                  "\u00D7\u00A0" +
+                  walls + "; the console, menus and HUD without the gamma" +
+                  stock,
+              pictures +
+                  " 0, as it ships, keeps the gamma off the console and "
+                  "menus; lumafix leaves it alone. To give them the gamma, " +
+                  WhereToSet(renderer.picture_gamma_variable, "1") + "."};
+    }
+  }
+  return {};
+}
+
+std::string PictureNote(const GameDrawing& drawing) {
+  if (drawing.renderer == nullptr ||
+      drawing.renderer->model != DrawingModel::kYamagiGl1) {
+    return "";
+  }
+  return "Drawn with the display's gamma ramp: where the desktop gives "
+         "none, the game shows the palette without vid_gamma (" +
+         std::string(drawing.renderer->wall_intensity_variable) +
+         " on the walls all the same).";
+}
+
+}  // namespace lumafix
