@@ -132,7 +132,7 @@ ExitCode RunMainSequence(std::string_view command_text,
     return ExitCode::kRefused;
   }
   const bool patches_library = game.quake2_rules &&
-                               engine.patches_renderer_library &&
+                               engine.renderer_library.has_value() &&
                                settings.ref_gl_intensity > 0;
   Directory parent;
   if (patches_library) {

@@ -136,7 +136,7 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
   Directory parent;
   RendererPatch library;
   if (game.quake2_rules && (record ? record->renderer.has_value()
-                                   : engine.patches_renderer_library)) {
+                                   : engine.renderer_library.has_value())) {
     step = Step::kRendererLibrary;
     parent = Directory::Read(kRendererDirectory);
     library = record ? PlanFieldRestore(parent, *record->renderer)

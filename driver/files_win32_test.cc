@@ -86,7 +86,7 @@ TEST(WindowsFilesTest, ReadOnlyHiddenSystemBackupIsClearedAndReplaced) {
   Directory here = ReadGameDirectory();
   Transaction transaction;
   StageScriptsAndRecord(transaction, here, settings,
-                        FactsOf(Quake2Engine::kOriginal), 0, std::nullopt,
+                        FactsOf(testing::EngineNamed("original")), 0, std::nullopt,
                         std::nullopt, UserFolders{});
   transaction.Commit();
   EXPECT_EQ(ReadFile("CONFIG.LMF"), "name me\r\n");

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   {
     Transaction transaction;
     StageScriptsAndRecord(transaction, here, settings,
-                          FactsOf(Quake2Engine::kOriginal), 0, std::nullopt,
+                          DefaultEngine(), 0, std::nullopt,
                           std::nullopt, UserFolders{});
     transaction.Commit();
   }

@@ -1,40 +1,49 @@
 #include "gameconfig/line_filter.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "driver/dos_name.h"
+#include "settings/quake2_engine.h"
 
 namespace lumafix {
 
 namespace {
 
-struct Word {
-  std::string_view upper;
-  std::uint32_t bit;
+// The filter's words (at most 32, a bit each), and for each byte the words
+// that begin with it in either letter case, so that a word is tried only
+// where its first letter stands.
+struct Words {
+  std::vector<std::string> upper;
+  std::array<std::uint32_t, 256> starting_with{};
+  std::size_t longest = 0;
+  // The words that drop a line in every run, whatever its settings.
+  std::uint32_t always = 0;
+  std::uint32_t with_modulate = 0;
 };
 
-// The words that drop a line, by the first letter they start with in
-// either case: 1 INTENSITY, 2 VID_GAMMA, 3 GL_MODULATE, 4 R_MODULATE, the
-// one engine's own name for gl_modulate that lumafix writes (Yamagi's).
-constexpr Word kWords[] = {{"INTENSITY", kIntensityWord},
-                           {"VID_GAMMA", kVidGammaWord},
-                           {"GL_MODULATE", kGlModulateWord},
-                           {"R_MODULATE", kRModulateWord}};
-constexpr std::size_t kLongestWord = 11;
-
-constexpr std::array<std::uint8_t, 256> kWordStarts = [] {
-  std::array<std::uint8_t, 256> starts{};
-  starts['I'] = starts['i'] = 1;
-  starts['V'] = starts['v'] = 2;
-  starts['G'] = starts['g'] = 3;
-  starts['R'] = starts['r'] = 4;
-  return starts;
-}();
-
-// Words that drop a line in every run, whatever its settings.
-constexpr std::uint32_t kAlwaysDropped = kIntensityWord | kVidGammaWord;
+const Words& TheWords() {
+  static const Words words = [] {
+    Words made;
+    for (const FilterWord& word : FilterWords()) {
+      const std::uint32_t bit = 1u << made.upper.size();
+      made.upper.push_back(word.upper);
+      const auto first = static_cast<unsigned char>(word.upper[0]);
+      made.starting_with[first] |= bit;
+      made.starting_with[static_cast<unsigned char>(
+          LowerAscii(static_cast<char>(first)))] |= bit;
+      made.longest = std::max(made.longest, word.upper.size());
+      (word.with_modulate ? made.with_modulate : made.always) |= bit;
+      if (made.upper.size() == 32) break;
+    }
+    return made;
+  }();
+  return words;
+}
 
 // True when `text` begins with `word` (upper case) without regard to the
 // letter case of a to z.
@@ -49,15 +58,15 @@ bool StartsWithWord(std::string_view text, std::string_view word) {
 }  // namespace
 
 void LineScanner::FindWords(std::string_view text, std::size_t starts) {
-  // A word is tried only where its first letter stands.
+  const Words& words = TheWords();
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   for (std::size_t i = 0; i < starts; ++i) {
-    const std::uint8_t word = kWordStarts[bytes[i]];
-    if (word == 0) continue;
-    const Word& candidate = kWords[word - 1];
-    if (StartsWithWord(text.substr(i), candidate.upper)) {
-      words_.found |= candidate.bit;
-      if ((candidate.bit & kAlwaysDropped) != 0) {
+    for (std::uint32_t candidates = words.starting_with[bytes[i]];
+         candidates != 0; candidates &= candidates - 1) {
+      const int word = std::countr_zero(candidates);
+      if (!StartsWithWord(text.substr(i), words.upper[word])) continue;
+      words_.found |= 1u << word;
+      if ((words.always & (1u << word)) != 0) {
         decided_ = true;
         return;
       }
@@ -97,16 +106,15 @@ void LineScanner::Feed(std::string_view piece, bool line_ends) {
   // A word that begins in the text before this piece and ends in it.
   if (!carry_.empty()) {
     const std::string joint =
-        carry_ + std::string(piece.substr(0, kLongestWord - 1));
+        carry_ + std::string(piece.substr(0, TheWords().longest - 1));
     FindWords(joint, carry_.size());
     if (decided_) return;
   }
   FindWords(piece, piece.size());
   if (line_ends || decided_) return;
   carry_.append(piece);
-  if (carry_.size() > kLongestWord - 1) {
-    carry_.erase(0, carry_.size() - (kLongestWord - 1));
-  }
+  const std::size_t kept = TheWords().longest - 1;
+  if (carry_.size() > kept) carry_.erase(0, carry_.size() - kept);
 }
 
 LineWords LineScanner::Finish() {
@@ -120,35 +128,20 @@ LineWords LineScanner::Finish() {
   return words;
 }
 
-LineVerdict JudgeWords(const LineWords& words, double gl_modulate,
-                       const char* own_modulate_word) {
-  if (words.empty || words.always_kept) return {};
-  if ((words.found & kAlwaysDropped) != 0) return {false, true};
-  const bool modulate = gl_modulate != 0;
-  // R_MODULATE is the one engine's own word there is (Yamagi's).
-  const bool own_word = own_modulate_word != nullptr;
-  LineVerdict verdict;
-  if ((words.found & kGlModulateWord) != 0) {
-    if (modulate) return {false, true};
-    verdict.some_run_drops = true;
+LineVerdict JudgeWords(const LineWords& words, double gl_modulate) {
+  if (words.empty || words.always_kept || words.found == 0) return {};
+  const Words& filter = TheWords();
+  if ((words.found & filter.always) != 0 || gl_modulate != 0) {
+    return {false, true};
   }
-  if ((words.found & kRModulateWord) != 0) {
-    if (modulate && own_word) return {false, true};
-    verdict.some_run_drops = true;
-  }
-  return verdict;
+  // A word of a gl_modulate, which a run with gl_modulate 0 keeps.
+  return {true, true};
 }
 
-LineVerdict JudgeLine(std::string_view line, double gl_modulate,
-                      const char* own_modulate_word) {
+LineVerdict JudgeLine(std::string_view line, double gl_modulate) {
   LineScanner scanner;
   scanner.Feed(line, true);
-  return JudgeWords(scanner.Finish(), gl_modulate, own_modulate_word);
-}
-
-bool KeepsLine(std::string_view line, double gl_modulate,
-               const char* own_modulate_word) {
-  return JudgeLine(line, gl_modulate, own_modulate_word).kept;
+  return JudgeWords(scanner.Finish(), gl_modulate);
 }
 
 }  // namespace lumafix

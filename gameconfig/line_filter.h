@@ -1,8 +1,8 @@
 // The lines of Quake 2's start-up scripts as a run sees them: the filter
 // that drops the lines which set what lumafix sets (intensity, vid_gamma,
-// gl_modulate when a new value is given, and an engine's own name for
-// gl_modulate). A line's verdict is gathered as it is read, in pieces of
-// any size, so that no line is held whole to be judged.
+// gl_modulate when a new value is given, and each engine's own names of
+// them, FilterWords). A line's verdict is gathered as it is read, in
+// pieces of any size, so that no line is held whole to be judged.
 #pragma once
 
 #include <cstdint>
@@ -27,15 +27,10 @@ struct LineWords {
   // Its test form (the line without leading and trailing spaces; tabs stay)
   // begins with BIND in any letter case, or with "//": it is always kept.
   bool always_kept = false;
-  // The filter's words found anywhere in it, in any letter case, one bit
-  // each (kIntensityWord and so on).
+  // The filter's words found anywhere in it, in any letter case, a bit
+  // each in the order of FilterWords.
   std::uint32_t found = 0;
 };
-
-inline constexpr std::uint32_t kIntensityWord = 1;
-inline constexpr std::uint32_t kVidGammaWord = 2;
-inline constexpr std::uint32_t kGlModulateWord = 4;
-inline constexpr std::uint32_t kRModulateWord = 8;
 
 // Gathers a line's LineWords from its pieces, in their order: a word or
 // the BIND at its start may stand across pieces.
@@ -63,18 +58,12 @@ class LineScanner {
 };
 
 // The filter for a run: empty lines, bind lines and comment lines are
-// always kept; otherwise a line mentioning INTENSITY or VID_GAMMA, or
-// GL_MODULATE (and `own_modulate_word` where not nullptr: "R_MODULATE",
-// the one such word an engine has) when gl_modulate is not 0, is dropped.
-LineVerdict JudgeWords(const LineWords& words, double gl_modulate,
-                       const char* own_modulate_word = nullptr);
+// always kept; otherwise a line with one of the filter's words (in any
+// letter case, anywhere, leading and trailing spaces aside) is dropped, a
+// word of a gl_modulate only when gl_modulate is not 0.
+LineVerdict JudgeWords(const LineWords& words, double gl_modulate);
 
 // The same for a line at hand.
-LineVerdict JudgeLine(std::string_view line, double gl_modulate,
-                      const char* own_modulate_word = nullptr);
-
-// Whether this run's filter keeps `line`.
-bool KeepsLine(std::string_view line, double gl_modulate,
-               const char* own_modulate_word = nullptr);
+LineVerdict JudgeLine(std::string_view line, double gl_modulate);
 
 }  // namespace lumafix

@@ -36,7 +36,7 @@ void TakeOlderRunsLines(const Directory& here, UndoRecord& record) {
               const auto setting =
                   lines.whole() ? ReadSettingLine(lines.text()) : std::nullopt;
               if (!setting) continue;
-              for (const Quake2Engine engine : kEngines) {
+              for (const Quake2Engine engine : Engines()) {
                 const EngineFacts& facts = FactsOf(engine);
                 if (std::string_view(facts.settings_script) != base) continue;
                 for (const EngineVariable& variable : facts.variables) {

@@ -87,7 +87,8 @@ TEST(ScriptLinesTest, TheFilterAcrossPieces) {
 // left out, the player's compared byte for byte.
 TEST(ScriptLinesTest, TheBackupComparisonAcrossPieces) {
   UndoRecord record;
-  record.written.push_back({Quake2Engine::kOriginal, "vid_gamma", ".8"});
+  record.written.push_back(
+      {testing::EngineNamed("original"), "vid_gamma", ".8"});
   const char backup[] =
       "bind a +attack\r\nset vid_gamma \"1\"\r\nname a long name of the "
       "player's\r\n";
@@ -137,10 +138,11 @@ TEST(ScriptLinesTest, TheBackupComparisonAcrossPieces) {
 // every other byte as it was.
 TEST(ScriptLinesTest, TheUndoAcrossPieces) {
   UndoRecord record;
-  record.player.push_back({Quake2Engine::kYamagi, "vid_gamma", "1.1"});
-  record.player.push_back({Quake2Engine::kYamagi, "r_modulate", ""});
-  record.written.push_back({Quake2Engine::kYamagi, "vid_gamma", "1.25"});
-  record.written.push_back({Quake2Engine::kYamagi, "r_modulate", "2"});
+  record.player.push_back({testing::EngineNamed("yamagi"), "vid_gamma", "1.1"});
+  record.player.push_back({testing::EngineNamed("yamagi"), "r_modulate", ""});
+  record.written.push_back(
+      {testing::EngineNamed("yamagi"), "vid_gamma", "1.25"});
+  record.written.push_back({testing::EngineNamed("yamagi"), "r_modulate", "2"});
   const std::string long_line(300, 'x');
   const std::string config = "bind a \"+attack\"\n" + long_line +
                              "\nset   vid_gamma   \"1.25\"  \r\nset "
@@ -151,9 +153,9 @@ TEST(ScriptLinesTest, TheUndoAcrossPieces) {
     WriteFile("config.cfg", config);
     const Directory here = Directory::Read();
     File output = OpenTextOutput(const_cast<Directory&>(here), "out");
-    const ValueRestore restore =
-        RestoreValues(here, "config.cfg", {Quake2Engine::kYamagi},
-                      {Quake2Engine::kYamagi}, record, &output, limits);
+    const ValueRestore restore = RestoreValues(
+        here, "config.cfg", {testing::EngineNamed("yamagi")},
+        {testing::EngineNamed("yamagi")}, record, &output, limits);
     CloseFile(output);
     EXPECT_EQ(ReadFile("out"), "bind a \"+attack\"\n" + long_line +
                                    "\nset   vid_gamma   \"1.1\"  \r\nset name "

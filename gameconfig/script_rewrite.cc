@@ -9,6 +9,7 @@
 #include "driver/number.h"
 #include "driver/text_input.h"
 #include "driver/transaction.h"
+#include "driver/user_folders.h"
 #include "gameconfig/player_values.h"
 #include "gameconfig/script_backup.h"
 #include "gameconfig/script_files.h"
@@ -31,7 +32,7 @@ struct Filtered {
 // Writes into `script`, gives it the mode and owner of the script it
 // replaces, writes it through to the disk and closes it: the lines of
 // `source` (none when it is empty) that the filter keeps (JudgeWords, for
-// `gl_modulate` and `own_modulate_word`), each with the line end it had,
+// `gl_modulate`), each with the line end it had,
 // then `appended` with the line end of the script's first line. Compares
 // the source on the way with its backup `backup` ("" for a script lumafix
 // made; nothing where there is none to compare with), by `lumafix`'s rule.
@@ -40,8 +41,7 @@ Filtered WriteFilteredScript(const Directory& directory,
                              const std::optional<std::string>& backup,
                              File& script,
                              const std::vector<std::string>& appended,
-                             double gl_modulate, const char* own_modulate_word,
-                             const LumafixLines& lumafix,
+                             double gl_modulate, const LumafixLines& lumafix,
                              const LineLimits& limits, ValueWatch* script_watch,
                              ValueWatch* backup_watch) {
   // Lines written keep the style of the script read: a script whose lines
@@ -70,8 +70,7 @@ Filtered WriteFilteredScript(const Directory& directory,
       const LineEnd end = lines.end();
       if (first_line && end == LineEnd::kLf) style = LineEnd::kLf;
       first_line = false;
-      const LineVerdict verdict =
-          JudgeWords(lines.words(), gl_modulate, own_modulate_word);
+      const LineVerdict verdict = JudgeWords(lines.words(), gl_modulate);
       if (comparison) comparison->Take(lines);
       if (script_watch != nullptr && lines.whole() &&
           lines.words().found != 0) {
@@ -116,14 +115,6 @@ Filtered WriteFilteredScript(const Directory& directory,
   return {same && tail == appended_text, compared};
 }
 
-// q2pro on Windows reads and saves q2config.cfg in place of config.cfg.
-constexpr bool kQ2proSavesToQ2config =
-#ifdef _WIN32
-    true;
-#else
-    false;
-#endif
-
 bool IsSettingsScript(const EngineFacts& engine, std::string_view base) {
   return base == engine.settings_script;
 }
@@ -164,9 +155,7 @@ ScriptReport RewriteConfigScripts(
         : files.has_backup ? std::optional<std::string>(files.backup)
                            : std::nullopt,
         output, settings_script ? lines : std::vector<std::string>{},
-        settings.gl_modulate,
-        settings_script ? engine.own_modulate_word : nullptr,
-        LumafixLines(old_record, base), limits,
+        settings.gl_modulate, LumafixLines(old_record, base), limits,
         watches != nullptr ? &watches->Script(base) : nullptr,
         watches != nullptr ? &watches->Backup(base) : nullptr);
     if (watches != nullptr && files.exists) {
@@ -252,9 +241,15 @@ void ReportEngineSettings(const ScriptReport& report,
   }
   PrintText(line + " in " + report.settings_script);
   EndLine();
-  if (engine.engine == Quake2Engine::kQ2pro && kQ2proSavesToQ2config) {
-    PrintText("q2pro saves what it reads from " + report.settings_script +
-              " in its own q2config.cfg.");
+  // An engine that saves its settings in a config of its own in the game
+  // folder, which lumafix does not rewrite (q2pro on Windows, its
+  // q2config.cfg).
+  const SavedConfig saves = SavedConfigs(engine, ReadUserFolders()).front();
+  if (saves.folder.empty() &&
+      !SameNameIgnoringCase(saves.name, report.config) &&
+      !SameNameIgnoringCase(saves.name, report.autoexec)) {
+    PrintText(std::string(engine.name) + " saves what it reads from " +
+              report.settings_script + " in its own " + saves.name + ".");
     EndLine();
   }
 }

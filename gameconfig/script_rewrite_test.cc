@@ -30,7 +30,7 @@ using Files = std::map<std::string, std::string>;
 
 // The rewrite in the current directory for `engine`, as a run finds it.
 void Rewrite(const Settings& settings,
-             Quake2Engine engine = Quake2Engine::kOriginal) {
+             Quake2Engine engine = testing::EngineNamed("original")) {
   Directory here = ReadGameDirectory();
   Transaction transaction;
   const ScriptReport report = StageScriptsAndRecord(
@@ -71,8 +71,8 @@ TEST(LineFilterTest, Cases) {
       {"set GL_MODULATE 1", false, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(KeepsLine(c.line, 1.5), c.kept) << c.line;
-    EXPECT_EQ(KeepsLine(c.line, 0), c.kept_when_0) << c.line;
+    EXPECT_EQ(JudgeLine(c.line, 1.5).kept, c.kept) << c.line;
+    EXPECT_EQ(JudgeLine(c.line, 0).kept, c.kept_when_0) << c.line;
   }
 }
 
@@ -384,21 +384,22 @@ namespace {
 Settings Presets() { return {2, 1, 2, 2, 0.8, 1, 1}; }
 
 // A port reads its values from autoexec.cfg, in its own terms; config.cfg
-// is filtered and gets nothing.
+// is filtered and gets nothing. Every engine's own names are filtered, so
+// a run for q2pro drops Yamagi's r_modulate too.
 TEST(PortScriptsTest, TheValuesGoToAutoexecInThePortsTerms) {
   const struct {
     Quake2Engine engine;
     const char* report;
     const char* autoexec;
   } cases[] = {
-      {Quake2Engine::kYamagi,
+      {testing::EngineNamed("yamagi"),
        "\r\nCONFIG.CFG and AUTOEXEC.CFG updated for Yamagi Quake II.\r\n\r\n",
        "exec my.cfg\r\nset r_mode 3\r\nset vid_gamma 1.25\r\nset "
        "gl1_intensity 1\r\nset gl3_intensity 1\r\nset r_modulate 2\r\n"},
-      {Quake2Engine::kQ2pro,
+      {testing::EngineNamed("q2pro"),
        "\r\nCONFIG.CFG and AUTOEXEC.CFG updated for q2pro.\r\n\r\n",
-       "exec my.cfg\r\nset r_mode 3\r\nset r_modulate 3\r\nset vid_gamma "
-       ".8\r\nset intensity 1\r\nset gl_modulate 2\r\n"},
+       "exec my.cfg\r\nset r_mode 3\r\nset vid_gamma .8\r\nset intensity "
+       "1\r\nset gl_modulate 2\r\n"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -435,7 +436,7 @@ TEST(PortScriptsTest, APortsReportNamesOnlyTheScriptsItChanged) {
     ScriptedConsole console;
     Directory here = ReadGameDirectory();
     Transaction transaction;
-    const EngineFacts& q2pro = FactsOf(Quake2Engine::kQ2pro);
+    const EngineFacts& q2pro = FactsOf(testing::EngineNamed("q2pro"));
     const ScriptReport report = StageScriptsAndRecord(
         transaction, here, Presets(), q2pro, 0, ReadRecord(here).record,
         std::nullopt, UserFolders{});
@@ -475,7 +476,7 @@ TEST(PortScriptsTest, AMissingAutoexecIsMadeAndAMissingConfigIsNot) {
   ScriptedConsole console;
   Settings settings = Presets();
   settings.gl_modulate = 0;
-  Rewrite(settings, Quake2Engine::kYamagi);
+  Rewrite(settings, testing::EngineNamed("yamagi"));
   EXPECT_EQ(ListDirectory("."),
             (Names{"autoexec.cfg", "lumafix.und", "pak0.pak"}));
   EXPECT_EQ(ReadFile("autoexec.cfg"),
@@ -502,9 +503,12 @@ TEST(ScriptBackupRuleTest, ThePlayersScriptSurvivesAnyNumberOfRuns) {
     double gamma, gl_modulate;
     Quake2Engine engine;
   } runs[] = {
-      {0.8, 2, Quake2Engine::kOriginal}, {0.85, 2, Quake2Engine::kOriginal},
-      {0.9, 0, Quake2Engine::kOriginal}, {0.8, 2, Quake2Engine::kYamagi},
-      {1.1, 1.5, Quake2Engine::kQ2pro},  {0.75, 0, Quake2Engine::kOriginal},
+      {0.8, 2, testing::EngineNamed("original")},
+      {0.85, 2, testing::EngineNamed("original")},
+      {0.9, 0, testing::EngineNamed("original")},
+      {0.8, 2, testing::EngineNamed("yamagi")},
+      {1.1, 1.5, testing::EngineNamed("q2pro")},
+      {0.75, 0, testing::EngineNamed("original")},
   };
   for (const auto& run : runs) {
     Rewrite(WithValues(run.gamma, run.gl_modulate), run.engine);

@@ -494,7 +494,7 @@ void ReportScriptsUndo(const ScriptsUndoPlan& plan) {
 }
 
 void RemoveSavedConfigLeftovers(const UserFolders& folders) {
-  for (const Quake2Engine engine : kEngines) {
+  for (const Quake2Engine engine : Engines()) {
     for (const SavedConfig& config : SavedConfigs(FactsOf(engine), folders)) {
       if (config.folder.empty()) continue;
       const std::string temporary =

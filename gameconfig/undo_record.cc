@@ -93,7 +93,7 @@ bool UndoRecord::Made(std::string_view base) const {
 
 std::vector<Quake2Engine> UndoRecord::Engines() const {
   std::vector<Quake2Engine> engines;
-  for (const Quake2Engine engine : kEngines) {
+  for (const Quake2Engine engine : lumafix::Engines()) {
     const auto has = [&](const std::vector<RecordedValue>& values) {
       return std::any_of(values.begin(), values.end(),
                          [&](const auto& v) { return v.engine == engine; });

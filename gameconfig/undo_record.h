@@ -39,7 +39,7 @@ inline constexpr const char* kNewRecordName = "LUMAFIX.LM~";
 inline constexpr std::int64_t kMostRecordBytes = 1 << 20;
 
 struct RecordedValue {
-  Quake2Engine engine = Quake2Engine::kOriginal;
+  Quake2Engine engine{};
   std::string variable;
   // The number's text; "" for a player's value that nothing set.
   std::string value;

@@ -233,7 +233,7 @@ std::vector<Box> PartsOf(const ContactSheetLayout& layout) {
 // other games'.
 std::vector<std::pair<std::string, GameDrawing>> Drawings() {
   std::vector<std::pair<std::string, GameDrawing>> drawings;
-  for (const Quake2Engine engine : kEnginesInTellingOrder) {
+  for (const Quake2Engine engine : EnginesInTellingOrder()) {
     const EngineFacts& facts = FactsOf(engine);
     for (const RendererDrawing& renderer : facts.drawing.renderers) {
       GameDrawing drawing = DrawingOf(facts);
@@ -365,7 +365,7 @@ TEST(ContactSheetTest, FitsTheRoomForTheGamesPictures) {
       {2, 1.5, 2, 1.5, 0.95, 1, 1}, {3, 0, 1, 1.5, 0.95, 3, 1},
       {3, 0, 1, 1.7, 0.9, 4, 0}};
   std::vector<std::pair<std::string, GameDrawing>> drawings = Drawings();
-  GameDrawing told = DrawingOf(FactsOf(Quake2Engine::kYamagi));
+  GameDrawing told = DrawingOf(FactsOf(testing::EngineNamed("yamagi")));
   drawings.push_back({"Yamagi told by the folder", told});
   for (const auto& [width, height, scale] :
        {std::tuple{320, 200, PictureScale{}}, {640, 480, PictureScale{1, 2}}}) {
@@ -524,7 +524,7 @@ TEST(ContactSheetTest, TheSheetsWords) {
   // beside it; the engine's notes in the column; without textures, the
   // stock tile says why there are none.
   const Settings quake2{2, 1.5, 2, 2, 0.8, 1, 0};
-  GameDrawing yamagi = DrawingOf(FactsOf(Quake2Engine::kYamagi));
+  GameDrawing yamagi = DrawingOf(FactsOf(testing::EngineNamed("yamagi")));
   yamagi.engine_named = true;
   const SheetTiles quake2_tiles = Tiles(quake2, false, yamagi);
   const ContactSheetLayout port =
@@ -594,7 +594,7 @@ TEST(ContactSheetTest, TheSheetsWords) {
   // Yamagi's GL1 says under the stock picture what a desktop without a
   // gamma ramp shows.
   GameDrawing gl1 = yamagi;
-  gl1.renderer = &FactsOf(Quake2Engine::kYamagi).drawing.renderers[1];
+  gl1.renderer = &FactsOf(testing::EngineNamed("yamagi")).drawing.renderers[1];
   const ContactSheetLayout ramp =
       LayOutContactSheet({quake2_tiles, quake2, gl1, picture, 255,
                           "pics/conback.pcx from pak0.pak, 320x200", walls});
@@ -918,7 +918,7 @@ TEST(ContactSheetTest, Quake2sRowsDifferAsTheEngineDrawsThem) {
         "#q2,2," + BareNumberText(c.ref_gl_intensity) + ",2,2,.8,1,1";
     const auto run = Preview({"--sheet", settings, "-o", "../sheet.png"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    GameDrawing drawing = DrawingOf(FactsOf(Quake2Engine::kOriginal));
+    GameDrawing drawing = DrawingOf(DefaultEngine());
     drawing.library =
         DrawingFor(given, std::nullopt, std::nullopt, Directory::Read())
             .library;
@@ -966,7 +966,9 @@ TEST(ContactSheetTest, Quake2sRowsDifferAsTheEngineDrawsThem) {
 // the pictures' the renderer's own; the commands name the engine and not
 // the renderer.
 TEST(ContactSheetTest, EachEnginesSheetIsDrawnAsItsRendererDraws) {
-  using enum Quake2Engine;
+  const Quake2Engine kOriginal = testing::EngineNamed("original");
+  const Quake2Engine kYamagi = testing::EngineNamed("yamagi");
+  const Quake2Engine kQ2pro = testing::EngineNamed("q2pro");
   const struct {
     Quake2Engine engine;
     std::vector<std::string> renderer;  // the option, or none

@@ -147,12 +147,12 @@ std::string EngineLines(const GameDrawing& drawing, const Settings& settings,
   if (!text.empty()) {
     text += " in " + LowerAscii(engine.settings_script) + ".cfg";
   }
-  if (engine.patches_renderer_library) {
+  if (engine.renderer_library.has_value()) {
     text += (text.empty() ? "" : ", ") + LibraryWords(drawing.library);
   }
   const std::string own = OwnWords(drawing, written);
   if (!own.empty()) text += (text.empty() ? "" : "; ") + own;
-  std::string name = IsPort(engine) ? engine.name : "original engine";
+  std::string name = engine.short_name;
   if (drawing.renderer->name != nullptr) {
     name += std::string(", ") + drawing.renderer->name;
   }

@@ -48,7 +48,7 @@ LibraryIntensity LibraryFor(const Settings& settings) {
 // The engines whose renderers --renderer names, as messages name them.
 std::string EnginesWithRenderers() {
   std::string names;
-  for (const Quake2Engine engine : kEnginesInTellingOrder) {
+  for (const Quake2Engine engine : EnginesInTellingOrder()) {
     const EngineFacts& facts = FactsOf(engine);
     if (facts.drawing.renderers.front().option == nullptr) continue;
     names += (names.empty() ? "" : " and ") + std::string(facts.name);
@@ -77,7 +77,7 @@ std::string Setting(const char* variable, double value) {
 std::string StockWords(const GameDrawing& drawing) {
   const RendererDrawing& renderer = *drawing.renderer;
   std::vector<std::string> parts = {"vid_gamma 1"};
-  if (drawing.engine->patches_renderer_library) {
+  if (drawing.engine->renderer_library.has_value()) {
     parts.push_back("intensity " + BareNumberText(renderer.wall_intensity));
   }
   for (const std::string& part :
@@ -129,7 +129,7 @@ GameDrawing DrawingFor(const Settings& settings,
   if (renderer_option)
     drawing.renderer = &RendererNamed(engine, *renderer_option);
   drawing.engine_named = choice.by == EngineChoice::By::kOption;
-  if (engine.patches_renderer_library) drawing.library = LibraryFor(settings);
+  if (engine.renderer_library.has_value()) drawing.library = LibraryFor(settings);
   return drawing;
 }
 
@@ -144,7 +144,7 @@ DrawnValues BrightenedValues(const GameDrawing& drawing,
   DrawnValues values = StockValues(drawing);
   if (drawing.renderer == nullptr) return values;
   const EngineFacts& engine = *drawing.engine;
-  if (engine.patches_renderer_library) {
+  if (engine.renderer_library.has_value()) {
     values.wall_intensity = drawing.library.intensity;
   }
   const char* walls = drawing.renderer->wall_intensity_variable;

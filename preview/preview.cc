@@ -86,7 +86,7 @@ struct Request {
 // soft"), and whether `word` is one.
 std::string RendererWords() {
   std::vector<std::string> words;
-  for (const Quake2Engine engine : kEnginesInTellingOrder) {
+  for (const Quake2Engine engine : EnginesInTellingOrder()) {
     for (const RendererDrawing& renderer : FactsOf(engine).drawing.renderers) {
       if (renderer.option != nullptr) words.push_back(renderer.option);
     }
@@ -98,7 +98,7 @@ std::string RendererWords() {
   return text;
 }
 bool IsRendererWord(const std::string& word) {
-  for (const Quake2Engine engine : kEnginesInTellingOrder) {
+  for (const Quake2Engine engine : EnginesInTellingOrder()) {
     for (const RendererDrawing& renderer : FactsOf(engine).drawing.renderers) {
       if (renderer.option != nullptr && word == renderer.option) return true;
     }

@@ -208,8 +208,7 @@ PreviewText TextOfPrinted(const std::string& printed,
 
 // The original engine's drawing in a folder without ../ref_gl.dll.
 GameDrawing OriginalWithoutLibrary() {
-  return DrawingOf(FactsOf(Quake2Engine::kOriginal),
-                   {LibraryIntensity::State::kMissing, 2});
+  return DrawingOf(DefaultEngine(), {LibraryIntensity::State::kMissing, 2});
 }
 
 // For each game: the palette of the preview is the palette lumafix writes
@@ -440,10 +439,9 @@ TEST(PreviewTest, ShowsTheGamesTexturesStockAndBrightened) {
     picture.height = kHeight;
     const PreviewLayout layout = LayoutFor(
         &picture, textures.shown,
-        TextOfPrinted(both.printed,
-                      c.game == 2
-                          ? DrawingOf(FactsOf(Quake2Engine::kOriginal), c.drawn)
-                          : GameDrawing{}));
+        TextOfPrinted(both.printed, c.game == 2
+                                        ? DrawingOf(DefaultEngine(), c.drawn)
+                                        : GameDrawing{}));
     const Image& image = both.image;
     ASSERT_EQ(image.width, layout.width) << c.game;
     ASSERT_EQ(image.height, layout.height) << c.game;
@@ -823,7 +821,7 @@ TEST(PreviewLayoutTest, FitsTheRoomForTheGamesPicturesAndTwelveTextures) {
   for (std::size_t i = 0; i < stock.size(); ++i) {
     stock[i] = static_cast<std::uint8_t>(i % 251);
   }
-  for (const Quake2Engine engine : kEnginesInTellingOrder) {
+  for (const Quake2Engine engine : EnginesInTellingOrder()) {
     for (const RendererDrawing& renderer : FactsOf(engine).drawing.renderers) {
       GameDrawing drawing =
           DrawingOf(FactsOf(engine), {LibraryIntensity::State::kUnknown, 2});
@@ -1029,7 +1027,9 @@ TEST(PreviewTest, FiguresAndTheirLines) {
 // what the renderer draws with of its own where lumafix writes nothing,
 // and for the original what ../ref_gl.dll holds after the run.
 TEST(PreviewTest, TheTitleInThePlayersWords) {
-  using enum Quake2Engine;
+  const Quake2Engine kOriginal = testing::EngineNamed("original");
+  const Quake2Engine kYamagi = testing::EngineNamed("yamagi");
+  const Quake2Engine kQ2pro = testing::EngineNamed("q2pro");
   using State = LibraryIntensity::State;
   const struct {
     Settings settings;

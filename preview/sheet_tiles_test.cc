@@ -206,11 +206,11 @@ TEST(SheetTilesTest, TheCommandOfATile) {
   // With the engine the player named, as the command line takes it; the
   // numbered line of the list.
   const Settings quake2{2, 1.5, 2, 1.88, 0.7, 1, 0};
-  EXPECT_EQ(SheetCommand(quake2, &FactsOf(Quake2Engine::kYamagi)),
+  EXPECT_EQ(SheetCommand(quake2, &FactsOf(testing::EngineNamed("yamagi"))),
             "lumafix --engine yamagi \"#sheet,2,1.5,2,1.88,.7,1,0\"");
-  EXPECT_EQ(SheetCommand(quake2, &FactsOf(Quake2Engine::kQ2pro)),
+  EXPECT_EQ(SheetCommand(quake2, &FactsOf(testing::EngineNamed("q2pro"))),
             "lumafix --engine q2pro \"#sheet,2,1.5,2,1.88,.7,1,0\"");
-  EXPECT_EQ(SheetCommand(quake2, &FactsOf(Quake2Engine::kOriginal)),
+  EXPECT_EQ(SheetCommand(quake2, &DefaultEngine()),
             "lumafix --engine original \"#sheet,2,1.5,2,1.88,.7,1,0\"");
   EXPECT_EQ(NumberedCommand(0, "lumafix x"), "1. lumafix x");
   EXPECT_EQ(NumberedCommand(8, "lumafix y"), "9. lumafix y");
@@ -228,9 +228,9 @@ TEST(SheetTilesTest, TheEngineOfTheTiles) {
     File data = OpenBinaryReadOnly(Directory::Read(), kDataFileName);
     return ComputeSheetTiles(data, given, drawing);
   };
-  GameDrawing named = DrawingOf(FactsOf(Quake2Engine::kYamagi));
+  GameDrawing named = DrawingOf(FactsOf(testing::EngineNamed("yamagi")));
   named.engine_named = true;
-  const GameDrawing told = DrawingOf(FactsOf(Quake2Engine::kYamagi));
+  const GameDrawing told = DrawingOf(FactsOf(testing::EngineNamed("yamagi")));
   const Settings given{2, 1.5, 2, 2, 0.8, 1, 1};
   const std::optional<SheetTiles> by_name = tiles_for(given, named);
   const std::optional<SheetTiles> by_folder = tiles_for(given, told);
@@ -238,7 +238,7 @@ TEST(SheetTilesTest, TheEngineOfTheTiles) {
   for (std::size_t i = 0; i < kSheetTiles; ++i) {
     EXPECT_EQ(by_name->tiles[i].command,
               SheetCommand(by_name->tiles[i].settings,
-                           &FactsOf(Quake2Engine::kYamagi)))
+                           &FactsOf(testing::EngineNamed("yamagi"))))
         << i;
     EXPECT_EQ(by_folder->tiles[i].command,
               SheetCommand(by_folder->tiles[i].settings))
@@ -260,8 +260,8 @@ TEST(SheetTilesTest, TheEngineOfTheTiles) {
         << i;
   }
   // The original takes that gamma.
-  const std::optional<SheetTiles> original = tiles_for(
-      {2, 1.5, 2, 2, 200, 1, 1}, DrawingOf(FactsOf(Quake2Engine::kOriginal)));
+  const std::optional<SheetTiles> original =
+      tiles_for({2, 1.5, 2, 2, 200, 1, 1}, DrawingOf(DefaultEngine()));
   ASSERT_TRUE(original);
   EXPECT_TRUE(original->tiles[8].bright);
 }

@@ -8,6 +8,7 @@
 
 #include "settings/quake2_engine.h"
 #include "settings/settings.h"
+#include "tests/test_helpers.h"
 
 namespace lumafix {
 namespace {
@@ -25,13 +26,27 @@ TEST(ShownColoursTest, TheQuake2GammaTable) {
     int index, value;
   } cases[] = {
       // 255 * ((i + .5) / 255.5)^gamma + .5, truncated.
-      {0.8, 0, 2},     {0.8, 1, 4},     {0.8, 64, 85},  {0.8, 128, 147},
-      {0.8, 254, 254}, {0.8, 255, 255}, {2, 0, 0},      {2, 1, 0},
-      {2, 64, 16},     {2, 100, 39},    {2, 254, 253},  {2, 255, 255},
-      {0.5, 0, 11},    {0.5, 128, 181}, {0.5, 200, 226}, {0.05, 0, 187},
+      {0.8, 0, 2},
+      {0.8, 1, 4},
+      {0.8, 64, 85},
+      {0.8, 128, 147},
+      {0.8, 254, 254},
+      {0.8, 255, 255},
+      {2, 0, 0},
+      {2, 1, 0},
+      {2, 64, 16},
+      {2, 100, 39},
+      {2, 254, 253},
+      {2, 255, 255},
+      {0.5, 0, 11},
+      {0.5, 128, 181},
+      {0.5, 200, 226},
+      {0.05, 0, 187},
       {0.05, 255, 255},
       // Beyond the settings lumafix takes, kept within 0 to 255.
-      {0, 0, 255},     {-1, 0, 255},    {-1, 255, 255},
+      {0, 0, 255},
+      {-1, 0, 255},
+      {-1, 255, 255},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Quake2GammaTable(c.gamma)[static_cast<std::size_t>(c.index)],
@@ -181,11 +196,11 @@ TEST(ShownColoursTest, EachRendererByItsFormula) {
     double vg, walls, pictures;  // what it is drawn with, brightened
     double stock_walls, stock_pictures;
   } cases[] = {
-      {Quake2Engine::kOriginal, 0, written, 1.5, 0.8, Model::kOriginalGl, 0.8,
-       1.5, 1, 2, 1},
-      {Quake2Engine::kOriginal, 0, missing, 1.5, 0.8, Model::kOriginalGl, 0.8,
-       2, 1, 2, 1},
-      {Quake2Engine::kOriginal,
+      {testing::EngineNamed("original"), 0, written, 1.5, 0.8,
+       Model::kOriginalGl, 0.8, 1.5, 1, 2, 1},
+      {testing::EngineNamed("original"), 0, missing, 1.5, 0.8,
+       Model::kOriginalGl, 0.8, 2, 1, 2, 1},
+      {testing::EngineNamed("original"),
        0,
        {LibraryIntensity::State::kWritten, 1},
        1,
@@ -196,7 +211,7 @@ TEST(ShownColoursTest, EachRendererByItsFormula) {
        1,
        2,
        1},
-      {Quake2Engine::kYamagi,
+      {testing::EngineNamed("yamagi"),
        0,
        {},
        1,
@@ -207,7 +222,7 @@ TEST(ShownColoursTest, EachRendererByItsFormula) {
        1.5,
        1.5,
        1.5},
-      {Quake2Engine::kYamagi,
+      {testing::EngineNamed("yamagi"),
        0,
        {},
        0,
@@ -218,7 +233,7 @@ TEST(ShownColoursTest, EachRendererByItsFormula) {
        1.5,
        1.5,
        1.5},
-      {Quake2Engine::kYamagi,
+      {testing::EngineNamed("yamagi"),
        0,
        {},
        2.5,
@@ -229,7 +244,7 @@ TEST(ShownColoursTest, EachRendererByItsFormula) {
        1.5,
        1.5,
        1.5},
-      {Quake2Engine::kYamagi,
+      {testing::EngineNamed("yamagi"),
        1,
        {},
        1,
@@ -240,7 +255,7 @@ TEST(ShownColoursTest, EachRendererByItsFormula) {
        1,
        2,
        1},
-      {Quake2Engine::kYamagi,
+      {testing::EngineNamed("yamagi"),
        1,
        {},
        0,
@@ -251,7 +266,7 @@ TEST(ShownColoursTest, EachRendererByItsFormula) {
        1,
        2,
        1},
-      {Quake2Engine::kYamagi,
+      {testing::EngineNamed("yamagi"),
        2,
        {},
        1,
@@ -262,7 +277,7 @@ TEST(ShownColoursTest, EachRendererByItsFormula) {
        1,
        1,
        1},
-      {Quake2Engine::kYamagi,
+      {testing::EngineNamed("yamagi"),
        2,
        {},
        1,
@@ -273,10 +288,40 @@ TEST(ShownColoursTest, EachRendererByItsFormula) {
        1,
        1,
        1},
-      {Quake2Engine::kQ2pro, 0, {}, 1, 0.8, Model::kQ2pro, 0.8, 1, 1, 2, 1},
-      {Quake2Engine::kQ2pro, 0, {}, 0, 1.2, Model::kQ2pro, 1.2, 2, 1, 2, 1},
+      {testing::EngineNamed("q2pro"),
+       0,
+       {},
+       1,
+       0.8,
+       Model::kQ2pro,
+       0.8,
+       1,
+       1,
+       2,
+       1},
+      {testing::EngineNamed("q2pro"),
+       0,
+       {},
+       0,
+       1.2,
+       Model::kQ2pro,
+       1.2,
+       2,
+       1,
+       2,
+       1},
       // Its intensity is rounded, where the original's is truncated.
-      {Quake2Engine::kQ2pro, 0, {}, 1.5, 0.8, Model::kQ2pro, 0.8, 1.5, 1, 2, 1},
+      {testing::EngineNamed("q2pro"),
+       0,
+       {},
+       1.5,
+       0.8,
+       Model::kQ2pro,
+       0.8,
+       1.5,
+       1,
+       2,
+       1},
   };
   const PaletteBytes palette = AllValues();
   for (const auto& c : cases) {
@@ -311,7 +356,7 @@ TEST(ShownColoursTest, EachRendererByItsFormula) {
 // pictures at any gamma.
 TEST(ShownColoursTest, GammaOneAndIntensityOneChangeNothing) {
   const PaletteBytes palette = AllValues();
-  for (const Quake2Engine engine : kEnginesInTellingOrder) {
+  for (const Quake2Engine engine : EnginesInTellingOrder()) {
     const EngineFacts& facts = FactsOf(engine);
     for (const RendererDrawing& renderer : facts.drawing.renderers) {
       const double vg = renderer.model == DrawingModel::kYamagiSoft ? 1.1 : 1;
@@ -321,7 +366,7 @@ TEST(ShownColoursTest, GammaOneAndIntensityOneChangeNothing) {
     }
   }
   const RendererDrawing& q2pro =
-      FactsOf(Quake2Engine::kQ2pro).drawing.renderers.front();
+      FactsOf(testing::EngineNamed("q2pro")).drawing.renderers.front();
   for (const double vg : {0.5, 0.8, 1.6}) {
     EXPECT_EQ(ShownBy(palette, q2pro, {vg, 2, 1}).pictures, palette) << vg;
     EXPECT_NE(ShownBy(palette, q2pro, {vg, 1, 1}).walls, palette) << vg;
@@ -343,7 +388,7 @@ TEST(ShownColoursTest, GammaOneAndIntensityOneChangeNothing) {
 // gl3_intensity lumafix writes.
 TEST(ShownColoursTest, YamagiGl3StockPicturesAreOneAndAHalfTimesLighter) {
   const PaletteBytes palette = AllValues();
-  const GameDrawing gl3 = Renderer(Quake2Engine::kYamagi, 0);
+  const GameDrawing gl3 = Renderer(testing::EngineNamed("yamagi"), 0);
   // 1.5 v to the nearest (a half either way: the shader's arithmetic), at
   // most 255.
   const auto one_and_a_half = [](int shown, int v) {

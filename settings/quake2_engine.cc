@@ -1,5 +1,6 @@
 #include "settings/quake2_engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -16,107 +17,6 @@
 namespace lumafix {
 
 namespace {
-
-const EngineFacts kOriginalFacts = {
-    .engine = Quake2Engine::kOriginal,
-    .name = "the original Quake 2",
-    .option = "original",
-    .telling_names = {"ref_gl.dll", "quake2.exe ref_soft.dll"},
-    .telling_data_names = {},
-    .has_no_renderer_libraries = false,
-    .settings_script = "CONFIG",
-    .line_form = LineForm::kNumberItem,
-    .variables = {{"vid_gamma", EngineValue::kGamma},
-                  {"gl_modulate", EngineValue::kModulate}},
-    .patches_renderer_library = true,
-    .own_modulate_word = nullptr,
-    .setting_commands = {SettingCommand::kSet, SettingCommand::kBare},
-    .write_back_command = SettingCommand::kSet,
-    .renames = {},
-    .startup_scripts = {{"default.cfg", "default.cfg"},
-                        {"config.cfg", "config.cfg"},
-                        {"autoexec.cfg", "autoexec.cfg"}},
-    .home_folders = {},
-    .game_folder_config = {"config.cfg", "config.cfg"},
-    .drawing = {{{nullptr, nullptr, DrawingModel::kOriginalGl,
-                  kShippedIntensity, nullptr, 1, nullptr, true, nullptr}}},
-};
-
-// Its GL renderers raise a colour to the power 1/vid_gamma, where the
-// original lowers it by vid_gamma: the original's gamma g is 1/g here. GL1
-// multiplies textures by gl1_intensity as the original's renderer does by
-// its default intensity; GL3, the default renderer, lit surfaces by
-// gl3_intensity; in both 1 leaves them as they are. gl_modulate is renamed
-// r_modulate on every get and set.
-const EngineFacts kYamagiFacts = {
-    .engine = Quake2Engine::kYamagi,
-    .name = "Yamagi Quake II",
-    .option = "yamagi",
-    .telling_names = {"ref_gl1.dll", "ref_gl1.so", "ref_gl3.dll", "ref_gl3.so",
-                      "ref_gles3.dll", "ref_gles3.so", "yquake2.exe"},
-    .telling_data_names = {},
-    .has_no_renderer_libraries = false,
-    .settings_script = "AUTOEXEC",
-    .line_form = LineForm::kSetNameValue,
-    .variables = {{"vid_gamma", EngineValue::kInverseGamma},
-                  {"gl1_intensity", EngineValue::kRendererIntensity},
-                  {"gl3_intensity", EngineValue::kRendererIntensity},
-                  {"r_modulate", EngineValue::kModulate}},
-    .patches_renderer_library = false,
-    .own_modulate_word = "R_MODULATE",
-    // It has no seta, and a bare line fails for a variable of a renderer
-    // that has not started yet.
-    .setting_commands = {SettingCommand::kSet},
-    .write_back_command = SettingCommand::kSet,
-    .renames = {{"gl_modulate", "r_modulate"}, {"intensity", "gl1_intensity"}},
-    .startup_scripts = {{"default.cfg", "default.cfg"},
-                        {"yq2.cfg", "yq2.cfg"},
-                        {"config.cfg", "config.cfg"},
-                        {"autoexec.cfg", "autoexec.cfg"}},
-    .home_folders = {{UserBase::kHome, ".yq2", true},
-                     {UserBase::kXdgData, "YamagiQ2", false},
-                     {UserBase::kDocuments, "YamagiQ2", false}},
-    // With -portable.
-    .game_folder_config = {"config.cfg", "config.cfg"},
-    .drawing = {{{"gl3", "GL3 renderer", DrawingModel::kYamagiGl3, 1.5,
-                  "gl3_intensity", 1.5, "gl3_intensity_2D", true, nullptr},
-                 {"gl1", "GL1 renderer", DrawingModel::kYamagiGl1, 2,
-                  "gl1_intensity", 1, nullptr, true, nullptr},
-                 {"soft", "software renderer", DrawingModel::kYamagiSoft, 1,
-                  nullptr, 1, nullptr, true, nullptr}}},
-};
-
-// The original's vid_gamma table and names; its intensity is not archived,
-// so only a script that runs at every start keeps it.
-const EngineFacts kQ2proFacts = {
-    .engine = Quake2Engine::kQ2pro,
-    .name = "q2pro",
-    .option = "q2pro",
-    .telling_names = {"q2pro", "q2pro.exe", "q2pro64.exe"},
-    .telling_data_names = {"q2pro.menu"},
-    .has_no_renderer_libraries = true,
-    .settings_script = "AUTOEXEC",
-    .line_form = LineForm::kSetNameValue,
-    .variables = {{"vid_gamma", EngineValue::kGamma},
-                  {"intensity", EngineValue::kRendererIntensity},
-                  {"gl_modulate", EngineValue::kModulate}},
-    .patches_renderer_library = false,
-    .own_modulate_word = nullptr,
-    .setting_commands = {SettingCommand::kSet, SettingCommand::kSeta},
-    .write_back_command = SettingCommand::kSeta,
-    .renames = {},
-    // On Windows its config is q2config.cfg, and config.cfg is not run.
-    .startup_scripts = {{"default.cfg", "default.cfg"},
-                        {"config.cfg", "q2config.cfg"},
-                        {"autoexec.cfg", "autoexec.cfg"},
-                        {"postexec.cfg", "postexec.cfg"},
-                        {"postinit.cfg", "postinit.cfg"}},
-    // A system-wide build on Linux; a portable one has none.
-    .home_folders = {{UserBase::kHome, ".q2pro", true}},
-    .game_folder_config = {"config.cfg", "q2config.cfg"},
-    .drawing = {{{nullptr, nullptr, DrawingModel::kQ2pro, 2, "intensity", 1,
-                  nullptr, false, "gl_gamma_scale_pics"}}},
-};
 
 // True when every blank-separated name of `names` is in `directory`.
 bool AllThere(const Directory& directory, std::string_view names) {
@@ -198,20 +98,113 @@ std::string DecimalText(Unsigned128 value) {
 
 }  // namespace
 
+const std::vector<EngineFacts>& EngineTable() {
+  // Made at its first use, so that no other file's start-up depends on the
+  // order the program's parts start in.
+  static const std::vector<EngineFacts> table = [] {
+    std::vector<EngineFacts> rows = EngineRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      rows[i].engine = static_cast<Quake2Engine>(i);
+    }
+    return rows;
+  }();
+  return table;
+}
+
 const EngineFacts& FactsOf(Quake2Engine engine) {
-  switch (engine) {
-    case Quake2Engine::kYamagi:
-      return kYamagiFacts;
-    case Quake2Engine::kQ2pro:
-      return kQ2proFacts;
-    case Quake2Engine::kOriginal:
-      break;
+  const std::vector<EngineFacts>& table = EngineTable();
+  const auto index = static_cast<std::size_t>(engine);
+  return index < table.size() ? table[index] : DefaultEngine();
+}
+
+const EngineFacts& DefaultEngine() {
+  for (const EngineFacts& facts : EngineTable()) {
+    if (facts.taken_where_nothing_tells) return facts;
   }
-  return kOriginalFacts;
+  return EngineTable().front();
+}
+
+const RendererLibrary& TheRendererLibrary() {
+  for (const EngineFacts& facts : EngineTable()) {
+    if (facts.renderer_library) return *facts.renderer_library;
+  }
+  // A table without one writes into no library: a name that no folder
+  // holds.
+  static constexpr RendererLibrary kNone = {"..", "", 0};
+  return kNone;
+}
+
+std::vector<Quake2Engine> Engines() {
+  std::vector<Quake2Engine> engines;
+  for (const EngineFacts& facts : EngineTable()) {
+    engines.push_back(facts.engine);
+  }
+  return engines;
+}
+
+std::vector<Quake2Engine> EnginesInTellingOrder() {
+  std::vector<Quake2Engine> engines = Engines();
+  std::stable_sort(engines.begin(), engines.end(),
+                   [](Quake2Engine a, Quake2Engine b) {
+                     return FactsOf(a).telling_rank < FactsOf(b).telling_rank;
+                   });
+  return engines;
+}
+
+namespace {
+
+// "a, b or c".
+std::string Listed(const std::vector<std::string>& words,
+                   std::string_view last_join) {
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) {
+      text += i + 1 == words.size() ? std::string(last_join) : ", ";
+    }
+    text += words[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string EngineOptionWords() {
+  std::vector<std::string> words;
+  for (const EngineFacts& facts : EngineTable())
+    words.emplace_back(facts.option);
+  return Listed(words, " or ");
+}
+
+const std::vector<FilterWord>& FilterWords() {
+  static const std::vector<FilterWord> words = [] {
+    std::vector<FilterWord> all = {
+        {"INTENSITY", false}, {"VID_GAMMA", false}, {"GL_MODULATE", true}};
+    for (const EngineFacts& facts : EngineTable()) {
+      for (const EngineVariable& variable : facts.variables) {
+        all.push_back({UpperAscii(variable.name),
+                       variable.value == EngineValue::kModulate});
+      }
+    }
+    // A word that holds another dropped at least as often drops nothing
+    // more.
+    std::vector<FilterWord> words;
+    for (const FilterWord& word : all) {
+      const bool held =
+          std::any_of(all.begin(), all.end(), [&](const FilterWord& other) {
+            return &other != &word &&
+                   word.upper.find(other.upper) != std::string::npos &&
+                   (!other.with_modulate || word.with_modulate) &&
+                   (other.upper != word.upper || &other < &word);
+          });
+      if (!held) words.push_back(word);
+    }
+    return words;
+  }();
+  return words;
 }
 
 std::string IntensityVariables(const EngineFacts& facts) {
-  if (facts.patches_renderer_library) return "REF_GL.DLL";
+  if (facts.renderer_library) return facts.renderer_library->name;
   std::vector<std::string> names;
   for (const EngineVariable& variable : facts.variables) {
     if (variable.value == EngineValue::kRendererIntensity) {
@@ -226,30 +219,35 @@ std::string IntensityVariables(const EngineFacts& facts) {
 }
 
 std::optional<Quake2Engine> EngineOfOption(std::string_view word) {
-  for (const Quake2Engine engine : kEnginesInTellingOrder) {
-    if (word == FactsOf(engine).option) return engine;
+  for (const EngineFacts& facts : EngineTable()) {
+    if (word == facts.option) return facts.engine;
   }
   return std::nullopt;
 }
 
 EngineChoice TellQuake2Engine(const Directory& parent, const Directory& data) {
   EngineChoice choice;
-  for (const Quake2Engine engine : kEnginesInTellingOrder) {
+  for (const Quake2Engine engine : EnginesInTellingOrder()) {
     if (!Tells(FactsOf(engine), parent, data)) continue;
     choice.engine = engine;
     choice.by = EngineChoice::By::kFolder;
     break;
   }
-  choice.q2pro_beside = choice.by == EngineChoice::By::kFolder &&
-                        choice.engine == Quake2Engine::kOriginal &&
-                        NamesThere(kQ2proFacts, parent, data);
+  if (choice.by != EngineChoice::By::kFolder) return choice;
+  for (const EngineFacts& facts : EngineTable()) {
+    if (facts.engine != choice.engine && facts.has_no_renderer_libraries &&
+        NamesThere(facts, parent, data)) {
+      choice.beside = facts.engine;
+      break;
+    }
+  }
   return choice;
 }
 
 EngineChoice ChooseQuake2Engine(std::optional<Quake2Engine> option,
                                 const Directory& parent,
                                 const Directory& data) {
-  if (option) return {*option, EngineChoice::By::kOption, false};
+  if (option) return {*option, EngineChoice::By::kOption, std::nullopt};
   return TellQuake2Engine(parent, data);
 }
 
@@ -258,7 +256,7 @@ EngineChoice ChooseQuake2EngineHere(std::optional<Quake2Engine> option,
   if (option) return ChooseQuake2Engine(option, Directory(), data);
   Directory parent;
   try {
-    parent = Directory::Read(kRendererDirectory);
+    parent = Directory::Read(TheRendererLibrary().folder);
   } catch (const RunError&) {
     // A folder above that cannot be read tells no engine; a library there
     // is met later, with its own report.
@@ -267,17 +265,27 @@ EngineChoice ChooseQuake2EngineHere(std::optional<Quake2Engine> option,
 }
 
 std::optional<std::string> EngineChoiceNote(const EngineChoice& choice) {
+  const EngineFacts& told = FactsOf(choice.engine);
   if (choice.by == EngineChoice::By::kNothing) {
-    return "the Quake 2 settings were written for the original engine: "
-           "nothing beside this folder tells which engine you play with "
-           "(for Yamagi Quake II or q2pro, give " +
-           Unbroken("--engine yamagi") + " or " + Unbroken("--engine q2pro") +
-           ")";
+    std::vector<std::string> names;
+    std::vector<std::string> options;
+    for (const EngineFacts& facts : EngineTable()) {
+      if (facts.engine == told.engine) continue;
+      names.emplace_back(facts.name);
+      options.push_back(Unbroken(std::string("--engine ") + facts.option));
+    }
+    return std::string("the Quake 2 settings were written for ") +
+           told.note_name +
+           ": nothing beside this folder tells which engine you play with "
+           "(for " +
+           Listed(names, " or ") + ", give " + Listed(options, " or ") + ")";
   }
-  if (choice.q2pro_beside) {
-    return "q2pro stands beside the original engine's files: the Quake 2 "
-           "settings were written for the original engine (for q2pro, give " +
-           Unbroken("--engine q2pro") + ")";
+  if (choice.beside) {
+    const EngineFacts& beside = FactsOf(*choice.beside);
+    return std::string(beside.name) + " stands beside " + told.note_name +
+           "'s files: the Quake 2 settings were written for " + told.note_name +
+           " (for " + beside.name + ", give " +
+           Unbroken(std::string("--engine ") + beside.option) + ")";
   }
   return std::nullopt;
 }
@@ -308,7 +316,7 @@ std::vector<EngineSetting> EngineSettings(const EngineFacts& facts,
         written.push_back({variable.name, InverseToHundredths(settings.gamma)});
         break;
       case EngineValue::kRendererIntensity:
-        if (!facts.patches_renderer_library && settings.ref_gl_intensity > 0) {
+        if (!facts.renderer_library && settings.ref_gl_intensity > 0) {
           written.push_back({variable.name, settings.ref_gl_intensity});
         }
         break;

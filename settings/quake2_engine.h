@@ -1,12 +1,16 @@
-// The Quake 2 engines players run, and the facts of each in one table: the
-// names beside baseq2 that tell it, the script it reads lumafix's settings
-// from, the names it knows them by and how each value maps to its own. The
-// original engine (3.20) reads vid_gamma and gl_modulate from CONFIG.CFG
-// and its intensity from REF_GL.DLL; Yamagi Quake II and q2pro rewrite
-// their config on quit and have no REF_GL.DLL, but read AUTOEXEC.CFG before
-// their renderer starts and never write it.
+// The Quake 2 engines players run, and the facts of each in one table, the
+// one owner of them (its rows stand in quake2_engine_table.cc): the names
+// beside baseq2 that tell it, the script it reads lumafix's settings from,
+// the names it knows them by and how each value maps to its own, the forms
+// of its setting lines, where it keeps the player's files, its renderer
+// library and how its renderers draw. The original engine (3.20) reads
+// vid_gamma and gl_modulate from CONFIG.CFG and its intensity from
+// REF_GL.DLL; Yamagi Quake II and q2pro rewrite their config on quit and
+// have no REF_GL.DLL, but read AUTOEXEC.CFG before their renderer starts
+// and never write it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +22,8 @@ namespace lumafix {
 class Directory;
 struct Settings;
 
-enum class Quake2Engine { kOriginal, kYamagi, kQ2pro };
+// An engine: the index of its row in the table.
+enum class Quake2Engine : std::uint8_t {};
 
 // Which lumafix setting a variable takes, and how.
 enum class EngineValue {
@@ -108,10 +113,24 @@ struct EngineDrawing {
   std::vector<RendererDrawing> renderers;
 };
 
-struct EngineFacts {
-  Quake2Engine engine;
-  // The engine's name, as messages give it.
+// A renderer library of an engine's, whose default intensity lumafix
+// writes: the original's REF_GL.DLL.
+struct RendererLibrary {
+  // Its folder, from the game's data folder, and its name.
+  const char* folder;
   const char* name;
+  // The default intensity it ships with.
+  double shipped_intensity;
+};
+
+struct EngineFacts {
+  // Its row in the table (set by the table).
+  Quake2Engine engine{};
+  // The engine's name, as messages give it, as the notes on which engine
+  // was written for name it, and as a title names it.
+  const char* name;
+  const char* note_name;
+  const char* short_name;
   // --engine's word for it.
   const char* option;
   // Names in the folder above baseq2, any letter case, that tell it: each
@@ -123,18 +142,20 @@ struct EngineFacts {
   // Told by its names only where no renderer library (REF_*.DLL, REF_*.SO)
   // stands beside them: such a folder is another engine's.
   bool has_no_renderer_libraries;
+  // Its names are looked for before those of an engine of a higher rank
+  // (Yamagi's Windows zip also holds the original's).
+  int telling_rank;
+  // The engine taken where nothing tells.
+  bool taken_where_nothing_tells;
   // The script whose end gets the settings, "CONFIG" or "AUTOEXEC"; it is
   // made when it is missing.
   const char* settings_script;
   LineForm line_form;
   // The variables written, in this order.
   std::vector<EngineVariable> variables;
-  // Whether ref_gl_intensity goes into ..\REF_GL.DLL.
-  bool patches_renderer_library;
-  // Words the script filter drops besides INTENSITY, VID_GAMMA and (when a
-  // gl_modulate is given) GL_MODULATE, upper case: a variable of its own
-  // for gl_modulate.
-  const char* own_modulate_word;
+  // The library ref_gl_intensity goes into, where it has one; an engine
+  // without one, a port, takes it in its own variables.
+  std::optional<RendererLibrary> renderer_library;
   // The commands its scripts set a variable with.
   std::vector<SettingCommand> setting_commands;
   // The command it writes each archived variable back with when it quits,
@@ -158,40 +179,54 @@ struct EngineFacts {
   EngineDrawing drawing;
 };
 
+// The table's rows, as quake2_engine_table.cc holds them.
+std::vector<EngineFacts> EngineRows();
+
+// The table, in its rows' order, each row's `engine` set.
+const std::vector<EngineFacts>& EngineTable();
+
 const EngineFacts& FactsOf(Quake2Engine engine);
 
-// True for Yamagi Quake II and q2pro, the ports: their summary and reports
-// name them.
-inline bool IsPort(const EngineFacts& facts) {
-  return facts.engine != Quake2Engine::kOriginal;
-}
+// True for an engine without a renderer library of lumafix's to write, a
+// port (Yamagi Quake II, q2pro): its summary and reports name it, and its
+// own variables take ref_gl_intensity.
+inline bool IsPort(const EngineFacts& facts) { return !facts.renderer_library; }
+
+// The engine taken where nothing tells (the original).
+const EngineFacts& DefaultEngine();
+
+// The renderer library lumafix writes: the one of the table's engines that
+// has one.
+const RendererLibrary& TheRendererLibrary();
+
+// --engine's words, as a message lists them: "original, yamagi or q2pro".
+std::string EngineOptionWords();
 
 // What takes ref_gl_intensity, as the dialogue names it: "REF_GL.DLL" for
 // the original, the port's variables ("gl1_intensity and gl3_intensity")
 // for a port.
 std::string IntensityVariables(const EngineFacts& facts);
 
-// The engines in the order their names are looked for: Yamagi's own names
-// first (its Windows zip also holds the original's quake2.exe and
-// ref_soft.dll), then q2pro's, then the original's.
-inline constexpr Quake2Engine kEnginesInTellingOrder[] = {
-    Quake2Engine::kYamagi, Quake2Engine::kQ2pro, Quake2Engine::kOriginal};
+// The engines in the order their names are looked for (by rank): Yamagi's
+// own names first (its Windows zip also holds the original's quake2.exe
+// and ref_soft.dll), then q2pro's, then the original's.
+std::vector<Quake2Engine> EnginesInTellingOrder();
 
-// The engine --engine names ("original", "yamagi", "q2pro", exactly), or
-// nothing.
+// The engine --engine names (its word exactly), or nothing.
 std::optional<Quake2Engine> EngineOfOption(std::string_view word);
 
 // Which engine runs a game, and how that is known.
 struct EngineChoice {
   enum class By { kOption, kFolder, kNothing };
-  Quake2Engine engine = Quake2Engine::kOriginal;
+  Quake2Engine engine = DefaultEngine().engine;
   By by = By::kNothing;
-  // Told as the original while q2pro's names stand beside it too.
-  bool q2pro_beside = false;
+  // An engine told only where no renderer library stands beside its names
+  // (q2pro), whose names stand beside the one told all the same.
+  std::optional<Quake2Engine> beside;
 };
 
 // The engine that `parent` (the folder above the data directory) and
-// `data` (the data directory) tell; the original when nothing tells.
+// `data` (the data directory) tell; the default when nothing tells.
 EngineChoice TellQuake2Engine(const Directory& parent, const Directory& data);
 
 // The engine for a run: the one `option` names, else the one the folders
@@ -206,8 +241,8 @@ EngineChoice ChooseQuake2EngineHere(std::optional<Quake2Engine> option,
                                     const Directory& data);
 
 // The line on standard error for a choice the player should know of: the
-// original engine taken because nothing told, or told while q2pro stands
-// beside it. Nothing otherwise.
+// default engine taken because nothing told, or an engine told while
+// another's names stand beside it. Nothing otherwise.
 std::optional<std::string> EngineChoiceNote(const EngineChoice& choice);
 
 // One variable and the value a run writes for it.
@@ -274,10 +309,21 @@ bool TakesCommand(const EngineFacts& facts, SettingCommand command);
 std::string_view OwnVariableName(const EngineFacts& facts,
                                  std::string_view name);
 
-// The engines, in the table's order, for the record's and the options'
-// words.
-inline constexpr Quake2Engine kEngines[] = {
-    Quake2Engine::kOriginal, Quake2Engine::kYamagi, Quake2Engine::kQ2pro};
+// The engines, in the table's order.
+std::vector<Quake2Engine> Engines();
+
+// A word the script filter drops a line for: a name of a variable lumafix
+// writes, upper case, and whether it drops the line only where a
+// gl_modulate is given.
+struct FilterWord {
+  std::string upper;
+  bool with_modulate;
+};
+
+// The filter's words: INTENSITY, VID_GAMMA and GL_MODULATE, and every
+// engine's own names of what lumafix writes, but for a name that holds a
+// word dropped as often (GL1_INTENSITY holds INTENSITY).
+const std::vector<FilterWord>& FilterWords();
 
 // 1 / value rounded to two decimals, a half going up, worked out on the
 // decimal that value's number text reads (1/.8 = 1.25, 1/1.6 = .625 gives

@@ -44,43 +44,80 @@ TEST(Quake2EngineTest, TheFolderAboveBaseq2TellsTheEngine) {
     std::vector<std::string> data;
     Quake2Engine engine;
     By by;
-    bool q2pro_beside;
+    bool q2pro_beside;  // said to stand beside the engine told
   } cases[] = {
       // Nothing tells: a system-wide install keeps no program beside baseq2.
-      {{}, {}, Quake2Engine::kOriginal, By::kNothing, false},
-      {{"readme.txt", "quake2"}, {}, Quake2Engine::kOriginal, By::kNothing,
+      {{}, {}, testing::EngineNamed("original"), By::kNothing, false},
+      {{"readme.txt", "quake2"},
+       {},
+       testing::EngineNamed("original"),
+       By::kNothing,
        false},
       // The original, by its library or by its program with the software
       // renderer, in any letter case.
-      {{"REF_GL.DLL"}, {}, Quake2Engine::kOriginal, By::kFolder, false},
-      {{"quake2.exe", "ref_soft.dll"}, {}, Quake2Engine::kOriginal,
-       By::kFolder, false},
-      {{"Quake2.EXE", "REF_SOFT.dll"}, {}, Quake2Engine::kOriginal,
-       By::kFolder, false},
+      {{"REF_GL.DLL"},
+       {},
+       testing::EngineNamed("original"),
+       By::kFolder,
+       false},
+      {{"quake2.exe", "ref_soft.dll"},
+       {},
+       testing::EngineNamed("original"),
+       By::kFolder,
+       false},
+      {{"Quake2.EXE", "REF_SOFT.dll"},
+       {},
+       testing::EngineNamed("original"),
+       By::kFolder,
+       false},
       // The program alone tells nothing.
-      {{"quake2.exe"}, {}, Quake2Engine::kOriginal, By::kNothing, false},
+      {{"quake2.exe"},
+       {},
+       testing::EngineNamed("original"),
+       By::kNothing,
+       false},
       // Yamagi's own names, also where its Windows zip holds the original's
       // quake2.exe and ref_soft.dll beside them.
-      {{"quake2", "ref_gl1.so", "ref_soft.so", "q2ded"}, {},
-       Quake2Engine::kYamagi, By::kFolder, false},
-      {{"ref_gl3.so"}, {}, Quake2Engine::kYamagi, By::kFolder, false},
-      {{"ref_gles3.so"}, {}, Quake2Engine::kYamagi, By::kFolder, false},
-      {{"quake2.exe", "ref_soft.dll", "ref_gl1.dll", "ref_gl3.dll"}, {},
-       Quake2Engine::kYamagi, By::kFolder, false},
-      {{"YQUAKE2.EXE"}, {}, Quake2Engine::kYamagi, By::kFolder, false},
-      {{"ref_gles3.dll"}, {}, Quake2Engine::kYamagi, By::kFolder, false},
+      {{"quake2", "ref_gl1.so", "ref_soft.so", "q2ded"},
+       {},
+       testing::EngineNamed("yamagi"),
+       By::kFolder,
+       false},
+      {{"ref_gl3.so"}, {}, testing::EngineNamed("yamagi"), By::kFolder, false},
+      {{"ref_gles3.so"},
+       {},
+       testing::EngineNamed("yamagi"),
+       By::kFolder,
+       false},
+      {{"quake2.exe", "ref_soft.dll", "ref_gl1.dll", "ref_gl3.dll"},
+       {},
+       testing::EngineNamed("yamagi"),
+       By::kFolder,
+       false},
+      {{"YQUAKE2.EXE"}, {}, testing::EngineNamed("yamagi"), By::kFolder, false},
+      {{"ref_gles3.dll"},
+       {},
+       testing::EngineNamed("yamagi"),
+       By::kFolder,
+       false},
       // q2pro: its program, or its menu inside baseq2, with no renderer
       // library beside it.
-      {{"q2pro"}, {}, Quake2Engine::kQ2pro, By::kFolder, false},
-      {{"q2pro.exe"}, {}, Quake2Engine::kQ2pro, By::kFolder, false},
-      {{"Q2PRO64.EXE"}, {}, Quake2Engine::kQ2pro, By::kFolder, false},
-      {{}, {"q2pro.menu"}, Quake2Engine::kQ2pro, By::kFolder, false},
+      {{"q2pro"}, {}, testing::EngineNamed("q2pro"), By::kFolder, false},
+      {{"q2pro.exe"}, {}, testing::EngineNamed("q2pro"), By::kFolder, false},
+      {{"Q2PRO64.EXE"}, {}, testing::EngineNamed("q2pro"), By::kFolder, false},
+      {{}, {"q2pro.menu"}, testing::EngineNamed("q2pro"), By::kFolder, false},
       // q2pro dropped into the original's folder: the original, said so.
-      {{"q2pro.exe", "ref_gl.dll", "quake2.exe"}, {}, Quake2Engine::kOriginal,
-       By::kFolder, true},
+      {{"q2pro.exe", "ref_gl.dll", "quake2.exe"},
+       {},
+       testing::EngineNamed("original"),
+       By::kFolder,
+       true},
       // q2pro beside a renderer library of no engine known.
-      {{"q2pro.exe", "ref_other.so"}, {}, Quake2Engine::kOriginal,
-       By::kNothing, false},
+      {{"q2pro.exe", "ref_other.so"},
+       {},
+       testing::EngineNamed("original"),
+       By::kNothing,
+       false},
   };
   for (const auto& c : cases) {
     std::string what;
@@ -89,7 +126,10 @@ TEST(Quake2EngineTest, TheFolderAboveBaseq2TellsTheEngine) {
     const EngineChoice choice = TellFrom(c.parent, c.data);
     EXPECT_EQ(choice.engine, c.engine) << what;
     EXPECT_EQ(choice.by, c.by) << what;
-    EXPECT_EQ(choice.q2pro_beside, c.q2pro_beside) << what;
+    EXPECT_EQ(choice.beside, c.q2pro_beside ? std::optional<Quake2Engine>(
+                                                  testing::EngineNamed("q2pro"))
+                                            : std::nullopt)
+        << what;
   }
 }
 
@@ -98,16 +138,16 @@ TEST(Quake2EngineTest, TheOptionWinsOverTheFolder) {
   WriteFile("ref_gl.dll", "x");
   const Directory parent = Directory::Read(dir.path());
   const EngineChoice choice =
-      ChooseQuake2Engine(Quake2Engine::kYamagi, parent, Directory());
-  EXPECT_EQ(choice.engine, Quake2Engine::kYamagi);
+      ChooseQuake2Engine(testing::EngineNamed("yamagi"), parent, Directory());
+  EXPECT_EQ(choice.engine, testing::EngineNamed("yamagi"));
   EXPECT_EQ(choice.by, EngineChoice::By::kOption);
   EXPECT_FALSE(EngineChoiceNote(choice));
   EXPECT_EQ(ChooseQuake2Engine(std::nullopt, parent, Directory()).by,
             EngineChoice::By::kFolder);
 
-  EXPECT_EQ(EngineOfOption("original"), Quake2Engine::kOriginal);
-  EXPECT_EQ(EngineOfOption("yamagi"), Quake2Engine::kYamagi);
-  EXPECT_EQ(EngineOfOption("q2pro"), Quake2Engine::kQ2pro);
+  EXPECT_EQ(EngineOfOption("original"), testing::EngineNamed("original"));
+  EXPECT_EQ(EngineOfOption("yamagi"), testing::EngineNamed("yamagi"));
+  EXPECT_EQ(EngineOfOption("q2pro"), testing::EngineNamed("q2pro"));
   EXPECT_FALSE(EngineOfOption("Yamagi"));
   EXPECT_FALSE(EngineOfOption(""));
 }
@@ -122,16 +162,17 @@ TEST(Quake2EngineTest, TheNotesNameTheOption) {
             "nothing beside this folder tells which engine you play with "
             "(for Yamagi Quake II or q2pro, give --engine yamagi or --engine "
             "q2pro)");
-  EXPECT_EQ(BreakLines(*EngineChoiceNote({Quake2Engine::kOriginal,
-                                          EngineChoice::By::kFolder, true}),
+  EXPECT_EQ(BreakLines(*EngineChoiceNote({testing::EngineNamed("original"),
+                                          EngineChoice::By::kFolder,
+                                          testing::EngineNamed("q2pro")}),
                        0),
             "q2pro stands beside the original engine's files: the Quake 2 "
             "settings were written for the original engine (for q2pro, give "
             "--engine q2pro)");
-  EXPECT_FALSE(EngineChoiceNote(
-      {Quake2Engine::kOriginal, EngineChoice::By::kFolder, false}));
-  EXPECT_FALSE(EngineChoiceNote(
-      {Quake2Engine::kYamagi, EngineChoice::By::kFolder, false}));
+  EXPECT_FALSE(EngineChoiceNote({testing::EngineNamed("original"),
+                                 EngineChoice::By::kFolder, std::nullopt}));
+  EXPECT_FALSE(EngineChoiceNote({testing::EngineNamed("yamagi"),
+                                 EngineChoice::By::kFolder, std::nullopt}));
 }
 
 TEST(Quake2EngineTest, TheInverseIsRoundedToHundredthsAHalfUp) {
@@ -139,11 +180,10 @@ TEST(Quake2EngineTest, TheInverseIsRoundedToHundredthsAHalfUp) {
     double gamma;
     const char* inverse;
   } cases[] = {
-      {0.8, "1.25"},  {1, "1"},       {0.95, "1.05"},  {0.9, "1.11"},
-      {0.85, "1.18"}, {1.6, ".63"},   {0.32, "3.13"},  {8, ".13"},
-      {0.5, "2"},     {3, ".33"},     {1.5, ".67"},    {200, ".01"},
-      {201, "0"},     {0.001, "1000"}, {0.003, "333.33"},
-      {1e-20, "1D+20"},
+      {0.8, "1.25"},  {1, "1"},        {0.95, "1.05"},    {0.9, "1.11"},
+      {0.85, "1.18"}, {1.6, ".63"},    {0.32, "3.13"},    {8, ".13"},
+      {0.5, "2"},     {3, ".33"},      {1.5, ".67"},      {200, ".01"},
+      {201, "0"},     {0.001, "1000"}, {0.003, "333.33"}, {1e-20, "1D+20"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(BareNumberText(InverseToHundredths(c.gamma)), c.inverse)
@@ -165,20 +205,25 @@ TEST(Quake2EngineTest, EachEngineGetsItsOwnLinesAndValues) {
     Settings settings;
     std::vector<std::string> lines;
   } cases[] = {
-      {Quake2Engine::kOriginal, presets,
+      {testing::EngineNamed("original"),
+       presets,
        {"set vid_gamma .8 ", "set gl_modulate 2 "}},
-      {Quake2Engine::kOriginal, left_alone, {"set vid_gamma .8 "}},
-      {Quake2Engine::kYamagi, presets,
+      {testing::EngineNamed("original"), left_alone, {"set vid_gamma .8 "}},
+      {testing::EngineNamed("yamagi"),
+       presets,
        {"set vid_gamma 1.25", "set gl1_intensity 1", "set gl3_intensity 1",
         "set r_modulate 2"}},
-      {Quake2Engine::kYamagi, left_alone, {"set vid_gamma 1.25"}},
-      {Quake2Engine::kYamagi, odd,
-       {"set vid_gamma .63", "set gl1_intensity 1.25",
-        "set gl3_intensity 1.25", "set r_modulate -1"}},
-      {Quake2Engine::kQ2pro, presets,
+      {testing::EngineNamed("yamagi"), left_alone, {"set vid_gamma 1.25"}},
+      {testing::EngineNamed("yamagi"),
+       odd,
+       {"set vid_gamma .63", "set gl1_intensity 1.25", "set gl3_intensity 1.25",
+        "set r_modulate -1"}},
+      {testing::EngineNamed("q2pro"),
+       presets,
        {"set vid_gamma .8", "set intensity 1", "set gl_modulate 2"}},
-      {Quake2Engine::kQ2pro, left_alone, {"set vid_gamma .8"}},
-      {Quake2Engine::kQ2pro, odd,
+      {testing::EngineNamed("q2pro"), left_alone, {"set vid_gamma .8"}},
+      {testing::EngineNamed("q2pro"),
+       odd,
        {"set vid_gamma 1.6", "set intensity 1.25", "set gl_modulate -1"}},
   };
   for (const auto& c : cases) {
@@ -189,9 +234,11 @@ TEST(Quake2EngineTest, EachEngineGetsItsOwnLinesAndValues) {
     }
     EXPECT_EQ(lines, c.lines) << facts.name << " gamma " << c.settings.gamma;
   }
-  EXPECT_STREQ(FactsOf(Quake2Engine::kOriginal).settings_script, "CONFIG");
-  EXPECT_STREQ(FactsOf(Quake2Engine::kYamagi).settings_script, "AUTOEXEC");
-  EXPECT_STREQ(FactsOf(Quake2Engine::kQ2pro).settings_script, "AUTOEXEC");
+  EXPECT_STREQ(DefaultEngine().settings_script, "CONFIG");
+  EXPECT_STREQ(FactsOf(testing::EngineNamed("yamagi")).settings_script,
+               "AUTOEXEC");
+  EXPECT_STREQ(FactsOf(testing::EngineNamed("q2pro")).settings_script,
+               "AUTOEXEC");
 }
 
 // Each engine's renderers as they ship, the one it starts with first: the
@@ -202,12 +249,12 @@ TEST(Quake2EngineTest, EachEngineDrawsByItsRenderers) {
     Quake2Engine engine;
     std::vector<std::string> renderers;  // option/name/model/defaults
   } cases[] = {
-      {Quake2Engine::kOriginal, {"-/-/original/2 -/1 -/gamma -"}},
-      {Quake2Engine::kYamagi,
+      {testing::EngineNamed("original"), {"-/-/original/2 -/1 -/gamma -"}},
+      {testing::EngineNamed("yamagi"),
        {"gl3/GL3 renderer/gl3/1.5 gl3_intensity/1.5 gl3_intensity_2D/gamma -",
         "gl1/GL1 renderer/gl1/2 gl1_intensity/1 -/gamma -",
         "soft/software renderer/soft/1 -/1 -/gamma -"}},
-      {Quake2Engine::kQ2pro,
+      {testing::EngineNamed("q2pro"),
        {"-/-/q2pro/2 intensity/1 -/no gamma gl_gamma_scale_pics"}},
   };
   const auto word = [](const char* text) {
@@ -258,7 +305,7 @@ TEST(Quake2EngineTest, EachEngineDrawsByItsRenderers) {
 }
 
 TEST(Quake2EngineTest, AGammaYamagiCannotTakeIsRefused) {
-  const EngineFacts& yamagi = FactsOf(Quake2Engine::kYamagi);
+  const EngineFacts& yamagi = FactsOf(testing::EngineNamed("yamagi"));
   for (const double gamma : {0.0, -0.8, 200.5, 1e300}) {
     const Settings settings = {2, 0, 1, 1, gamma, 1, 1};
     const auto why = WhyNotForEngine(yamagi, settings);
@@ -302,145 +349,157 @@ TEST(Quake2EngineTest, NumbersTheEnginesReadAsWritten) {
     std::vector<std::string> lines;  // when it is taken
     std::string refusal;             // else
   } cases[] = {
-      {Quake2Engine::kOriginal, gamma(.033), {"set vid_gamma .033 "}, ""},
-      {Quake2Engine::kOriginal,
+      {testing::EngineNamed("original"),
+       gamma(.033),
+       {"set vid_gamma .033 "},
+       ""},
+      {testing::EngineNamed("original"),
        gamma(1.0 / 7),
        {"set vid_gamma .142857142857143 "},
        ""},
-      {Quake2Engine::kOriginal,
+      {testing::EngineNamed("original"),
        gamma(999999999999999),
        {"set vid_gamma 999999999999999 "},
        ""},
-      {Quake2Engine::kOriginal, gamma(200.5), {"set vid_gamma 200.5 "}, ""},
-      {Quake2Engine::kOriginal,
+      {testing::EngineNamed("original"),
+       gamma(200.5),
+       {"set vid_gamma 200.5 "},
+       ""},
+      {testing::EngineNamed("original"),
        gamma(1e15),
        {},
        "gamma 1D+15" + original + before_d + "1" + choose},
-      {Quake2Engine::kOriginal,
+      {testing::EngineNamed("original"),
        gamma(1.0 / 70),
        {},
        "gamma 1.42857142857143D-02" + original + before_d + "1.42857142857143" +
            choose},
-      {Quake2Engine::kOriginal,
+      {testing::EngineNamed("original"),
        gamma(1e300),
        {},
        "gamma 1D+300" + original + before_d + "1" + choose},
-      {Quake2Engine::kOriginal,
+      {testing::EngineNamed("original"),
        gamma(0),
        {},
        "gamma 0" + original + "choose one above 0"},
-      {Quake2Engine::kOriginal,
+      {testing::EngineNamed("original"),
        gamma(-.8),
        {},
        "gamma -.8" + original + "choose one above 0"},
-      {Quake2Engine::kOriginal,
+      {testing::EngineNamed("original"),
        gamma(nan),
        {},
        "a gamma that is not a number" + original + "choose one above 0"},
-      {Quake2Engine::kOriginal,
+      {testing::EngineNamed("original"),
        gamma(infinity),
        {},
        "a gamma that is not a number" + original + "choose one above 0"},
-      {Quake2Engine::kOriginal,
+      {testing::EngineNamed("original"),
        modulate(999999999999999),
        {"set vid_gamma 1 ", "set gl_modulate 999999999999999 "},
        ""},
-      {Quake2Engine::kOriginal,
+      {testing::EngineNamed("original"),
        modulate(-1e15),
        {},
        "gl_modulate -1D+15" + original + before_d + "-1" + choose},
-      {Quake2Engine::kOriginal,
+      {testing::EngineNamed("original"),
        modulate(1.0 / 70),
        {},
        "gl_modulate 1.42857142857143D-02" + original + before_d +
            "1.42857142857143" + choose},
-      {Quake2Engine::kOriginal,
+      {testing::EngineNamed("original"),
        modulate(nan),
        {},
        "a gl_modulate that is not a number" + original +
            "choose a number, or 0 to leave it alone"},
       // The original's intensity goes into REF_GL.DLL, not into a line.
-      {Quake2Engine::kOriginal, intensity(1e15), {"set vid_gamma 1 "}, ""},
-      {Quake2Engine::kQ2pro, gamma(.033), {"set vid_gamma .033"}, ""},
-      {Quake2Engine::kQ2pro,
+      {testing::EngineNamed("original"),
+       intensity(1e15),
+       {"set vid_gamma 1 "},
+       ""},
+      {testing::EngineNamed("q2pro"), gamma(.033), {"set vid_gamma .033"}, ""},
+      {testing::EngineNamed("q2pro"),
        gamma(1.0 / 7),
        {"set vid_gamma .142857142857143"},
        ""},
-      {Quake2Engine::kQ2pro,
+      {testing::EngineNamed("q2pro"),
        gamma(999999999999999),
        {"set vid_gamma 999999999999999"},
        ""},
-      {Quake2Engine::kQ2pro,
+      {testing::EngineNamed("q2pro"),
        gamma(1e15),
        {},
        "gamma 1D+15" + q2pro + before_d + "1" + choose},
-      {Quake2Engine::kQ2pro,
+      {testing::EngineNamed("q2pro"),
        gamma(1.0 / 70),
        {},
        "gamma 1.42857142857143D-02" + q2pro + before_d + "1.42857142857143" +
            choose},
-      {Quake2Engine::kQ2pro,
+      {testing::EngineNamed("q2pro"),
        gamma(0),
        {},
        "gamma 0" + q2pro + "choose one above 0"},
-      {Quake2Engine::kQ2pro,
+      {testing::EngineNamed("q2pro"),
        modulate(1e15),
        {},
        "gl_modulate 1D+15" + q2pro + before_d + "1" + choose},
-      {Quake2Engine::kQ2pro,
+      {testing::EngineNamed("q2pro"),
        intensity(.033),
        {"set vid_gamma 1", "set intensity .033"},
        ""},
-      {Quake2Engine::kQ2pro,
+      {testing::EngineNamed("q2pro"),
        intensity(999999999999999),
        {"set vid_gamma 1", "set intensity 999999999999999"},
        ""},
-      {Quake2Engine::kQ2pro,
+      {testing::EngineNamed("q2pro"),
        intensity(1e15),
        {},
        "ref_gl_intensity 1D+15" + q2pro + before_d + "1" + choose},
-      {Quake2Engine::kQ2pro,
+      {testing::EngineNamed("q2pro"),
        intensity(1.0 / 70),
        {},
        "ref_gl_intensity 1.42857142857143D-02" + q2pro + before_d +
            "1.42857142857143" + choose},
-      {Quake2Engine::kQ2pro,
+      {testing::EngineNamed("q2pro"),
        intensity(infinity),
        {},
        "a ref_gl_intensity that is not a number" + q2pro +
            "choose a number, or 0 to leave it alone"},
       // An intensity that is not above 0 leaves the intensity alone.
-      {Quake2Engine::kQ2pro, intensity(nan), {"set vid_gamma 1"}, ""},
-      {Quake2Engine::kYamagi, gamma(1.0 / 70), {"set vid_gamma 70"}, ""},
-      {Quake2Engine::kYamagi, gamma(200), {"set vid_gamma .01"}, ""},
-      {Quake2Engine::kYamagi,
+      {testing::EngineNamed("q2pro"), intensity(nan), {"set vid_gamma 1"}, ""},
+      {testing::EngineNamed("yamagi"),
+       gamma(1.0 / 70),
+       {"set vid_gamma 70"},
+       ""},
+      {testing::EngineNamed("yamagi"), gamma(200), {"set vid_gamma .01"}, ""},
+      {testing::EngineNamed("yamagi"),
        gamma(201),
        {},
        "gamma 201" + yamagi + "choose one above 0 and at most 200"},
-      {Quake2Engine::kYamagi,
+      {testing::EngineNamed("yamagi"),
        gamma(999999999999999),
        {},
        "gamma 999999999999999" + yamagi + "choose one above 0 and at most 200"},
-      {Quake2Engine::kYamagi,
+      {testing::EngineNamed("yamagi"),
        gamma(nan),
        {},
        "a gamma that is not a number" + yamagi +
            "choose one above 0 and at most 200"},
-      {Quake2Engine::kYamagi,
+      {testing::EngineNamed("yamagi"),
        gamma(1e-16),
        {},
        "gamma 1D-16" + yamagi + "its vid_gamma, 1/gamma, is 1D+16, and " +
            before_d + "1; choose a larger gamma"},
-      {Quake2Engine::kYamagi,
+      {testing::EngineNamed("yamagi"),
        modulate(1e15),
        {},
        "gl_modulate 1D+15" + yamagi + before_d + "1" + choose},
-      {Quake2Engine::kYamagi,
+      {testing::EngineNamed("yamagi"),
        intensity(1.0 / 70),
        {},
        "ref_gl_intensity 1.42857142857143D-02" + yamagi + before_d +
            "1.42857142857143" + choose},
-      {Quake2Engine::kYamagi,
+      {testing::EngineNamed("yamagi"),
        intensity(999999999999999),
        {"set vid_gamma 1", "set gl1_intensity 999999999999999",
         "set gl3_intensity 999999999999999"},
@@ -488,11 +547,11 @@ TEST(Quake2EngineTest, AHomeFolderAutoexecIsFoundWhereThePortLooks) {
   TempDir dir;
   const ScopedVariable home("HOME", dir.path());
   const ScopedVariable xdg("XDG_DATA_HOME", dir.path() + "/data");
-  const EngineFacts& yamagi = FactsOf(Quake2Engine::kYamagi);
-  const EngineFacts& q2pro = FactsOf(Quake2Engine::kQ2pro);
+  const EngineFacts& yamagi = FactsOf(testing::EngineNamed("yamagi"));
+  const EngineFacts& q2pro = FactsOf(testing::EngineNamed("q2pro"));
   EXPECT_FALSE(HomeAutoexec(yamagi));
   EXPECT_FALSE(HomeAutoexec(q2pro));
-  EXPECT_FALSE(HomeAutoexec(FactsOf(Quake2Engine::kOriginal)));
+  EXPECT_FALSE(HomeAutoexec(DefaultEngine()));
 
   // Without ~/.yq2, Yamagi keeps its files in the XDG data folder.
   fs::create_directories("data/YamagiQ2/baseq2");
@@ -534,7 +593,7 @@ TEST(Quake2EngineTest, TheXdgFolderDefaultsBelowTheHomeFolder) {
   const ScopedVariable xdg("XDG_DATA_HOME", "relative");
   fs::create_directories(".local/share/YamagiQ2/baseq2");
   WriteFile(".local/share/YamagiQ2/baseq2/autoexec.cfg", "");
-  EXPECT_EQ(HomeAutoexec(FactsOf(Quake2Engine::kYamagi)),
+  EXPECT_EQ(HomeAutoexec(FactsOf(testing::EngineNamed("yamagi"))),
             dir.path() + "/.local/share/YamagiQ2/baseq2/autoexec.cfg");
 }
 #else
@@ -548,12 +607,12 @@ TEST(Quake2EngineTest, AHomeFolderAutoexecIsFoundBelowDocuments) {
   fs::create_directories(folder);
   const fs::path autoexec = folder / "autoexec.cfg";
   WriteFile(autoexec.string(), "");
-  EXPECT_EQ(HomeAutoexec(FactsOf(Quake2Engine::kYamagi)),
+  EXPECT_EQ(HomeAutoexec(FactsOf(testing::EngineNamed("yamagi"))),
             JoinPath(JoinPath(JoinPath(documents, "YamagiQ2"), "baseq2"),
                      "autoexec.cfg"));
-  EXPECT_FALSE(HomeAutoexec(FactsOf(Quake2Engine::kQ2pro)));
+  EXPECT_FALSE(HomeAutoexec(FactsOf(testing::EngineNamed("q2pro"))));
   fs::remove(autoexec);
-  EXPECT_FALSE(HomeAutoexec(FactsOf(Quake2Engine::kYamagi)));
+  EXPECT_FALSE(HomeAutoexec(FactsOf(testing::EngineNamed("yamagi"))));
   if (made) fs::remove_all(folder.parent_path());
 }
 #endif

@@ -124,7 +124,7 @@ TEST(RendererIntensityTest, AnswersAndBytesWritten) {
       ScriptedConsole console({c.answer});
       Settings settings;
       settings.ref_gl_intensity = 5;
-      AskRendererIntensity(settings, FactsOf(Quake2Engine::kOriginal));
+      AskRendererIntensity(settings, DefaultEngine());
       EXPECT_EQ(
           console.output(),
           std::string(
@@ -153,7 +153,7 @@ TEST(RendererIntensityTest, MissingOrUnknownLibrary) {
     ScriptedConsole console;
     Settings settings;
     settings.ref_gl_intensity = 5;
-    AskRendererIntensity(settings, FactsOf(Quake2Engine::kOriginal));
+    AskRendererIntensity(settings, DefaultEngine());
     EXPECT_EQ(console.output(), "Cannot find REF_GL.DLL\r\n");
     EXPECT_EQ(settings.ref_gl_intensity, 0);
   }
@@ -163,7 +163,7 @@ TEST(RendererIntensityTest, MissingOrUnknownLibrary) {
     ScriptedConsole console;
     Settings settings;
     settings.ref_gl_intensity = 5;
-    AskRendererIntensity(settings, FactsOf(Quake2Engine::kOriginal));
+    AskRendererIntensity(settings, DefaultEngine());
     EXPECT_EQ(console.output(), "REF_GL.DLL corrupt or wrong version\r\n");
     EXPECT_EQ(settings.ref_gl_intensity, 0);
     settings.ref_gl_intensity = 1;
@@ -199,8 +199,8 @@ TEST(RendererIntensityTest, APortIsAskedForItsOwnVariables) {
   const struct {
     Quake2Engine engine;
     const char* names;
-  } cases[] = {{Quake2Engine::kYamagi, "gl1_intensity and gl3_intensity"},
-               {Quake2Engine::kQ2pro, "intensity"}};
+  } cases[] = {{testing::EngineNamed("yamagi"), "gl1_intensity and gl3_intensity"},
+               {testing::EngineNamed("q2pro"), "intensity"}};
   for (const auto& c : cases) {
     Quake2Install install;
     ScriptedConsole console({"1.5"});

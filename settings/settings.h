@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace lumafix {
@@ -25,7 +26,7 @@ inline constexpr std::size_t kSettingsFieldCount = 7;
 // The seven fields in their stored order.
 std::array<double*, kSettingsFieldCount> FieldsInOrder(Settings& settings);
 
-enum class Quake2Engine;
+enum class Quake2Engine : std::uint8_t;
 
 // The settings step's working state.
 struct SettingsState {

@@ -108,7 +108,7 @@ LUMAFIX.UND|-
  removed.|palette/archive_slot.cc
 there is nothing to undo|-
 lumafix --engine yamagi|-
---engine yamagi|settings/quake2_engine.cc
+--engine yamagi|-
 Quake II: which engine do you play with?|-
 PAK4.PAK becomes PAK1.PAK and stays PAK1.PAK|-
 Archives that lumafix renumbered stay renumbered.|-

@@ -410,8 +410,9 @@ TEST(FileSystemTest, EveryChangeReachesTheDiskBeforeTheNext) {
       if (call.kind == "write" && open[call.fd] == "../REF_GL.DLL") {
         library_written = true;
         EXPECT_TRUE(record_synced)
-            << run.what << ": the library changed before the record was on "
-                           "the disk";
+            << run.what
+            << ": the library changed before the record was on "
+               "the disk";
       }
       if (call.kind == "sync" && open[call.fd] == "." && !steps.empty() &&
           steps.back() == "record") {

@@ -186,7 +186,7 @@ void ExpectWhole(const Install& install, const Files& before,
     ASSERT_FALSE(found.empty()) << what << ": " << name << " lost";
     const std::vector<std::string> lines = LinesOf(after.at(found));
     for (const std::string& line : *old_lines) {
-      if (!KeepsLine(line, install.settings.gl_modulate)) continue;
+      if (!JudgeLine(line, install.settings.gl_modulate).kept) continue;
       EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
           << what << ": \"" << line << "\" lost from " << name;
     }
@@ -428,7 +428,7 @@ TEST(KillTest, TwoRunsAtOnceLoseNothing) {
   const std::vector<std::string> lines = LinesOf(after.at("baseq2/CONFIG.CFG"));
   std::set<std::string> kept(lines.begin(), lines.end());
   for (const std::string& line : long_config) {
-    if (KeepsLine(line, install.settings.gl_modulate)) {
+    if (JudgeLine(line, install.settings.gl_modulate).kept) {
       ASSERT_TRUE(kept.count(line)) << "\"" << line << "\" lost";
     }
   }

@@ -187,8 +187,8 @@ TEST(Quake2EnginesTest, AHomeFolderAutoexecIsNamedWhateverItIs) {
     bool link;
   } cases[] = {
       {"a link", "home", "home", true},
-      {"a home with control characters", "ho\x1B[2J\x07me",
-       "ho\\x1B[2J\\x07me", false},
+      {"a home with control characters", "ho\x1B[2J\x07me", "ho\\x1B[2J\\x07me",
+       false},
   };
   for (const auto& c : cases) {
     Install install({"ref_gl1.so"});
@@ -286,9 +286,9 @@ TEST(Quake2EnginesTest, TheSummaryNamesAPort) {
     const auto result =
         RunLumafix(install.dir.path() + "/baseq2", {}, "y\n", install.options);
     EXPECT_EQ(result.exit_code, 0);
-    const std::string summary = std::string(
-                                    "               Game = 2 (Quake 2)\r\n") +
-                                c.lines + "        gl_modulate = 2 \r\n";
+    const std::string summary =
+        std::string("               Game = 2 (Quake 2)\r\n") + c.lines +
+        "        gl_modulate = 2 \r\n";
     EXPECT_NE(result.output.find(summary), std::string::npos) << result.output;
   }
 }

@@ -296,8 +296,8 @@ TEST(TerminalTest, ACompanionsLongLinesBreakBetweenWords) {
 TEST(TerminalTest, ACommandLongerThanALineStandsWhole) {
   TempDir dir;
   const std::string game = MakeDemoQuake2(dir.path());
-  const std::vector<std::string> arguments = {
-      "--sheet", "#try,2,0,2,2,.8,1,1", "-o", "../sheet.png"};
+  const std::vector<std::string> arguments = {"--sheet", "#try,2,0,2,2,.8,1,1",
+                                              "-o", "../sheet.png"};
   const std::vector<std::string> rows =
       Rows(OnTerminal(game, {}, arguments, {}, {30, testing::PreviewBinary()}));
   ASSERT_EQ(rows.size(), 10u);

@@ -100,6 +100,12 @@ TypedLine ScriptedConsole::ReadLine(std::size_t max_chars, std::size_t) {
   return line;
 }
 
+Quake2Engine EngineNamed(std::string_view option) {
+  const auto engine = EngineOfOption(option);
+  if (!engine) throw std::runtime_error("no engine " + std::string(option));
+  return *engine;
+}
+
 Settings Quake1Presets() { return Settings{1, 0, 1, 1.5, 0.95, 3, 1}; }
 
 const char kQuake1PresetsSummary[] =

@@ -12,6 +12,7 @@
 #include "driver/run_error.h"
 #include "preview/picture.h"
 #include "preview/world_textures.h"
+#include "settings/quake2_engine.h"
 #include "settings/settings.h"
 
 namespace lumafix::testing {
@@ -84,6 +85,10 @@ class ScriptedConsole : public ConsoleDevice {
   bool show_colours_ = false;
   bool terminal_ = false;
 };
+
+// The Quake 2 engine --engine names `option` ("original", "yamagi",
+// "q2pro").
+Quake2Engine EngineNamed(std::string_view option);
 
 // Quake 1 with its presets: (1, 0, 1, 1.5, .95, 3, 1) in field order.
 Settings Quake1Presets();

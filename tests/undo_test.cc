@@ -50,7 +50,10 @@ Files WithoutSettings(Files tree) {
 
 std::string ShippedLibrary() {
   std::string library = testing::SyntheticRendererLibrary();
-  library.replace(160687, 5, std::string("\0" "2\0\0\0", 5));
+  library.replace(160687, 5,
+                  std::string("\0"
+                              "2\0\0\0",
+                              5));
   return library;
 }
 
@@ -58,7 +61,10 @@ std::string ShippedLibrary() {
 // tool) set it: no run of lumafix's changed it.
 std::string PlayersLibrary() {
   std::string library = testing::SyntheticRendererLibrary();
-  library.replace(160687, 5, std::string("\0" "1\0\0\0", 5));
+  library.replace(160687, 5,
+                  std::string("\0"
+                              "1\0\0\0",
+                              5));
   return library;
 }
 
@@ -75,7 +81,8 @@ TEST(UndoTest, TwoRunsAndTheUndoLeaveTheGameAsThePlayerHadIt) {
   const Game games[] = {
       {"Quake 1",
        "id1",
-       {{"id1/pak0.pak", "0"}, {"id1/pak1.pak", "1"},
+       {{"id1/pak0.pak", "0"},
+        {"id1/pak1.pak", "1"},
         {"id1/config.cfg", "bind a b\n"}},
        {"#a,1,0,1,1.5,.95,3,1", "#b,1,0,1,2,.8,1,0"},
        "pak2.pak removed.\r\n"
@@ -202,7 +209,8 @@ TEST(UndoTest, AScriptChangedSinceIsLeftWithItsBackup) {
   // player's again.
   EXPECT_EQ(ReadFile("baseq2/config.cfg"),
             "bind a b\r\nset vid_gamma 1 \r\nbind q quit\r\n");
-  EXPECT_EQ(ReadFile("baseq2/config.lmf"), "bind a b\r\nset vid_gamma \"1\"\r\n");
+  EXPECT_EQ(ReadFile("baseq2/config.lmf"),
+            "bind a b\r\nset vid_gamma \"1\"\r\n");
   EXPECT_EQ(ReadFile("baseq2/autoexec.cfg"), "exec my.cfg\r\n");
   const auto again = RunLumafix(folder, {"--undo"});
   EXPECT_EQ(again.output, kNothing);
@@ -218,11 +226,11 @@ TEST(UndoTest, IsRefusedWhereARunWouldBe) {
     const char* output;
   } cases[] = {
       {"no game here", {}, nullptr},
-      {"no data file",
-       {{"pak0.pak", "0"}},
-       "Cannot find LUmafix.dat\r\n"},
+      {"no data file", {{"pak0.pak", "0"}}, "Cannot find LUmafix.dat\r\n"},
       {"a script in two spellings",
-       {{"pak0.pak", "0"}, {"config.cfg", "a"}, {"CONFIG.CFG", "b"},
+       {{"pak0.pak", "0"},
+        {"config.cfg", "a"},
+        {"CONFIG.CFG", "b"},
         {"LUMAFIX.DAT", testing::SyntheticDataFile({2, 0, 1, 1, 1, 1, 1})}},
        "CONFIG.CFG and config.cfg both exist: keep one of them, then run "
        "lumafix again\r\n"},
@@ -271,8 +279,7 @@ TEST(UndoTest, WhatIsNoFileAtABackupsNameIsRefusedFirst) {
       {"a directory", [] { fs::create_directory("baseq2/config.lmf"); }, 255,
        "\r\nFile already exists in module LUMAFIX  at address 0004:003A\r\n",
        "lumafix: config.lmf: File exists\n"},
-      {"a FIFO", [] { ASSERT_EQ(::mkfifo("baseq2/config.lmf", 0644), 0); },
-       255,
+      {"a FIFO", [] { ASSERT_EQ(::mkfifo("baseq2/config.lmf", 0644), 0); }, 255,
        "\r\nFile already exists in module LUMAFIX  at address 0004:003A\r\n",
        "lumafix: config.lmf: File exists\n"},
       {"a link to a file",
@@ -306,8 +313,7 @@ TEST(UndoTest, WhatIsNoFileAtABackupsNameIsRefusedFirst) {
     EXPECT_EQ(undo.output, c.output) << c.what;
     EXPECT_EQ(WithoutCr(undo.error), c.error) << c.what;
     EXPECT_EQ(undo.exit_code, c.exit_code) << c.what;
-    EXPECT_EQ(Differences(testing::Snapshot(dir.path()), before), "")
-        << c.what;
+    EXPECT_EQ(Differences(testing::Snapshot(dir.path()), before), "") << c.what;
   }
 }
 
@@ -343,7 +349,8 @@ TEST(UndoTest, APlayersScriptInTheFormOfLumafixsLinesIsKept) {
     EXPECT_EQ(Differences(WithoutSettings(ReadTree(dir.path())),
                           WithoutSettings(before)),
               "")
-        << c.what << "\n" << undo.output;
+        << c.what << "\n"
+        << undo.output;
   }
 }
 
@@ -383,8 +390,8 @@ TEST(UndoTest, AChangeOfEngineLeavesNothingOfLumafixsAfterTheUndo) {
   WriteFile("ref_gl.dll", ShippedLibrary());
   const std::string folder = dir.path() + "/baseq2";
   const Files before = ReadTree(dir.path());
-  ASSERT_EQ(RunLumafix(folder, {"--engine", "yamagi", "#a,2,1,2,2,.8,1,1"},
-                       "", options)
+  ASSERT_EQ(RunLumafix(folder, {"--engine", "yamagi", "#a,2,1,2,2,.8,1,1"}, "",
+                       options)
                 .exit_code,
             0);
   ASSERT_EQ(RunLumafix(folder, {"--engine", "original", "#b,2,0,1,2,.8,1,1"},
