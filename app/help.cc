@@ -1,10 +1,16 @@
 #include "app/help.h"
 
+#include <string>
+
 #include "driver/console.h"
+#include "settings/quake2_engine.h"
 
 namespace lumafix {
 
 namespace {
+
+// The widest line of the usage.
+constexpr std::size_t kWidth = 74;
 
 constexpr const char* kUsage[] = {
     "usage: lumafix [INI-FILE | [CAPTION],G,R,M,I,GA,S,F | "
@@ -24,8 +30,7 @@ constexpr const char* kUsage[] = {
     "the",
     "                     dialogue (they are kept in LUMAFIX.INI)",
     "  #CAPTION,...       the same without any question",
-    "  --engine ENGINE    Quake 2: write the settings for original, yamagi or",
-    "                     q2pro (by default the engine the folder above tells)",
+    nullptr,  // --engine, whose words come from the engine table
     "  --undo             put the game back as it was before lumafix",
     "The settings: game (1 Quake 1, 2 Quake 2, 3 Hexen 2), REF_GL.DLL "
     "intensity",
@@ -55,8 +60,21 @@ bool AnswerHelpOrVersion(const std::vector<std::string>& arguments) {
 #endif
   if (!help) return false;
   for (const char* line : kUsage) {
-    PrintText(line);
-    EndLine();
+    if (line != nullptr) {
+      PrintText(line);
+      EndLine();
+      continue;
+    }
+    std::string entry = HangingLines(
+        "  --engine ENGINE    ",
+        "Quake 2: write the settings for " + EngineOptionWords() +
+            " (by default the engine the folder above tells)",
+        kWidth);
+    for (std::size_t end; (end = entry.find('\n')) != std::string::npos;
+         entry.erase(0, end + 1)) {
+      PrintText(entry.substr(0, end));
+      EndLine();
+    }
   }
   return true;
 }

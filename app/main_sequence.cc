@@ -137,7 +137,7 @@ ExitCode RunMainSequence(std::string_view command_text,
   Directory parent;
   if (patches_library) {
     step = Step::kRendererLibrary;
-    parent = Directory::Read(kRendererDirectory);
+    parent = Directory::Read(TheRendererLibrary().folder);
   }
   step = Step::kArchiveSlot;
   const ArchivePlan plan =

@@ -18,7 +18,7 @@ ParsedOptions ParseRunOptions(const std::vector<std::string>& arguments) {
       }
       options.engine = EngineOfOption(word);
       if (!options.engine) {
-        parsed.refusal = "--engine takes original, yamagi or q2pro";
+        parsed.refusal = "--engine takes " + EngineOptionWords();
         return parsed;
       }
     } else {

@@ -13,7 +13,8 @@
 namespace lumafix {
 
 struct RunOptions {
-  // --engine original|yamagi|q2pro; nothing when not given.
+  // --engine and the word of an engine of the table; nothing when not
+  // given.
   std::optional<Quake2Engine> engine;
   // --undo.
   bool undo = false;

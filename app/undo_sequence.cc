@@ -138,7 +138,7 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
   if (game.quake2_rules && (record ? record->renderer.has_value()
                                    : engine.renderer_library.has_value())) {
     step = Step::kRendererLibrary;
-    parent = Directory::Read(kRendererDirectory);
+    parent = Directory::Read(TheRendererLibrary().folder);
     library = record ? PlanFieldRestore(parent, *record->renderer)
                      : PlanRendererRestore(parent);
   }
@@ -165,7 +165,7 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
   // The checks, before any change.
   if (restores_field) {
     step = Step::kRendererLibrary;
-    CheckWritableInPlace(parent, kRendererLibrary);
+    CheckWritableInPlace(parent, TheRendererLibrary().name);
   }
   step = Step::kConfigScripts;
   CheckScriptsUndo(here, scripts);
@@ -245,7 +245,7 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
   ReportScriptsUndo(scripts);
   if (restores_field) {
     const std::string shown =
-        PrintableName(parent.PathOf(parent.NameOnDisk(kRendererLibrary)));
+        PrintableName(parent.PathOf(parent.NameOnDisk(TheRendererLibrary().name)));
     PrintText(record ? shown + ": its default intensity is " +
                            FieldText(*record->renderer) +
                            " again, as before lumafix."

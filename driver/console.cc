@@ -270,6 +270,19 @@ std::string BreakLines(std::string_view text, std::size_t columns) {
   return shown;
 }
 
+std::string HangingLines(std::string_view head, std::string_view text,
+                         std::size_t width) {
+  const std::size_t indent = CharacterCount(head);
+  const std::string broken =
+      BreakLines(text, width > indent ? width - indent : 1);
+  std::string lines(head);
+  for (const char c : broken) {
+    lines += c;
+    if (c == '\n') lines.append(indent, ' ');
+  }
+  return lines + "\n";
+}
+
 std::string AsciiStandIn(std::string_view character) {
   static constexpr struct {
     const char* character;

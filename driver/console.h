@@ -158,6 +158,12 @@ std::string Unbroken(std::string_view text);
 // blank. Characters are counted as PrintText counts them.
 std::string BreakLines(std::string_view text, std::size_t columns);
 
+// A usage entry: `head` ("  --engine NAME   "), then `text` broken
+// between words so that no line runs past `width` characters, each line
+// after the first indented as wide as `head`. Lines end in "\n".
+std::string HangingLines(std::string_view head, std::string_view text,
+                         std::size_t width);
+
 // The ASCII text shown for `character` (one UTF-8 sequence) where a code
 // page lacks it: "." for the middle dot, "x" for the multiplication sign,
 // "-" for dashes, plain quotes for typographic ones, a blank for the

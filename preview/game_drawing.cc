@@ -18,13 +18,13 @@ using State = LibraryIntensity::State;
 // reading only, as the run finds it.
 LibraryIntensity LibraryFor(const Settings& settings) {
   try {
-    const Directory parent = Directory::Read(kRendererDirectory);
+    const Directory parent = Directory::Read(TheRendererLibrary().folder);
     const RendererPatch patch = PlanRendererPatch(parent, settings);
     switch (patch.outcome) {
       case RendererPatch::Outcome::kNone:
-        return {State::kMissing, kShippedIntensity};
+        return {State::kMissing, TheRendererLibrary().shipped_intensity};
       case RendererPatch::Outcome::kUnknown:
-        return {State::kUnknown, kShippedIntensity};
+        return {State::kUnknown, TheRendererLibrary().shipped_intensity};
       case RendererPatch::Outcome::kWrite:
         // A setting of 0 fits the field too, but leaves the library alone.
         if (settings.ref_gl_intensity > 0) {
@@ -42,7 +42,7 @@ LibraryIntensity LibraryFor(const Settings& settings) {
     // The preview draws on where the run would report the library: its
     // renderer then starts with what it ships.
   }
-  return {State::kUnknown, kShippedIntensity};
+  return {State::kUnknown, TheRendererLibrary().shipped_intensity};
 }
 
 // The engines whose renderers --renderer names, as messages name them.

@@ -1,9 +1,11 @@
 #include "settings/dialogue.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "driver/console.h"
+#include "driver/directory.h"
 #include "driver/dos_name.h"
 #include "driver/number.h"
 #include "settings/game.h"
@@ -154,6 +156,40 @@ char ShowSettingsSummary(const SettingsState& state) {
   EndLine();
   EndLine();
   return AskYesNo("Use these Values? (Y/N)");
+}
+
+void AskRendererIntensity(Settings& settings, const EngineFacts& engine) {
+  settings.ref_gl_intensity = 0;
+  if (!IsPort(engine)) {
+    const Directory parent = Directory::Read(TheRendererLibrary().folder);
+    if (FindFile(parent, TheRendererLibrary().name).empty()) {
+      PrintText("Cannot find REF_GL.DLL");
+      EndLine();
+      return;
+    }
+    if (ProbeRendererLibrary(parent) == 0) {
+      PrintText("REF_GL.DLL corrupt or wrong version");
+      EndLine();
+      return;
+    }
+  }
+  EndLine();
+  for (const std::string& line :
+       {std::string("Enter Quake2 Default intensity (See Lumafix.txt for "
+                    "details)"),
+        std::string("Recommend Default intensity set to 1"),
+        "Press enter to leave " + IntensityVariables(engine) + " alone"}) {
+    PrintText(line);
+    EndLine();
+  }
+  SetTextColour(kBrightWhite, kBlue);
+  PrintText("Default Intensity");
+  SetTextColour(kYellow, kBlue);
+  double answer = AskNumber();
+  if (answer == 0) return;
+  if (answer < 0 || answer > 10) answer = 1;
+  const Wide tenths = std::nearbyint(static_cast<Wide>(answer) * 10);
+  settings.ref_gl_intensity = Store(tenths / 10);
 }
 
 char AskYesNo(std::string_view question) {

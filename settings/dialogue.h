@@ -25,4 +25,14 @@ char AskYesNo(std::string_view question);
 // The Quake 2 intensity question is for the state's engine.
 void EnterManualSettings(SettingsState& state);
 
+struct EngineFacts;
+struct Settings;
+
+// The question for the renderer library's default intensity, with the
+// library looked for as the question is asked: sets ref_gl_intensity to 0
+// (leave the library alone), or to the answer rounded to tenths, 1 for an
+// answer below 0 or above 10. For a port, which has no library, the
+// question is for its own intensity variables.
+void AskRendererIntensity(Settings& settings, const EngineFacts& engine);
+
 }  // namespace lumafix

@@ -187,7 +187,7 @@ const std::vector<FilterWord>& FilterWords() {
     }
     // A word that holds another dropped at least as often drops nothing
     // more.
-    std::vector<FilterWord> words;
+    std::vector<FilterWord> kept;
     for (const FilterWord& word : all) {
       const bool held =
           std::any_of(all.begin(), all.end(), [&](const FilterWord& other) {
@@ -196,9 +196,9 @@ const std::vector<FilterWord>& FilterWords() {
                    (!other.with_modulate || word.with_modulate) &&
                    (other.upper != word.upper || &other < &word);
           });
-      if (!held) words.push_back(word);
+      if (!held) kept.push_back(word);
     }
-    return words;
+    return kept;
   }();
   return words;
 }

@@ -37,8 +37,8 @@ Position Probe(File& library) {
 }  // namespace
 
 Position ProbeRendererLibrary(const Directory& parent) {
-  if (FindFile(parent, kRendererLibrary).empty()) return 0;
-  File library = OpenBinaryReadOnly(parent, kRendererLibrary);
+  if (FindFile(parent, TheRendererLibrary().name).empty()) return 0;
+  File library = OpenBinaryReadOnly(parent, TheRendererLibrary().name);
   const Position found = Probe(library);
   CloseFile(library);
   return found;
@@ -54,45 +54,11 @@ std::optional<std::array<std::uint8_t, 5>> IntensityText(double intensity) {
   return field;
 }
 
-void AskRendererIntensity(Settings& settings, const EngineFacts& engine) {
-  settings.ref_gl_intensity = 0;
-  if (!IsPort(engine)) {
-    const Directory parent = Directory::Read(kRendererDirectory);
-    if (FindFile(parent, kRendererLibrary).empty()) {
-      PrintText("Cannot find REF_GL.DLL");
-      EndLine();
-      return;
-    }
-    if (ProbeRendererLibrary(parent) == 0) {
-      PrintText("REF_GL.DLL corrupt or wrong version");
-      EndLine();
-      return;
-    }
-  }
-  EndLine();
-  for (const std::string& line :
-       {std::string("Enter Quake2 Default intensity (See Lumafix.txt for "
-                    "details)"),
-        std::string("Recommend Default intensity set to 1"),
-        "Press enter to leave " + IntensityVariables(engine) + " alone"}) {
-    PrintText(line);
-    EndLine();
-  }
-  SetTextColour(kBrightWhite, kBlue);
-  PrintText("Default Intensity");
-  SetTextColour(kYellow, kBlue);
-  double answer = AskNumber();
-  if (answer == 0) return;
-  if (answer < 0 || answer > 10) answer = 1;
-  const Wide tenths = std::nearbyint(static_cast<Wide>(answer) * 10);
-  settings.ref_gl_intensity = Store(tenths / 10);
-}
-
 RendererPatch PlanRendererPatch(const Directory& parent,
                                 const Settings& settings) {
   RendererPatch patch;
-  if (FindFile(parent, kRendererLibrary).empty()) return patch;
-  File library = OpenBinaryReadOnly(parent, kRendererLibrary);
+  if (FindFile(parent, TheRendererLibrary().name).empty()) return patch;
+  File library = OpenBinaryReadOnly(parent, TheRendererLibrary().name);
   const Position probe_position = Probe(library);
   const Position length = FileLength(library);
   CloseFile(library);
@@ -120,7 +86,7 @@ RendererPatch PlanRendererPatch(const Directory& parent,
 void CheckRendererLibrary(const Directory& parent, const Settings& settings) {
   if (PlanRendererPatch(parent, settings).outcome ==
       RendererPatch::Outcome::kWrite) {
-    CheckWritableInPlace(parent, kRendererLibrary);
+    CheckWritableInPlace(parent, TheRendererLibrary().name);
   }
 }
 
@@ -131,13 +97,13 @@ bool PatchRendererLibrary(Transaction& transaction, Directory& parent,
     case RendererPatch::Outcome::kNone:
       // Nothing is made in its place; the player hears why nothing came of
       // the setting.
-      ShowDiagnostic(parent.PathOf("ref_gl.dll") +
+      ShowDiagnostic(parent.PathOf(LowerAscii(TheRendererLibrary().name)) +
                      " not found: the renderer's default intensity was not "
                      "changed");
       return false;
     case RendererPatch::Outcome::kUnknown:
       ShowDiagnostic(
-          "warning: " + parent.PathOf(parent.NameOnDisk(kRendererLibrary)) +
+          "warning: " + parent.PathOf(parent.NameOnDisk(TheRendererLibrary().name)) +
           " is not a version lumafix knows: its default intensity was not "
           "changed");
       return false;
@@ -160,7 +126,7 @@ bool PatchRendererLibrary(Transaction& transaction, Directory& parent,
 
 std::string RendererPatchedNote(const Directory& parent,
                                 const Settings& settings) {
-  return Unbroken(parent.PathOf(parent.NameOnDisk(kRendererLibrary))) +
+  return Unbroken(parent.PathOf(parent.NameOnDisk(TheRendererLibrary().name))) +
          ": its default intensity is now " +
          BareNumberText(settings.ref_gl_intensity) + "; " +
          Unbroken("lumafix --undo") + " puts the old one back";
@@ -170,7 +136,7 @@ void StageRendererPatch(Transaction& transaction, Directory& parent,
                         const RendererPatch& patch, unsigned step) {
   if (patch.outcome != RendererPatch::Outcome::kWrite) return;
   transaction.Stage(
-      {&parent, StagedChange::How::kWriteField, "", kRendererLibrary,
+      {&parent, StagedChange::How::kWriteField, "", TheRendererLibrary().name,
        patch.field_position,
        std::vector<std::uint8_t>(patch.field.begin(), patch.field.end()),
        step});
@@ -179,10 +145,10 @@ void StageRendererPatch(Transaction& transaction, Directory& parent,
 std::optional<std::array<std::uint8_t, 5>> ReadRendererField(
     const Directory& parent) {
   Settings any;
-  any.ref_gl_intensity = kShippedIntensity;
+  any.ref_gl_intensity = TheRendererLibrary().shipped_intensity;
   const RendererPatch patch = PlanRendererPatch(parent, any);
   if (patch.outcome != RendererPatch::Outcome::kWrite) return std::nullopt;
-  File library = OpenBinaryReadOnly(parent, kRendererLibrary);
+  File library = OpenBinaryReadOnly(parent, TheRendererLibrary().name);
   const std::vector<std::uint8_t> bytes =
       ReadBytes(library, patch.field_position, patch.field.size());
   CloseFile(library);
@@ -194,7 +160,7 @@ std::optional<std::array<std::uint8_t, 5>> ReadRendererField(
 RendererPatch PlanFieldRestore(const Directory& parent,
                                const std::array<std::uint8_t, 5>& field) {
   Settings any;
-  any.ref_gl_intensity = kShippedIntensity;
+  any.ref_gl_intensity = TheRendererLibrary().shipped_intensity;
   RendererPatch patch = PlanRendererPatch(parent, any);
   if (patch.outcome != RendererPatch::Outcome::kWrite) return patch;
   if (ReadRendererField(parent) == field) return {};
@@ -224,10 +190,10 @@ std::optional<double> RendererLibraryIntensity(const Directory& parent) {
 
 RendererPatch PlanRendererRestore(const Directory& parent) {
   Settings shipped;
-  shipped.ref_gl_intensity = kShippedIntensity;
+  shipped.ref_gl_intensity = TheRendererLibrary().shipped_intensity;
   const RendererPatch patch = PlanRendererPatch(parent, shipped);
   if (patch.outcome != RendererPatch::Outcome::kWrite) return {};
-  if (RendererLibraryIntensity(parent) == kShippedIntensity) return {};
+  if (RendererLibraryIntensity(parent) == TheRendererLibrary().shipped_intensity) return {};
   return patch;
 }
 

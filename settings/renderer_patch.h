@@ -21,9 +21,6 @@ struct Settings;
 class Directory;
 class Transaction;
 
-// The library's directory, from the game data directory, and its name.
-inline constexpr const char* kRendererDirectory = "..";
-inline constexpr const char* kRendererLibrary = "REF_GL.DLL";
 
 // The 1-based position of "inten" (160165, 160677 or 161509, tried in that
 // order) in the library of `parent` (the directory above the game's), or 0
@@ -33,13 +30,6 @@ Position ProbeRendererLibrary(const Directory& parent);
 // The five bytes for an intensity: NUL, NumberText without its sign
 // position, NULs. Empty when the number text is longer than three characters.
 std::optional<std::array<std::uint8_t, 5>> IntensityText(double intensity);
-
-// The dialogue's question for the library's default intensity, with the
-// library looked for as the question is asked: sets ref_gl_intensity to 0
-// (leave the library alone), or to the answer rounded to tenths, 1 for an
-// answer below 0 or above 10. For a port, which has no library, the
-// question is for its own intensity variables.
-void AskRendererIntensity(Settings& settings, const EngineFacts& engine);
 
 // What PatchRendererLibrary will do, found by reading only: nothing (a
 // missing library), leave the library alone (a library of no version known,
@@ -75,8 +65,6 @@ bool PatchRendererLibrary(Transaction& transaction, Directory& parent,
 std::string RendererPatchedNote(const Directory& parent,
                                 const Settings& settings);
 
-// The default intensity the renderer ships with.
-inline constexpr double kShippedIntensity = 2;
 
 // For an undo: the write that gives a library of a known version its
 // shipped default intensity back, planned by reading only; kNone when

@@ -7,6 +7,7 @@
 #include "driver/directory.h"
 #include "driver/system_paths.h"
 #include "driver/transaction.h"
+#include "settings/dialogue.h"
 #include "settings/quake2_engine.h"
 #include "settings/settings.h"
 #include "tests/test_helpers.h"

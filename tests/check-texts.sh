@@ -68,8 +68,8 @@ Use these Values? (Y/N)|settings/dialogue.cc
 Use Preselected Ideal Settings? (Y/N)|settings/dialogue.cc
 Default Ideal Settings|settings/settings.cc
 Leave fullbrights Alone? (y/n)|settings/dialogue.cc
-Enter Quake2 Default intensity|settings/renderer_patch.cc
-Default Intensity|settings/renderer_patch.cc
+Enter Quake2 Default intensity|settings/dialogue.cc
+Default Intensity|settings/dialogue.cc
 *Break*|driver/console.cc
 Redo from start|driver/console.cc
  in module LUMAFIX  at address |driver/console.cc
