@@ -1,5 +1,6 @@
 #include "app/undo_sequence.h"
 
+#include "app/game_directory.h"
 #include "datafile/data_file.h"
 #include "driver/console.h"
 #include "driver/directory.h"

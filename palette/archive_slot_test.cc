@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "app/main_sequence.h"
+#include "app/game_directory.h"
 #include "datafile/data_file.h"
 #include "driver/directory.h"
 #include "driver/transaction.h"
