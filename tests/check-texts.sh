@@ -105,7 +105,7 @@ lumafix --undo|-
 , as before lumafix.|gameconfig/script_undo.cc
 Quit the game first|-
 LUMAFIX.UND|-
- removed.|palette/archive_slot.cc
+ removed.|palette/archive_undo.cc
 there is nothing to undo|-
 lumafix --engine yamagi|-
 --engine yamagi|settings/quake2_engine.cc
