@@ -76,8 +76,6 @@ void CloseFile(File& file);
 
 // Line writer.
 void WriteText(File& file, std::string_view text);
-// NumberText of the value and one blank.
-void WriteNumber(File& file, double value);
 // The line end: CR LF unless another style is asked for.
 void WriteLineEnd(File& file, LineEnd style = LineEnd::kCrLf);
 // The characters of a line end of that style; CR LF for kNone.

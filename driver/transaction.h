@@ -85,7 +85,6 @@ class Transaction {
   // Stages a change that is made before every one staged so far: what an
   // undo needs to know of the others, which must be on the disk first.
   void StageFirst(StagedChange change);
-  const std::vector<StagedChange>& changes() const { return changes_; }
 
   // Marks a sync point within a step: the renames staged so far are written
   // through to the disk before the change staged next is made, as between
