@@ -175,7 +175,10 @@ ExitCode RunMainSequence(std::string_view command_text,
   }
 
   // The commit: the record, the library's field, the archives' renames and
-  // the patch archive's install, and the scripts last.
+  // the patch archive's install, and the scripts last. A stop at any
+  // instant leaves each file as it was or as the run writes it, never half
+  // written and never away from its name (between the two scripts' renames
+  // one is new and one old), and the next run finishes it.
   transaction.Commit(
       [&](unsigned change_step) { step = static_cast<Step>(change_step); });
 
