@@ -69,7 +69,7 @@ bool AnyLeftovers(const Directory& here, const ArchiveUndoPlan& archives,
   }
   // The empty backup of a script whose removal a stopped undo made.
   for (const ScriptUndo& undo : scripts.files) {
-    if (undo.what == ScriptUndo::What::kDropMarker) return true;
+    if (undo.what == ScriptUndo::What::kDropEmptyBackup) return true;
   }
   return false;
 }
