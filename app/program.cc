@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <functional>
 #include <new>
 
 #include "app/game_directory.h"
@@ -13,30 +14,17 @@
 
 namespace lumafix {
 
-int RunProgram(const std::vector<std::string>& arguments) {
-  if (AnswerHelpOrVersion(arguments)) {
-    FinishConsole();
-    return static_cast<int>(ExitCode::kNormal);
-  }
-  const ParsedOptions parsed = ParseRunOptions(arguments);
-  if (parsed.refusal) {
-    RefuseLine(*parsed.refusal);
-    FinishConsole();
-    return static_cast<int>(ExitCode::kRefused);
-  }
-  const RunOptions& options = parsed.options;
+int RunCaught(const std::function<ExitCode(Step&)>& run) {
   Step step = Step::kDirectoryCheck;
   ExitCode exit_code = ExitCode::kNormal;
   // Every file a step opened is closed by the time a handler runs: each is
-  // an object of the step, closed as the stack unwinds. The three clauses
-  // catch unrelated types, so none hides another, and no handler throws (the
-  // console drops what it cannot show): Ctrl-C first, as the one normal end
-  // among them, then the run-time error report, then memory running out,
-  // which is shown as that report too.
+  // an object of the step, closed as the stack unwinds. No handler throws
+  // (the console drops what it cannot show). Ctrl-C first, as the one
+  // normal end among them; then the run-time error report, before any other
+  // error a program ends with (a RunError is one too), which is a refusal;
+  // then memory running out, which is shown as the report too.
   try {
-    exit_code = options.undo ? RunUndoSequence(options.engine, step)
-                             : RunMainSequence(TypedCommandLine(options.rest),
-                                               options.engine, step);
+    exit_code = run(step);
   } catch (const BreakKey&) {
     // Ctrl-C at a question: "*Break*" is on the screen, nothing was saved.
     HitAnyKeyStep();
@@ -52,6 +40,11 @@ int RunProgram(const std::vector<std::string>& arguments) {
     }
     HitAnyKeyStep();
     exit_code = ExitCode::kRunTimeError;
+  } catch (const ProgramError& error) {
+    // A Refusal of what a step read (an archive's reader meeting what is no
+    // archive): its line, as the run's own refusals are shown.
+    RefuseLine(error.what());
+    exit_code = ExitCode::kRefused;
   } catch (const std::bad_alloc&) {
     // Memory ran out in the program's own containers: the same report as
     // for the system's "Out of memory".
@@ -63,6 +56,25 @@ int RunProgram(const std::vector<std::string>& arguments) {
   }
   FinishConsole();
   return static_cast<int>(exit_code);
+}
+
+int RunProgram(const std::vector<std::string>& arguments) {
+  if (AnswerHelpOrVersion(arguments)) {
+    FinishConsole();
+    return static_cast<int>(ExitCode::kNormal);
+  }
+  const ParsedOptions parsed = ParseRunOptions(arguments);
+  if (parsed.refusal) {
+    RefuseLine(*parsed.refusal);
+    FinishConsole();
+    return static_cast<int>(ExitCode::kRefused);
+  }
+  const RunOptions& options = parsed.options;
+  return RunCaught([&](Step& step) {
+    return options.undo ? RunUndoSequence(options.engine, step)
+                        : RunMainSequence(TypedCommandLine(options.rest),
+                                          options.engine, step);
+  });
 }
 
 }  // namespace lumafix

@@ -1,9 +1,9 @@
 #include "palette/game_editions.h"
 
-#include "driver/companion.h"
 #include "driver/console.h"
 #include "driver/directory.h"
 #include "driver/dos_name.h"
+#include "driver/run_error.h"
 #include "palette/game_profile.h"
 #include "palette/own_archive.h"
 #include "palette/pak_archive.h"
