@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "driver/files_platform.h"
+#include "driver/path_names.h"
 #include "driver/run_error.h"
-#include "driver/system_paths.h"
 
 namespace lumafix {
 
