@@ -1,6 +1,6 @@
-// A run, the top of lumafix: the check that the current directory is a
-// game data directory, then every step once in a fixed order (plan, check,
-// stage, commit, report), then the end.
+// A run of lumafix: the check that the current directory is a game data
+// directory, then every step once in a fixed order (plan, check, stage,
+// commit, report), then the end; the one place that knows every step.
 #pragma once
 
 #include <optional>
