@@ -1,4 +1,4 @@
-#include "app/main_sequence.h"
+#include "app/program.h"
 #include "driver/process.h"
 
 #ifdef _WIN32

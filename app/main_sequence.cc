@@ -1,15 +1,12 @@
 #include "app/main_sequence.h"
 
-#include <new>
 #include <optional>
 
-#include "app/help.h"
+#include "app/game_directory.h"
 #include "app/settings_step.h"
-#include "app/undo_sequence.h"
 #include "datafile/data_file.h"
 #include "driver/console.h"
 #include "driver/directory.h"
-#include "driver/directory_lock.h"
 #include "driver/files.h"
 #include "driver/system_paths.h"
 #include "driver/transaction.h"
@@ -29,59 +26,6 @@
 #include "settings/settings.h"
 
 namespace lumafix {
-
-void RefuseLine(const std::string& line) {
-  PrintText(line);
-  EndLine();
-}
-
-namespace {
-
-void RefuseDirectory() {
-  ShowBanner();
-  for (const char* line :
-       {"Cannot find any PAK files", "This Program must be run from the same",
-        "directory as your PAK files or config.cfg",
-        "Example directories are ID1, BASEQ2 or DATA1"}) {
-    RefuseLine(line);
-  }
-}
-
-}  // namespace
-
-Directory ReadGameDirectory() {
-  Directory here = Directory::Read();
-  here.set_created_name_case(CreatedNameCase(here.names()));
-  return here;
-}
-
-std::optional<std::string> FilesRefusal(const Directory& here,
-                                        const GameFacts& game,
-                                        std::optional<UndoRecord>& record) {
-  if (auto refusal = ArchiveRefusal(here)) return refusal;
-  if (!game.quake2_rules) return std::nullopt;
-  if (auto refusal = ScriptRefusal(here)) return refusal;
-  RecordRead read = ReadRecord(here);
-  record = std::move(read.record);
-  return read.refusal;
-}
-
-std::optional<GameDirectory> EnterGameDirectory() {
-  // Two runs at once in one directory would share the temporary names and
-  // undo each other's renames: the second one waits for nothing, it stops.
-  std::optional<DirectoryLock> lock = DirectoryLock::TryTake("");
-  if (!lock) {
-    RefuseLine("Lumafix is already running in this directory");
-    return std::nullopt;
-  }
-  Directory here = ReadGameDirectory();
-  if (FindFile(here, kArchivePattern).empty() &&
-      FindFile(here, "CONFIG.CFG").empty()) {
-    RefuseDirectory();
-    return std::nullopt;
-  }
-  return GameDirectory{std::move(*lock), std::move(here)};
-}
 
 ExitCode RunMainSequence(std::string_view command_text,
                          std::optional<Quake2Engine> engine_option,
@@ -222,7 +166,10 @@ ExitCode RunMainSequence(std::string_view command_text,
   }
 
   // The commit: the record, the library's field, the archives' renames and
-  // the patch archive's install, and the scripts last.
+  // the patch archive's install, and the scripts last. A stop at any
+  // instant leaves each file as it was or as the run writes it, never half
+  // written and never away from its name (between the two scripts' renames
+  // one is new and one old), and the next run finishes it.
   transaction.Commit(
       [&](unsigned change_step) { step = static_cast<Step>(change_step); });
 
@@ -245,58 +192,6 @@ ExitCode RunMainSequence(std::string_view command_text,
   }
   step = Step::kEnd;
   return ExitCode::kNormal;
-}
-
-int RunProgram(const std::vector<std::string>& arguments) {
-  if (AnswerHelpOrVersion(arguments)) {
-    FinishConsole();
-    return static_cast<int>(ExitCode::kNormal);
-  }
-  const ParsedOptions parsed = ParseRunOptions(arguments);
-  if (parsed.refusal) {
-    RefuseLine(*parsed.refusal);
-    FinishConsole();
-    return static_cast<int>(ExitCode::kRefused);
-  }
-  const RunOptions& options = parsed.options;
-  Step step = Step::kDirectoryCheck;
-  ExitCode exit_code = ExitCode::kNormal;
-  // Every file a step opened is closed by the time a handler runs: each is
-  // an object of the step, closed as the stack unwinds. The three clauses
-  // catch unrelated types, so none hides another, and no handler throws (the
-  // console drops what it cannot show): Ctrl-C first, as the one normal end
-  // among them, then the run-time error report, then memory running out,
-  // which is shown as that report too.
-  try {
-    exit_code = options.undo ? RunUndoSequence(options.engine, step)
-                             : RunMainSequence(TypedCommandLine(options.rest),
-                                               options.engine, step);
-  } catch (const BreakKey&) {
-    // Ctrl-C at a question: "*Break*" is on the screen, nothing was saved.
-    HitAnyKeyStep();
-  } catch (const RunError& error) {
-    ShowErrorReport(error.what(), static_cast<unsigned>(step),
-                    static_cast<unsigned>(error.code()));
-    // The file it concerns and the system's reason, or without a file the
-    // cause in the player's words.
-    if (!error.file().empty()) {
-      ShowDiagnostic(error.detail());
-    } else if (!error.reason().empty()) {
-      ShowDiagnostic(error.reason());
-    }
-    HitAnyKeyStep();
-    exit_code = ExitCode::kRunTimeError;
-  } catch (const std::bad_alloc&) {
-    // Memory ran out in the program's own containers: the same report as
-    // for the system's "Out of memory".
-    ShowErrorReport(ErrorMessage(ErrorCode::kOutOfMemory),
-                    static_cast<unsigned>(step),
-                    static_cast<unsigned>(ErrorCode::kOutOfMemory));
-    HitAnyKeyStep();
-    exit_code = ExitCode::kRunTimeError;
-  }
-  FinishConsole();
-  return static_cast<int>(exit_code);
 }
 
 }  // namespace lumafix

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/main_sequence.h"
+#include "app/game_directory.h"
 #include "datafile/data_file.h"
 #include "driver/directory.h"
 #include "settings/settings.h"

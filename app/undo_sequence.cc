@@ -1,5 +1,6 @@
 #include "app/undo_sequence.h"
 
+#include "app/game_directory.h"
 #include "datafile/data_file.h"
 #include "driver/console.h"
 #include "driver/directory.h"
@@ -13,7 +14,7 @@
 #include "gameconfig/script_rewrite.h"
 #include "gameconfig/script_undo.h"
 #include "gameconfig/undo_record.h"
-#include "palette/archive_slot.h"
+#include "palette/archive_undo.h"
 #include "palette/game_editions.h"
 #include "palette/game_profile.h"
 #include "palette/own_archive.h"
@@ -56,7 +57,7 @@ std::optional<PatchPaletteRefusal> ReadSavedSettings(
 
 // True when a stopped run left a temporary of its own here: the undo
 // removes it, also where it has nothing else to do.
-bool AnyLeftovers(const Directory& here, const ArchivePlan& archives,
+bool AnyLeftovers(const Directory& here, const ArchiveUndoPlan& archives,
                   const ScriptsUndoPlan& scripts, bool quake2_rules) {
   if (!archives.leftovers.empty() || !here.NameOnDisk(kNewIniName).empty()) {
     return true;
@@ -68,7 +69,7 @@ bool AnyLeftovers(const Directory& here, const ArchivePlan& archives,
   }
   // The empty backup of a script whose removal a stopped undo made.
   for (const ScriptUndo& undo : scripts.files) {
-    if (undo.what == ScriptUndo::What::kDropMarker) return true;
+    if (undo.what == ScriptUndo::What::kDropEmptyBackup) return true;
   }
   return false;
 }
@@ -150,7 +151,7 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
                                 ? PlanScriptsUndo(here, recorded, folders)
                                 : ScriptsUndoPlan{};
   step = Step::kArchiveSlot;
-  const ArchivePlan archives = PlanArchiveUndo(here, *own, game.slot_rule);
+  const ArchiveUndoPlan archives = PlanArchiveUndo(here, *own, game.slot_rule);
 
   const bool restores_field = library.outcome == RendererPatch::Outcome::kWrite;
   const bool nothing =
@@ -171,7 +172,7 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
   CheckScriptsUndo(here, scripts);
   if (record) CheckRecord(here);
   step = Step::kArchiveSlot;
-  CheckArchivePlan(here, archives);
+  CheckArchiveUndo(here, archives);
   if (const std::string ini = here.NameOnDisk(kNewIniName); !ini.empty()) {
     step = Step::kSettings;
     CheckRenamable(here, ini);

@@ -5,25 +5,18 @@
 
 #include <functional>
 #include <iosfwd>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "driver/process.h"
+#include "driver/run_error.h"
 
 namespace lumafix {
 
 // A command line that asks for nothing sensible.
-class UsageError : public std::runtime_error {
+class UsageError : public ProgramError {
  public:
-  using std::runtime_error::runtime_error;
-};
-
-// A companion program's refusal of its input, with the one line to show the
-// user.
-class Refusal : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+  using ProgramError::ProgramError;
 };
 
 // Runs `work` with the arguments unless one of them is --help or -h (the

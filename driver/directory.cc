@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "driver/files_platform.h"
+#include "driver/path_names.h"
 #include "driver/run_error.h"
-#include "driver/system_paths.h"
 
 namespace lumafix {
 
 namespace {
-
-constexpr char kReadOnlyReason[] = "Permission denied";
 
 bool HasDirectoryPart(std::string_view name) {
   return name.find_first_of("/\\:") != std::string_view::npos;
@@ -262,12 +260,6 @@ std::optional<std::string> SpellingsRefusal(
   return std::nullopt;
 }
 
-bool IsLink(const Directory& directory, std::string_view name) {
-  const std::string on_disk = directory.NameOnDisk(name);
-  return platform::EntryIsLink(
-      directory.PathOf(on_disk.empty() ? std::string(name) : on_disk));
-}
-
 namespace {
 
 // The links among the directory's entries that are `name` in any letter
@@ -328,23 +320,6 @@ void CheckSpellingFree(const Directory& directory, std::string_view name,
   if (platform::EntryExists(path) && !SameFile(directory, name, spelling)) {
     FailWith(ErrorCode::kFileAlreadyExists, path, "File exists");
   }
-}
-
-void DeleteFiles(Directory& directory, std::string_view pattern) {
-  bool any = false;
-  // A copy: the listing shrinks as the files go.
-  const std::vector<std::string> names = directory.names();
-  for (const std::string& name : names) {
-    if (!MatchesPattern(pattern, name)) continue;
-    any = true;
-    const std::string path = directory.PathOf(name);
-    if (platform::IsReadOnly(path)) {
-      FailWith(ErrorCode::kPathFileAccessError, path, kReadOnlyReason);
-    }
-    platform::Remove(path);
-    directory.NoteRemoved(name);
-  }
-  if (!any) FailWith(ErrorCode::kFileNotFound);
 }
 
 void DeleteOwnIfPresent(Directory& directory, std::string_view name) {

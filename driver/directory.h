@@ -136,11 +136,6 @@ std::optional<std::string> SpellingsRefusal(
     const Directory& directory, const std::vector<std::string>& names,
     OneFileSpellings one_file = OneFileSpellings::kRefused);
 
-// True when the file `name` (any letter case), or where there is none
-// anything of exactly that spelling (a dangling link, a link to a
-// directory), is a symbolic link.
-bool IsLink(const Directory& directory, std::string_view name);
-
 // The refusal's line when a link of any kind is at `name` in any letter
 // case ("lumafix.ini is a link: lumafix replaces only plain files"), as
 // spelled there: replaced, the player's link would be gone. Nothing when
@@ -157,9 +152,6 @@ bool IsOwnTemporaryName(std::string_view name);
 // Writes the directory's renames through to the disk.
 void SyncDirectory(const Directory& directory);
 
-// Deletes every matching file in directory order; "File not found" for no
-// match, "Path/File access error" for a read-only file.
-void DeleteFiles(Directory& directory, std::string_view pattern);
 // Deletes a file of the program's own if it is there, in every letter case,
 // whatever its read-only mark (a hard link to a read-only script has it); a
 // link in its place, to anything or to nothing, goes too, never what it

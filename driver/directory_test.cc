@@ -159,23 +159,6 @@ TEST(RenameTest, RenamesWithoutReplacing) {
   EXPECT_EQ(ReadFile("pakb.pak"), "one");
 }
 
-TEST(DeleteTest, DeletesInOrderAndStopsAtAReadOnlyFile) {
-  TempDir dir;
-  for (const char* name : {"A.LMF", "B.LMF", "C.LMF", "KEEP.CFG"}) {
-    WriteFile(name, "x");
-  }
-  testing::MakeReadOnly("B.LMF");
-  Directory here = Directory::Read();
-  EXPECT_EQ(ErrorOf([&] { DeleteFiles(here, "*.LMF"); }),
-            "Path/File access error");
-  EXPECT_EQ(ListDirectory("."), (Names{"B.LMF", "C.LMF", "KEEP.CFG"}));
-  EXPECT_EQ(here.names(), ListDirectory("."));
-  EXPECT_EQ(ErrorOf([&] { DeleteFiles(here, "NONE.LMF"); }), "File not found");
-  DeleteFiles(here, "c.lmf");
-  EXPECT_EQ(ListDirectory("."), (Names{"B.LMF", "KEEP.CFG"}));
-  EXPECT_EQ(here.names(), ListDirectory("."));
-}
-
 TEST(DeleteTest, TheProgramsOwnNamesByTheirEnding) {
   struct Case {
     const char* name;

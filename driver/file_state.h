@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "driver/files.h"
+#include "driver/file.h"
 #include "driver/files_platform.h"
 #include "driver/run_error.h"
 

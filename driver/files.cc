@@ -3,7 +3,6 @@
 #include "driver/directory.h"
 #include "driver/file_state.h"
 #include "driver/files_platform.h"
-#include "driver/number.h"
 #include "driver/run_error.h"
 
 namespace lumafix {
@@ -194,10 +193,6 @@ void WriteText(File& file, std::string_view text) {
   } else {
     state.pending += text;
   }
-}
-
-void WriteNumber(File& file, double value) {
-  WriteText(file, NumberText(value) + " ");
 }
 
 void WriteLineEnd(File& file, LineEnd style) {

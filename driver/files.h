@@ -11,35 +11,16 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "driver/file.h"
+
 namespace lumafix {
 
 class Directory;
-
-// How a line ended: read by the line reader, or asked of the line writer.
-enum class LineEnd { kNone, kCrLf, kCr, kLf };
-
-// An open file. It closes itself when it goes out of scope (without
-// reporting a failure; call CloseFile to have one reported).
-class File {
- public:
-  File();
-  File(File&&) noexcept;
-  File& operator=(File&&) noexcept;
-  ~File();
-
-  struct State;
-
- private:
-  friend State* StateOf(File&);
-  friend File MakeFile(std::unique_ptr<State>);
-  std::unique_ptr<State> state_;
-};
 
 // Opens an existing file of the directory for reading lines and items;
 // "File not found".
@@ -76,8 +57,6 @@ void CloseFile(File& file);
 
 // Line writer.
 void WriteText(File& file, std::string_view text);
-// NumberText of the value and one blank.
-void WriteNumber(File& file, double value);
 // The line end: CR LF unless another style is asked for.
 void WriteLineEnd(File& file, LineEnd style = LineEnd::kCrLf);
 // The characters of a line end of that style; CR LF for kNone.

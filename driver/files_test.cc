@@ -18,12 +18,11 @@ using testing::TempDir;
 using testing::WriteFile;
 using Names = std::vector<std::string>;
 
-TEST(LineWriterTest, NumbersCarryOneTrailingBlank) {
+TEST(LineWriterTest, LinesEndAsAsked) {
   TempDir dir;
   Directory here = Directory::Read();
   File file = OpenTextOutput(here, "OUT.CFG");
-  WriteText(file, "set vid_gamma");
-  WriteNumber(file, 1.5);
+  WriteText(file, "set vid_gamma 1.5 ");
   WriteLineEnd(file);
   WriteText(file, "x");
   WriteLineEnd(file, LineEnd::kLf);

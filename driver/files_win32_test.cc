@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/main_sequence.h"
+#include "app/game_directory.h"
 #include "driver/directory.h"
 #include "driver/files.h"
 #include "driver/transaction.h"

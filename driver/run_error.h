@@ -1,8 +1,12 @@
-// How the program ends. A RunError is the run-time error report: it carries
-// the message the report shows ("File not found", "Overflow") and is caught
-// once, in RunProgram, which prints the report and exits with 255. A
-// BreakKey is Ctrl-C at a keyboard question, caught there too. Every other
-// end, the tool's own refusals included, is a result that the steps return.
+// How the programs end. A ProgramError is the base of the errors a program
+// ends with, each caught once, in the program's one catch (lumafix's
+// RunCaught, the companions' RunCompanion): a RunError is the run-time
+// error report, which carries the message the report shows ("File not
+// found", "Overflow") and ends lumafix with 255 after the report; a Refusal
+// is a refusal of what the program read, with the one line to show, and
+// ends a program with 1. A BreakKey is Ctrl-C at a keyboard question,
+// caught in lumafix's catch too. Every other end of lumafix, its own
+// refusals included, is a result that the steps return.
 #pragma once
 
 #include <stdexcept>
@@ -37,14 +41,20 @@ enum class ErrorCode {
 // The report's message for `code`, exactly as the user sees it.
 const char* ErrorMessage(ErrorCode code);
 
+// An error a program ends with; what() is its message.
+class ProgramError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // A run-time error: the message the report shows, and where known the file
 // it concerns and the system's reason, which the program adds on standard
 // error ("../REF_GL.DLL: Permission denied").
-class RunError : public std::runtime_error {
+class RunError : public ProgramError {
  public:
   explicit RunError(ErrorCode code, std::string file = {},
                     std::string reason = {})
-      : std::runtime_error(ErrorMessage(code)),
+      : ProgramError(ErrorMessage(code)),
         code_(code),
         file_(std::move(file)),
         reason_(std::move(reason)) {}
@@ -58,6 +68,13 @@ class RunError : public std::runtime_error {
   ErrorCode code_;
   std::string file_;
   std::string reason_;
+};
+
+// A refusal of what the program was given or read (an archive that is no
+// archive, a picture too large), with the one line to show the user.
+class Refusal : public ProgramError {
+ public:
+  using ProgramError::ProgramError;
 };
 
 // Throws RunError(code). Every run-time error of the program goes through here.

@@ -1,7 +1,8 @@
 // System paths, as the companion programs take them from their command
 // lines: no DOS name rules, no letter-case lookup. What kind of thing a
 // path names, reading and creating files by path, replacing a whole file,
-// and the directory calls the companions need.
+// and the directory calls the companions need; the paths' names themselves
+// are path_names.h's.
 #pragma once
 
 #include <optional>
@@ -10,27 +11,9 @@
 #include <vector>
 
 #include "driver/files.h"
+#include "driver/path_names.h"
 
 namespace lumafix {
-
-// `name` in `directory` ("" is the current one), joined with the system's
-// own separator ("\" on Windows, where "\\?\" paths take "/" literally).
-std::string JoinPath(std::string_view directory, std::string_view name);
-// The directory part of `path` ("" for a bare name), and the last part.
-std::string DirectoryPartOf(std::string_view path);
-std::string LastPartOf(std::string_view path);
-// The name of the current directory itself (its last part), "" when it
-// cannot be told.
-std::string CurrentDirectoryName();
-
-// True where the system tells names apart by their letter case (POSIX):
-// there a game opens only the names spelled as it asks for them.
-inline constexpr bool kLetterCaseTellsNamesApart =
-#ifdef _WIN32
-    false;
-#else
-    true;
-#endif
 
 enum class PathKind { kMissing, kRegular, kDirectory, kLink, kOther };
 // What `path` names; a link is a kLink whatever it leads to.

@@ -3,8 +3,9 @@
 // the run's own and flushed to the disk. Then Commit makes the changes, each
 // a rename or the one field written in place, in the order they were staged,
 // and writes the renames through to the disk. The order of the stages is
-// the caller's: it is chosen so that the player's files are as they were,
-// or the whole change is made, at every instant that matters.
+// the caller's: it is chosen so that at every instant each of the player's
+// files is as it was or as the change leaves it, never half written and
+// never away from its name, and a change that was stopped can be finished.
 #pragma once
 
 #include <cstdint>
@@ -85,7 +86,6 @@ class Transaction {
   // Stages a change that is made before every one staged so far: what an
   // undo needs to know of the others, which must be on the disk first.
   void StageFirst(StagedChange change);
-  const std::vector<StagedChange>& changes() const { return changes_; }
 
   // Marks a sync point within a step: the renames staged so far are written
   // through to the disk before the change staged next is made, as between

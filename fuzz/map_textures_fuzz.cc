@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/companion.h"
+#include "driver/run_error.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/texture_block_check.h"
 #include "palette/pak_archive.h"

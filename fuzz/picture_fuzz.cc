@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/companion.h"
+#include "driver/run_error.h"
 #include "fuzz/fuzz_support.h"
 #include "preview/picture.h"
 

@@ -1,5 +1,5 @@
-// What a script's backup, the record and the mark of a script lumafix made
-// mean, for a run and an undo alike.
+// What a script's backup, the record and the empty backup of a script
+// lumafix made mean, for a run and an undo alike.
 //
 // A backup holds the player's own script for as long as the script is the
 // backup with only lumafix's changes: read side by side, every line of the
@@ -94,8 +94,8 @@ bool BackupHoldsScript(const Directory& directory, const std::string& script,
                        LineLimits limits = {});
 
 // True when lumafix made the script of `files` where the player had none:
-// the record says so, or, without one, the backup is empty (the mark an
-// older version left).
+// the record says so, or, without one, the backup is empty (as an older
+// version left it beside a script it made).
 bool IsMadeScript(const Directory& directory, const ScriptFiles& files,
                   std::string_view base, const UndoRecord* record);
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <map>
 
-#include "app/main_sequence.h"
+#include "app/game_directory.h"
 #include "driver/directory.h"
 #include "driver/files.h"
 #include "driver/transaction.h"

@@ -43,13 +43,13 @@ ScriptUndo PlanWithoutRecord(Directory& here, const char* base) {
     // takes a script away), but for the empty one of a script lumafix
     // made, whose removal an undo stopped half-way.
     if (files.has_backup && IsEmptyBackup(here, files.backup)) {
-      undo.what = ScriptUndo::What::kDropMarker;
+      undo.what = ScriptUndo::What::kDropEmptyBackup;
     }
   } else if (files.has_backup &&
              BackupHoldsScript(here, files.script, files.backup, lumafix)) {
     if (IsEmptyBackup(here, files.backup)) {
       undo.what = ScriptUndo::What::kRemove;
-      undo.marker = true;
+      undo.empty_backup = true;
     } else {
       undo.what = ScriptUndo::What::kRestore;
     }
@@ -88,14 +88,15 @@ ScriptUndo PlanWithRecord(Directory& here, const char* base,
   undo.engines = record.Engines();
   const LumafixLines lumafix(&record, base);
   const bool made = record.Made(base);
-  const bool marker = files.has_backup && IsEmptyBackup(here, files.backup);
+  const bool empty_backup =
+      files.has_backup && IsEmptyBackup(here, files.backup);
   if (!files.exists) {
-    if (made && marker) undo.what = ScriptUndo::What::kDropMarker;
+    if (made && empty_backup) undo.what = ScriptUndo::What::kDropEmptyBackup;
     return undo;
   }
   if (made && BackupHoldsScript(here, files.script, "", lumafix)) {
     undo.what = ScriptUndo::What::kRemove;
-    undo.marker = marker;
+    undo.empty_backup = empty_backup;
     return undo;
   }
   if (!made && files.has_backup &&
@@ -109,7 +110,7 @@ ScriptUndo PlanWithRecord(Directory& here, const char* base,
   undo.savers = SaversOf(files.script, record, folders);
   undo.values = RestoreValues(here, files.script, undo.engines, undo.savers,
                               record, nullptr);
-  if (files.has_backup && !(made && marker)) {
+  if (files.has_backup && !(made && empty_backup)) {
     undo.what = ScriptUndo::What::kLeftChanged;
   } else if (made) {
     undo.what = ScriptUndo::What::kLeftChanged;
@@ -271,7 +272,7 @@ bool ScriptsUndoPlan::Changes() const {
         if (undo.values.changes()) return true;
         break;
       case ScriptUndo::What::kNothing:
-      case ScriptUndo::What::kDropMarker:
+      case ScriptUndo::What::kDropEmptyBackup:
       case ScriptUndo::What::kLink:
         break;
     }
@@ -318,9 +319,9 @@ void CheckScriptsUndo(const Directory& here, const ScriptsUndoPlan& plan) {
       }
       case ScriptUndo::What::kRemove:
         CheckRenamable(directory, undo.script);
-        if (undo.marker) CheckRenamable(directory, undo.backup);
+        if (undo.empty_backup) CheckRenamable(directory, undo.backup);
         break;
-      case ScriptUndo::What::kDropMarker:
+      case ScriptUndo::What::kDropEmptyBackup:
         CheckRenamable(directory, undo.backup);
         break;
       case ScriptUndo::What::kEdit:
@@ -411,9 +412,9 @@ void StageScriptsUndo(Transaction& transaction, Directory& here,
           // The script first: stopped between the two, the empty backup
           // that is left tells the next undo that there was no script.
           remove(directory, undo.script);
-          if (undo.marker) remove(directory, undo.backup);
+          if (undo.empty_backup) remove(directory, undo.backup);
           break;
-        case ScriptUndo::What::kDropMarker:
+        case ScriptUndo::What::kDropEmptyBackup:
           remove(directory, undo.backup);
           break;
         case ScriptUndo::What::kEdit:
@@ -485,7 +486,7 @@ void ReportScriptsUndo(const ScriptsUndoPlan& plan) {
                        " is a link, which lumafix does not write through: " +
                        ByHand(undo) + " in it by hand");
         break;
-      case ScriptUndo::What::kDropMarker:
+      case ScriptUndo::What::kDropEmptyBackup:
       case ScriptUndo::What::kNothing:
         break;
     }

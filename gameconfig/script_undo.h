@@ -3,15 +3,16 @@
 //
 // With the folder's record (undo_record.h): a script that is its backup
 // with only lumafix's changes (script_backup.h) is replaced by its backup,
-// a script lumafix made is removed, and in every file the engines read
-// their settings from (the scripts, the backup put back, each engine's own
-// saved config, in the game folder or in the player's home folder) the
-// lines that hold a value a run wrote are set back to the player's value,
-// or removed where nothing set it (value_restore.h); a value the player
-// chose since stays. A script the player changed since stays with its
-// backup, only lumafix's values in it put back. A folder changed by a
-// version that kept no record is put back as that version did it, by the
-// files alone.
+// a script the record names as one lumafix made ("made") is removed while
+// it holds only lumafix's lines, and in every file the engines read their
+// settings from (the scripts, the backup put back, each engine's own saved
+// config, in the game folder or in the player's home folder) the lines
+// that hold a value a run wrote are set back to the player's value, or
+// removed where nothing set it (value_restore.h); a value the player chose
+// since stays. A script the player changed since stays with its backup,
+// only lumafix's values in it put back. A folder changed by a version that
+// kept no record is put back as that version did it, by the files alone:
+// there an empty backup tells a script lumafix made, which goes with it.
 #pragma once
 
 #include <deque>
@@ -31,24 +32,25 @@ struct UserFolders;
 
 struct ScriptUndo {
   enum class What {
-    kNothing,      // nothing to do
-    kRestore,      // the backup takes the script's name
-    kRemove,       // lumafix made the script: it goes
-    kDropMarker,   // an empty backup an older version left, whose script
-                   // has gone: it goes
-    kLeftChanged,  // changed since: it stays with its backup, only
-                   // lumafix's values in it put back
-    kEdit,         // a file with no backup: lumafix's values put back
-    kLink,         // an engine's config that is a link, never written
-                   // through: the values are named for the player to set
+    kNothing,          // nothing to do
+    kRestore,          // the backup takes the script's name
+    kRemove,           // lumafix made the script: it goes
+    kDropEmptyBackup,  // the empty backup an older version left beside a
+                       // script it made, which has gone: it goes
+    kLeftChanged,      // changed since: it stays with its backup, only
+                       // lumafix's values in it put back
+    kEdit,             // a file with no backup: lumafix's values put back
+    kLink,             // an engine's config that is a link, never written
+                       // through: the values are named for the player to set
   };
   What what = What::kNothing;
   Directory* directory = nullptr;
   // Names on disk.
   std::string script;
   std::string backup;
-  // A script's older empty backup, removed with the script.
-  bool marker = false;
+  // The script has the empty backup an older version left beside a script
+  // it made: it is removed with the script.
+  bool empty_backup = false;
   // The name a copy is written under before it takes the file's.
   std::string temporary;
   // The engines that read their settings from it, and what the undo does
@@ -92,12 +94,12 @@ std::optional<std::string> ChangedSincePlanned(const ScriptsUndoPlan& plan);
 // Removes the temporaries a killed run left and stages the undo's changes
 // in `transaction`, tagged `step`, the game folder's first, then those
 // outside it: each restore a rename of the backup over the script in one
-// step, or where its values change or the marks differ a copy written in
-// full under a temporary name and renamed over the script, then the
-// backup's deletion; each removal the script's deletion, then its older
-// backup's; each edit a copy renamed over the file. A file outside the game
-// folder that has changed by the time its rename comes is left, and marked
-// skipped.
+// step, or where its values change or the marks (its mode and owner)
+// differ a copy written in full under a temporary name and renamed over the
+// script, then the backup's deletion; each removal the script's deletion,
+// then its empty backup's; each edit a copy renamed over the file. A file
+// outside the game folder that has changed by the time its rename comes is
+// left, its `skipped` set.
 void StageScriptsUndo(Transaction& transaction, Directory& here,
                       const UndoRecord* record, ScriptsUndoPlan& plan,
                       unsigned step);

@@ -1,12 +1,11 @@
 #include "palette/archive_slot.h"
 
-#include <algorithm>
-#include <map>
 #include <string_view>
 
 #include "datafile/data_file.h"
 #include "driver/console.h"
 #include "driver/directory.h"
+#include "driver/dos_name.h"
 #include "driver/files.h"
 #include "driver/run_error.h"
 #include "driver/system_paths.h"
@@ -19,163 +18,6 @@ namespace lumafix {
 namespace {
 
 constexpr std::size_t kPieceSize = 8192;
-
-// True for a name of the PAK?.PAK pattern; the length is looked at first,
-// since most names in a directory of screenshots and demos are not.
-bool IsArchiveName(const std::string& name) {
-  return name.size() == 8 && MatchesPattern(kArchivePattern, name);
-}
-
-// The directory with only the names the slot rules can meet: the numbered
-// archives (swap names among them) and a new archive's.
-Directory ArchivesOf(const Directory& directory) {
-  return directory.Only([](const std::string& name) {
-    return IsArchiveName(name) || SameNameIgnoringCase(name, kNewArchiveName);
-  });
-}
-
-std::string SlotName(char slot) {
-  std::string name = "PAK?.PAK";
-  name[3] = slot;
-  return name;
-}
-
-// The name an archive takes for the middle of an exchange: PAKB.PAK for
-// slot 1 up to PAKI.PAK for slot 8.
-std::string SwapName(char slot) {
-  return SlotName(static_cast<char>(slot + 17));
-}
-
-// The archives as the slot rules see them while the slot is planned: a copy
-// of the directory's listing on which each rename is made and recorded, and
-// for each name the file it stands for on disk.
-class PlannedArchives {
- public:
-  // Only the names the slot rules can meet are planned with: the numbered
-  // archives (swap names among them) and a new archive's.
-  PlannedArchives(const Directory& directory, const OwnArchiveTest& own)
-      : listing_(ArchivesOf(directory)), disk_(directory), own_(own) {}
-
-  bool Has(const std::string& name) const {
-    return !FindFile(listing_, name).empty();
-  }
-  // True for the program's own patch archive.
-  bool IsOwn(const std::string& name) const {
-    return own_.IsOwn(disk_.PathOf(FileOf(name)));
-  }
-  void Remove(const std::string& name) {
-    plan_.leftovers.push_back(FileOf(name));
-    listing_.NoteRemoved(listing_.NameOnDisk(name));
-  }
-  // The archives' names as spelled, before any rename.
-  const std::vector<std::string>& names() const { return listing_.names(); }
-  bool SameFile(const std::string& a, const std::string& b) const {
-    return lumafix::SameFile(disk_, a, b);
-  }
-  // Renames as RenameFile would, onto a name that is free in the plan.
-  void Rename(const std::string& from, const std::string& to) {
-    const std::string taken = listing_.NameOnDisk(to);
-    if (!taken.empty()) {
-      FailWith(ErrorCode::kFileAlreadyExists, disk_.PathOf(taken),
-               "File exists");
-    }
-    const std::string file = FileOf(from);
-    listing_.NoteRemoved(listing_.NameOnDisk(from));
-    listing_.NoteAdded(to);
-    moved_[to] = file;
-    plan_.renames.push_back({from, to, file});
-  }
-  // The name on disk, before any rename, of the file `name` stands for.
-  std::string FileOf(const std::string& name) const {
-    const std::string listed = listing_.NameOnDisk(name);
-    const auto moved = moved_.find(listed);
-    return moved == moved_.end() ? listed : moved->second;
-  }
-  // `name` as it stands once the renames planned so far are made.
-  std::string NameNow(const std::string& name) const {
-    const std::string listed = listing_.NameOnDisk(name);
-    return moved_.count(listed) != 0 ? disk_.CreatedName(listed) : listed;
-  }
-  // The plan as it stands, for an undo.
-  ArchivePlan&& Take() { return std::move(plan_); }
-  ArchivePlan Finish(const ArchiveSlot& slot) {
-    plan_.slot = slot;
-    if (slot.slot_flag == SlotFlag::kReusedArchive) {
-      plan_.reused_file = FileOf(slot.archive_name);
-      // Moved by the plan, it is spelled as the program creates names
-      // already; where it stays, it takes that spelling too where the
-      // letter case tells names apart, since an engine on Linux skips a
-      // "PAK2.PAK" beside "pak1.pak".
-      const std::string created = disk_.CreatedName(slot.archive_name);
-      bool moved = false;
-      for (const ArchivePlan::Rename& rename : plan_.renames) {
-        moved = moved || SameNameIgnoringCase(rename.to, slot.archive_name);
-      }
-      if (!moved && kLetterCaseTellsNamesApart &&
-          plan_.reused_file != created) {
-        plan_.respelled_from = plan_.reused_file;
-      }
-    }
-    return plan_;
-  }
-
- private:
-  Directory listing_;
-  const Directory& disk_;
-  const OwnArchiveTest& own_;
-  std::map<std::string, std::string> moved_;
-  ArchivePlan plan_;
-};
-
-// Which of two names of one file a rename took from, so that it goes: the
-// rename that makes a file's second name moves it down a slot (closing a
-// gap), through a swap name, or to the created spelling.
-bool RenamedFrom(const std::string& name, const std::string& other,
-                 const Directory& directory) {
-  const auto rank = [](const std::string& slot_name) {
-    const char slot = slot_name[3];
-    return slot >= '0' && slot <= '9' ? slot - '0' : 100 + UpperAscii(slot);
-  };
-  if (rank(name) != rank(other)) return rank(name) > rank(other);
-  return name != directory.CreatedName(name);
-}
-
-// What a killed run left: its new archive, a second name of an archive
-// that a rename made (a hard link) without removing the first, and a
-// patch archive in the middle of an exchange, under the swap name of slot
-// s with slot s or slot s + 1 free.
-void RecoverInterruptedRun(PlannedArchives& archives,
-                           const Directory& directory) {
-  if (archives.Has(kNewArchiveName)) archives.Remove(kNewArchiveName);
-  const std::vector<std::string> names = archives.names();
-  std::vector<std::string> gone;
-  for (const std::string& name : names) {
-    if (!IsArchiveName(name)) continue;
-    for (const std::string& other : names) {
-      if (other == name || !IsArchiveName(other) ||
-          std::find(gone.begin(), gone.end(), other) != gone.end()) {
-        continue;
-      }
-      if (archives.SameFile(name, other) &&
-          RenamedFrom(name, other, directory)) {
-        gone.push_back(name);
-        break;
-      }
-    }
-  }
-  for (const std::string& name : gone) archives.Remove(name);
-  for (char s = '1'; s <= '8'; ++s) {
-    const std::string swap_name = SwapName(s);
-    if (!archives.Has(swap_name) || !archives.IsOwn(swap_name)) continue;
-    for (const std::string& free_name :
-         {SlotName(s), SlotName(static_cast<char>(s + 1))}) {
-      if (!archives.Has(free_name)) {
-        archives.Rename(swap_name, free_name);
-        break;
-      }
-    }
-  }
-}
 
 // The slot rule that renames nothing of the game's.
 ArchiveSlot PlanKeepingSlots(PlannedArchives& archives) {
@@ -242,114 +84,7 @@ ArchiveSlot PlanClosingGaps(PlannedArchives& archives) {
   FailWith(ErrorCode::kTooManyFiles);
 }
 
-// `name` (a slot's name as spelled on disk) with the slot character `slot`.
-std::string WithSlot(std::string name, char slot) {
-  name[3] = slot;
-  return name;
-}
-
 }  // namespace
-
-ArchivePlan PlanArchiveUndo(const Directory& directory,
-                            const OwnArchiveTest& own, SlotRule rule) {
-  PlannedArchives archives(directory, own);
-  RecoverInterruptedRun(archives, directory);
-  // The slots once what a killed run left is finished.
-  struct Slot {
-    bool own = false;
-    std::string file;  // the name on disk before any rename
-    std::string name;  // the name it stands under
-    char first = 0;    // the slot it started in
-  };
-  std::map<char, Slot> slots;
-  for (char s = '1'; s <= '9'; ++s) {
-    const std::string slot_name = SlotName(s);
-    if (!archives.Has(slot_name)) continue;
-    slots[s] = {archives.IsOwn(slot_name), archives.FileOf(slot_name),
-                archives.NameNow(slot_name), s};
-  }
-  ArchivePlan plan = archives.Take();
-  plan.first_climbing_rename = plan.renames.size();
-  for (const auto& [s, slot] : slots) {
-    if (slot.own) plan.removed.push_back(slot.name);
-  }
-  // The archive in slot `s` takes the name `name`.
-  const auto rename = [&](char s, const std::string& name) {
-    plan.renames.push_back({slots[s].name, name, slots[s].file});
-    slots[s].name = name;
-  };
-  const auto game_archive_above = [&](char s) {
-    for (const auto& [above, slot] : slots) {
-      if (above > s && !slot.own) return true;
-    }
-    return false;
-  };
-  std::vector<char> own_slots;
-  for (const auto& [s, slot] : slots) {
-    if (slot.own) own_slots.insert(own_slots.begin(), s);
-  }
-  // The highest first, each to just below the ones before it.
-  for (char at : own_slots) {
-    for (; rule == SlotRule::kCloseGaps && game_archive_above(at); ++at) {
-      const char up = static_cast<char>(at + 1);
-      const std::string own_name = slots[at].name;
-      if (slots.count(up) == 0) {
-        rename(at, WithSlot(own_name, up));
-        slots[up] = slots[at];
-        slots.erase(at);
-        continue;
-      }
-      // A file of the player's under the swap name stops the undo before
-      // any change, as it stops a run.
-      if (archives.Has(SwapName(at))) {
-        FailWith(ErrorCode::kFileAlreadyExists,
-                 directory.PathOf(directory.NameOnDisk(SwapName(at))),
-                 "File exists");
-      }
-      rename(at, directory.CreatedName(SwapName(at)));
-      rename(up, WithSlot(slots[up].name, at));
-      rename(at, WithSlot(own_name, up));
-      std::swap(slots[at], slots[up]);
-    }
-    plan.deleted.push_back(slots[at].name);
-  }
-  for (const auto& [s, slot] : slots) {
-    if (!slot.own && s != slot.first) {
-      plan.moved_down.push_back({slot.file, slot.name, slot.file});
-    }
-  }
-  return plan;
-}
-
-void StageArchiveUndo(Transaction& transaction, Directory& directory,
-                      const ArchivePlan& plan, unsigned step) {
-  for (const std::string& leftover : plan.leftovers) {
-    DeleteOwnIfPresent(directory, leftover);
-  }
-  for (std::size_t i = 0; i < plan.renames.size(); ++i) {
-    const ArchivePlan::Rename& rename = plan.renames[i];
-    transaction.Stage({&directory, StagedChange::How::kRename, rename.from,
-                       i < plan.first_climbing_rename
-                           ? directory.CreatedName(rename.to)
-                           : rename.to,
-                       0, {}, step});
-  }
-  for (const std::string& name : plan.deleted) {
-    transaction.Stage(
-        {&directory, StagedChange::How::kDelete, "", name, 0, {}, step});
-  }
-}
-
-void ReportArchiveUndo(const ArchivePlan& plan) {
-  for (const std::string& name : plan.removed) {
-    PrintText(name + " removed.");
-    EndLine();
-  }
-  for (const ArchivePlan::Rename& moved : plan.moved_down) {
-    PrintText(moved.file + " is now " + moved.to + ".");
-    EndLine();
-  }
-}
 
 NameCase CreatedNameCase(const std::vector<std::string>& names) {
   const auto lower = [](const std::string& name) {
@@ -374,9 +109,26 @@ ArchivePlan PlanArchiveSlot(const Directory& directory,
                             const OwnArchiveTest& own, SlotRule rule) {
   PlannedArchives archives(directory, own);
   RecoverInterruptedRun(archives, directory);
-  return archives.Finish(rule == SlotRule::kKeepSlots
-                             ? PlanKeepingSlots(archives)
-                             : PlanClosingGaps(archives));
+  ArchivePlan plan;
+  plan.slot = rule == SlotRule::kKeepSlots ? PlanKeepingSlots(archives)
+                                           : PlanClosingGaps(archives);
+  if (plan.slot.slot_flag == SlotFlag::kReusedArchive) {
+    plan.reused_file = archives.FileOf(plan.slot.archive_name);
+    // Moved by the plan, it is spelled as the program creates names
+    // already; where it stays, it takes that spelling too where the
+    // letter case tells names apart, since an engine on Linux skips a
+    // "PAK2.PAK" beside "pak1.pak".
+    bool moved = false;
+    for (const ArchiveRename& rename : archives.changes().renames) {
+      moved = moved || SameNameIgnoringCase(rename.to, plan.slot.archive_name);
+    }
+    if (!moved && kLetterCaseTellsNamesApart &&
+        plan.reused_file != directory.CreatedName(plan.slot.archive_name)) {
+      plan.respelled_from = plan.reused_file;
+    }
+  }
+  static_cast<ArchiveChanges&>(plan) = archives.Take();
+  return plan;
 }
 
 std::vector<std::pair<std::string, std::string>> ArchivesSpelledApart(
@@ -389,7 +141,7 @@ std::vector<std::pair<std::string, std::string>> ArchivesSpelledApart(
       continue;
     }
     bool moved = false;
-    for (const ArchivePlan::Rename& rename : plan.renames) {
+    for (const ArchiveRename& rename : plan.renames) {
       moved = moved || rename.file == name;
     }
     const std::string spelled = directory.CreatedName(name);
@@ -409,30 +161,8 @@ std::optional<std::string> ArchiveRefusal(const Directory& directory) {
 }
 
 void CheckArchivePlan(const Directory& directory, const ArchivePlan& plan) {
-  for (const std::string& leftover : plan.leftovers) {
-    CheckRenamable(directory, leftover);
-  }
-  for (const std::string& removed : plan.removed) {
-    // One that what a killed run left moves first (from a swap name) is
-    // checked as it stands on disk now.
-    std::string file = removed;
-    for (std::size_t i = 0; i < plan.first_climbing_rename; ++i) {
-      if (SameNameIgnoringCase(plan.renames[i].to, removed)) {
-        file = plan.renames[i].file;
-      }
-    }
-    CheckWritableInPlace(directory, file);
-    CheckRenamable(directory, file);
-  }
-
-  for (const ArchivePlan::Rename& rename : plan.renames) {
-    CheckRenamable(directory, rename.file);
-    // A name the plan finds free may still be held by something the search
-    // does not report (a hidden file, a FIFO).
-    if (directory.NameOnDisk(rename.to).empty()) {
-      CheckCreatable(directory, directory.CreatedName(rename.to));
-    }
-  }
+  CheckLeftovers(directory, plan);
+  CheckRenames(directory, plan);
 }
 
 void CheckReusedArchive(const Directory& directory, const ArchivePlan& plan) {
@@ -446,10 +176,8 @@ void CheckReusedArchive(const Directory& directory, const ArchivePlan& plan) {
 
 void FindArchiveSlot(Transaction& transaction, Directory& directory,
                      const ArchivePlan& plan, unsigned step) {
-  for (const std::string& leftover : plan.leftovers) {
-    DeleteOwnIfPresent(directory, leftover);
-  }
-  for (const ArchivePlan::Rename& rename : plan.renames) {
+  RemoveLeftovers(directory, plan);
+  for (const ArchiveRename& rename : plan.renames) {
     transaction.Stage({&directory,
                        StagedChange::How::kRename,
                        rename.from,

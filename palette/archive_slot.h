@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "driver/dos_name.h"
+#include "palette/planned_archives.h"
 #include "settings/game.h"
 
 namespace lumafix {
@@ -26,10 +27,6 @@ class Directory;
 class OwnArchiveTest;
 class Transaction;
 struct GameProfile;
-
-// The pattern every numbered archive matches.
-inline constexpr const char* kArchivePattern = "PAK?.PAK";
-inline constexpr const char* kNewArchiveName = "PAKNEW.LM$";
 
 // The letter case for names created among `names` (a directory's files),
 // so that the game finds what the program writes: the engines on Linux open
@@ -49,42 +46,20 @@ struct ArchiveSlot {
   SlotFlag slot_flag = SlotFlag::kNewArchive;
 };
 
-// What FindArchiveSlot will do.
-struct ArchivePlan {
+// What FindArchiveSlot will do: the changes that finish what a killed run
+// left, then the slot's.
+struct ArchivePlan : ArchiveChanges {
   ArchiveSlot slot;
-  // What a killed run left, to be deleted first (names on disk): a new
-  // archive, and a second name of an archive that a rename (a hard link and
-  // the old name's removal) did not finish.
-  std::vector<std::string> leftovers;
-  // The renames in their order, old name and new name in upper case, and
-  // for each the name on disk, before any rename, of the file it moves.
-  struct Rename {
-    std::string from, to, file;
-  };
-  std::vector<Rename> renames;
   // The reused archive's name on disk before any rename, or "".
   std::string reused_file;
   // The reused archive's spelling just before it takes the created-name
   // spelling of its slot, where the two differ and the letter case tells
   // names apart; else "".
   std::string respelled_from;
-  // For an undo: the program's own archives it removes (names on disk once
-  // what a killed run left is finished), the first of `renames` that climbs
-  // one of them to the top (those before it finish what a killed run left),
-  // the names the removed ones are deleted under once the renames are made,
-  // and each archive of the game's that ends one slot or more lower, with
-  // its new name (`file` and `to`).
-  std::vector<std::string> removed;
-  std::size_t first_climbing_rename = 0;
-  std::vector<std::string> deleted;
-  std::vector<Rename> moved_down;
 };
 
-// Plans the slot, reading only. First what a run that was killed left: a
-// new archive that did not take its slot is deleted, of two names of one
-// file among the archives the one a rename took from goes (the higher slot,
-// a swap name, the spelling unlike the created one), and a patch archive
-// left under a swap name goes back to the free slot of its exchange.
+// Plans the slot, reading only. First what a run that was killed left
+// (RecoverInterruptedRun).
 //
 // kCloseGaps: renumbers the archives in slots 1..9 to close gaps, moves the
 // program's own patch archive (`own`) up to the top slot by exchanges
@@ -99,30 +74,6 @@ struct ArchivePlan {
 ArchivePlan PlanArchiveSlot(const Directory& directory,
                             const OwnArchiveTest& own, SlotRule rule);
 
-// Plans an undo, reading only: what a killed run left goes as
-// PlanArchiveSlot says, then every one of the program's own patch
-// archives (`own`) in slots 1..9 is removed and, for kCloseGaps, each
-// archive above moves down one slot for each removed below it, keeping its
-// spelling; a gap of the player's (or one an earlier run closed) stays as
-// it is. kKeepSlots renames nothing. For kCloseGaps the own archives, the
-// highest first, climb above the game's archives as a run's does (an
-// exchange through a swap name with the archive above, a rename into a
-// free slot) and are deleted at the top: an undo stopped at any instant
-// leaves the game's archives without a new gap, and the next one finishes
-// it.
-ArchivePlan PlanArchiveUndo(const Directory& directory,
-                            const OwnArchiveTest& own, SlotRule rule);
-
-// Removes what a killed run left and stages the undo's changes in
-// `transaction`, tagged `step`: what the killed run left, the climbs, then
-// the own archives' deletion.
-void StageArchiveUndo(Transaction& transaction, Directory& directory,
-                      const ArchivePlan& plan, unsigned step);
-
-// The undo's report: "<name> removed." for each own archive, "<old> is now
-// <new>." for each archive moved down.
-void ReportArchiveUndo(const ArchivePlan& plan);
-
 // The game's numbered archives that the plan leaves spelled unlike the
 // names the program creates (PAK1.PAK beside pak0.pak), each with the
 // spelling it would need: on a system that tells names apart by letter
@@ -136,8 +87,8 @@ std::vector<std::pair<std::string, std::string>> ArchivesSpelledApart(
 // again"): the slots would hold one archive too many.
 std::optional<std::string> ArchiveRefusal(const Directory& directory);
 
-// Checks every rename and delete of the plan (an undo's too) before the
-// run changes anything, raising the error the rename itself would meet.
+// Checks every rename and delete of the plan before the run changes
+// anything, raising the error the rename itself would meet.
 void CheckArchivePlan(const Directory& directory, const ArchivePlan& plan);
 
 // Checks, before the run changes anything, what the install does to a

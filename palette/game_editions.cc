@@ -1,13 +1,13 @@
 #include "palette/game_editions.h"
 
-#include "driver/companion.h"
 #include "driver/console.h"
 #include "driver/directory.h"
 #include "driver/dos_name.h"
-#include "palette/archive_slot.h"
+#include "driver/run_error.h"
 #include "palette/game_profile.h"
 #include "palette/own_archive.h"
 #include "palette/pak_archive.h"
+#include "palette/planned_archives.h"
 #include "settings/game.h"
 #include "settings/settings.h"
 
@@ -33,10 +33,7 @@ OwnArchiveTest OwnArchivesOf(Game game) {
 bool LooksLikeSharewareQuake(const Directory& directory) {
   const OwnArchiveTest own = OwnArchivesOf(Game::kQuake1);
   for (const std::string& name : directory.names()) {
-    if (name.size() != 8 || !MatchesPattern(kArchivePattern, name) ||
-        own.IsOwn(directory, name)) {
-      continue;
-    }
+    if (!IsArchiveName(name) || own.IsOwn(directory, name)) continue;
     try {
       for (const PakEntry& lump : ReadPakDirectory(directory.PathOf(name))) {
         if (SameNameIgnoringCase(lump.name, "gfx/pop.lmp")) return false;

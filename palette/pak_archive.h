@@ -9,12 +9,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "datafile/data_file.h"
-#include "driver/companion.h"
+#include "driver/run_error.h"
 
 namespace lumafix {
 

@@ -65,7 +65,6 @@ std::optional<std::string> WriteIniFile(Directory& directory,
   const std::string ini = directory.NameOnDisk(kIniName);
   if (!ini.empty()) CheckWritableInPlace(directory, ini);
   const std::string temporary = directory.CreatedName(kNewIniName);
-  DeleteOwnIfPresent(directory, temporary);
   Transaction transaction;
   transaction.AddTemporary(
       directory, temporary,

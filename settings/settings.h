@@ -10,15 +10,32 @@
 namespace lumafix {
 
 // Seven doubles, in this order in the data file and in INI files. Nothing is
-// range-checked; the record starts from what the previous run saved.
+// range-checked; the record starts from what the previous run saved. For
+// Quake 2 three of them also go to the engine, each engine taking them into
+// variables of its own: the engine table (quake2_engine.h) says which.
 struct Settings {
-  double game = 0;              // 1 Quake 1, 2 Quake 2, 3 Hexen 2 (game.h)
-  double ref_gl_intensity = 0;  // 0 leaves ..\REF_GL.DLL alone
-  double gl_modulate = 0;       // Quake 2's "set gl_modulate"; 1 no change
-  double intensity = 0;         // brightness multiplier; 1 no change
-  double gamma = 0;             // below 1 is lighter; Quake 2's vid_gamma
-  double allowsat = 0;          // 1 no, 2 little, 3 some, 4 allow saturation
-  double fullbright = 0;        // 0 leaves the fullbright colours alone
+  // 1 Quake 1, 2 Quake 2, 3 Hexen 2 (game.h).
+  double game = 0;
+  // Quake 2's renderer intensity, 1 no change: the original engine's default
+  // written into ..\REF_GL.DLL, a port's own variables (Yamagi Quake II's
+  // gl1_intensity and gl3_intensity, q2pro's intensity) set in its
+  // scripts. 0 leaves the library alone and sets none of them.
+  double ref_gl_intensity = 0;
+  // Quake 2's modulation of lit surfaces, 1 no change: gl_modulate in the
+  // scripts (Yamagi Quake II's r_modulate). 0 sets none and keeps the
+  // player's lines of it.
+  double gl_modulate = 0;
+  // The palette's brightness multiplier; 1 no change.
+  double intensity = 0;
+  // The palette's gamma, below 1 is lighter. For Quake 2 also vid_gamma in
+  // the scripts: as it is for the original engine and q2pro, 1/gamma
+  // rounded to hundredths for Yamagi Quake II, whose renderers raise a
+  // colour to the power 1/vid_gamma.
+  double gamma = 0;
+  // 1 no, 2 little, 3 some, 4 allow saturation.
+  double allowsat = 0;
+  // 0 leaves the fullbright colours alone.
+  double fullbright = 0;
 };
 
 inline constexpr std::size_t kSettingsFieldCount = 7;

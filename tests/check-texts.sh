@@ -77,8 +77,8 @@ Hit any key to return to system|driver/console.cc
 Division by zero|driver/run_error.cc
 Overflow|driver/run_error.cc
 Path/File access error|driver/run_error.cc
-Cannot find any PAK files|app/main_sequence.cc
-Lumafix is already running in this directory|app/main_sequence.cc
+Cannot find any PAK files|app/game_directory.cc
+Lumafix is already running in this directory|app/game_directory.cc
 Cannot find LUmafix.dat|app/settings_step.cc
 exist: keep one of them, then run lumafix again|driver/directory.cc
 is a link: lumafix replaces only plain files|driver/directory.cc
@@ -105,7 +105,7 @@ lumafix --undo|-
 , as before lumafix.|gameconfig/script_undo.cc
 Quit the game first|-
 LUMAFIX.UND|-
- removed.|palette/archive_slot.cc
+ removed.|palette/archive_undo.cc
 there is nothing to undo|-
 lumafix --engine yamagi|-
 --engine yamagi|-

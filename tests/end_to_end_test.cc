@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <map>
 
-#include "app/main_sequence.h"
+#include "app/program.h"
 #include "datafile/data_file.h"
 #include "driver/system_paths.h"
 #include "palette/game_profile.h"

@@ -1,9 +1,11 @@
 // A run killed at each of its file operations in turn, then run normally
-// twice: the killed run must leave the scripts as the player had them or
-// the whole run done; after each normal run nothing of the player's may be
-// lost and the directory must be as one whole run leaves it. Also a run
-// terminated at moments spread over its staging, and two runs started at
-// once in one directory.
+// twice: the killed run must leave each script at its name, as the player
+// had it or as the run writes it, never half written, and changed only
+// once the rest of the run is done (a stop between the two scripts' renames
+// leaves one new and one old); the next run finishes it. After each normal
+// run nothing of the player's may be lost and the directory must be as one
+// whole run leaves it. Also a run terminated at moments spread over its
+// staging, and two runs started at once in one directory.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -245,13 +247,13 @@ std::string Found(const Files& files, const std::string& dir,
   return "";
 }
 
-// What a run stopped at any instant may leave: the scripts as the player
-// had them, or the whole run done (the library patched and the patch
-// archive installed; each changed script's backup holding it as it was).
-void ExpectScriptsAsTheyWereOrTheRunDone(const Install& install,
-                                         const Files& before,
-                                         const Files& killed,
-                                         const std::string& what) {
+// What a run stopped at any instant may leave: each script at its name, as
+// the player had it or changed; a changed one with its backup holding it as
+// it was, and only with the rest of the run done (the library patched and
+// the patch archive installed). One script may be changed and the other
+// not, where the stop fell between their renames.
+void ExpectScriptsChangedLast(const Install& install, const Files& before,
+                              const Files& killed, const std::string& what) {
   if (install.settings.game != 2) return;
   const std::string dir = install.game_dir + "/";
   bool as_they_were = true;
@@ -286,14 +288,15 @@ void ExpectScriptsAsTheyWereOrTheRunDone(const Install& install,
 }
 
 // After a run that was stopped: one clean run, then another; each must
-// leave the directory as one whole run does. When the stopped run left the
-// scripts as the player had them, the first clean run's backups hold the
-// player's own scripts.
+// leave the directory as one whole run does, a script the stopped run
+// changed as it was written (whole: the first clean run leaves it as it
+// is), and the backups holding the player's own scripts wherever the run
+// was stopped.
 void ExpectCleanRunsRecover(const Install& install, const Files& before,
                             const Files& stopped, const std::string& game,
                             const std::string& what,
                             const RunOptions& clean = {}) {
-  ExpectScriptsAsTheyWereOrTheRunDone(install, before, stopped, what);
+  ExpectScriptsChangedLast(install, before, stopped, what);
   const std::string dir = install.game_dir + "/";
   for (int run = 1; run <= 2; ++run) {
     const auto result = RunLumafix(game, {install.arguments}, "", clean);
@@ -303,6 +306,20 @@ void ExpectCleanRunsRecover(const Install& install, const Files& before,
     const Files after = ReadTree(fs::path(game).parent_path().string());
     ExpectWhole(install, before, after, after_what);
     if (install.settings.game != 2) continue;
+    // A script the stopped run changed is whole, as a run writes it: the
+    // next run, with the same settings, leaves it as it is.
+    for (const char* base : {"CONFIG", "AUTOEXEC"}) {
+      const std::string name = std::string(base) + ".CFG";
+      const std::string was = Found(before, dir, name);
+      const std::string now = Found(stopped, dir, name);
+      if (run != 1 || now.empty() || stopped.at(now) == before.at(was)) {
+        continue;
+      }
+      const std::string next = Found(after, dir, name);
+      ASSERT_FALSE(next.empty()) << after_what;
+      EXPECT_EQ(after.at(next), stopped.at(now))
+          << after_what << ": " << name << " not as a run writes it";
+    }
     // The player's own scripts are in the backups, wherever the run was
     // stopped: a run with the same settings after a whole one changes no
     // script, and keeps the backups.

@@ -426,7 +426,8 @@ TEST(UndoTest, KeepsAMarkThePlayerSetOnTheScript) {
 }
 
 // A backup whose script the player deleted since the run holds the
-// player's script, not the mark of one lumafix made: the undo keeps it.
+// player's script, not the empty backup of one lumafix made: the undo
+// keeps it.
 TEST(UndoTest, TheBackupOfAScriptThePlayerDeletedIsKept) {
   TempDir dir;
   const char player[] = "bind a b\r\nset vid_gamma 1\r\n";
