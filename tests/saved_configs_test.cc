@@ -676,5 +676,33 @@ TEST(SavedConfigsTest, AScriptAnOlderVersionMadeHoldsNoneOfThePlayersValues) {
   EXPECT_FALSE(fs::exists("baseq2/autoexec.lmf"));
 }
 
+// The player edits config.cfg after a run in an editor that takes the
+// blank off the end of every line, lumafix's own "set vid_gamma .8 "
+// included: those lines still hold lumafix's values, which the undo puts
+// back, whether or not another run backed the edited script up.
+TEST(SavedConfigsTest, LumafixsLinesWithoutTheirTrailingBlank) {
+  for (const bool second_run : {false, true}) {
+    const char* what = second_run ? "after a second run" : "after one run";
+    Install install(kOriginal);
+    WriteFile("baseq2/config.cfg", "bind a +attack\nvid_gamma 0.9\n");
+    ASSERT_EQ(install.Run({kPresets}).exit_code, 0) << what;
+    ASSERT_EQ(ReadFile("baseq2/config.cfg"),
+              "bind a +attack\nset vid_gamma .8 \nset gl_modulate 2 \n")
+        << what;
+    WriteFile("baseq2/config.cfg",
+              "bind a +attack\nset vid_gamma .8\nset gl_modulate 2\nbind b "
+              "+jump\n");
+    if (second_run) {
+      ASSERT_EQ(install.Run({kPresets}).exit_code, 0) << what;
+    }
+    const RunResult undo = install.Run({"--undo"});
+    EXPECT_EQ(undo.exit_code, 0) << what;
+    EXPECT_EQ(ReadFile("baseq2/config.cfg"),
+              "bind a +attack\nset vid_gamma 0.9\nbind b +jump\n")
+        << what << "\n"
+        << undo.output << undo.error;
+  }
+}
+
 }  // namespace
 }  // namespace lumafix
