@@ -11,6 +11,7 @@
 #include "gameconfig/script_files.h"
 #include "gameconfig/script_lines.h"
 #include "gameconfig/script_rewrite.h"
+#include "gameconfig/script_undo.h"
 #include "gameconfig/setting_line.h"
 
 namespace lumafix {
@@ -128,6 +129,8 @@ ScriptReport StageScriptsAndRecord(
     const UserFolders& folders) {
   const UndoRecord* old = old_record ? &*old_record : nullptr;
   RemoveRecordLeftover(here);
+  // A killed undo's copy of an engine's home config is lumafix's own.
+  RemoveSavedConfigLeftovers(folders);
   const std::vector<EngineSetting> written = EngineSettings(engine, settings);
   UndoRecord record = RecordBeforeRun(here, old);
   // The rewrite reads the scripts, and the player's values in them with

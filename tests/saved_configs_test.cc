@@ -7,6 +7,7 @@
 // and stops or finishes safely where the game writes its config meanwhile.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -594,6 +595,30 @@ TEST(SavedConfigsTest, APlayersLinesAndFilesTheBackupRuleKeeps) {
               "file it changed that it can put back\r\n");
   }
 }
+
+#ifndef _WIN32
+// An undo killed once it wrote the home config's new copy leaves that
+// temporary beside the config: the next run removes it, as the next undo
+// would.
+TEST(SavedConfigsTest, ARunRemovesWhatAKilledUndoLeftBesideTheHomeConfig) {
+  Install install(kYamagi);
+  fs::create_directories("home/.yq2/baseq2");
+  WriteFile(install.HomeConfig(), kYamagiPlayers);
+  ASSERT_EQ(install.Run({kPresets}).exit_code, 0);
+  install.Quit();
+  const std::string leftover = "home/.yq2/baseq2/config.lm$";
+  for (int operation = 1; !fs::exists(leftover); ++operation) {
+    RunOptions options;
+    options.environment = {std::string("LD_PRELOAD=") + LUMAFIX_KILL_AT_LIBRARY,
+                           "LUMAFIX_TEST_KILL_AT=" + std::to_string(operation),
+                           "ASAN_OPTIONS=verify_asan_link_order=0"};
+    ASSERT_EQ(install.Run({"--undo"}, options).signal, SIGKILL)
+        << "the undo ran through at operation " << operation;
+  }
+  ASSERT_EQ(install.Run({kSheetTile}).exit_code, 0);
+  EXPECT_FALSE(fs::exists(leftover));
+}
+#endif
 
 #ifndef _WIN32
 // A home config that is a link is read, never written through: the undo
