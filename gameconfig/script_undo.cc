@@ -112,8 +112,12 @@ ScriptUndo PlanWithRecord(Directory& here, const char* base,
   if (files.has_backup && !(made && marker)) {
     undo.what = ScriptUndo::What::kLeftChanged;
   } else if (made) {
+    // An older version's empty backup goes with the record, which replaces
+    // it as the mark: left alone, it would mark the player's script as one
+    // lumafix made to the next undo.
     undo.what = ScriptUndo::What::kLeftChanged;
-    undo.backup.clear();
+    undo.marker = marker;
+    if (!marker) undo.backup.clear();
   } else if (undo.values.changes()) {
     undo.what = ScriptUndo::What::kEdit;
   }
@@ -266,7 +270,7 @@ bool ScriptsUndoPlan::Changes() const {
       case ScriptUndo::What::kEdit:
         return true;
       case ScriptUndo::What::kLeftChanged:
-        if (undo.values.changes()) return true;
+        if (undo.values.changes() || undo.marker) return true;
         break;
       case ScriptUndo::What::kNothing:
       case ScriptUndo::What::kDropMarker:
@@ -323,6 +327,7 @@ void CheckScriptsUndo(const Directory& here, const ScriptsUndoPlan& plan) {
         break;
       case ScriptUndo::What::kEdit:
       case ScriptUndo::What::kLeftChanged:
+        if (undo.marker) CheckRenamable(directory, undo.backup);
         if (!copies) break;
         if (!directory.NameOnDisk(undo.temporary).empty()) {
           CheckRenamable(directory, undo.temporary);
@@ -416,7 +421,10 @@ void StageScriptsUndo(Transaction& transaction, Directory& here,
           break;
         case ScriptUndo::What::kEdit:
         case ScriptUndo::What::kLeftChanged: {
-          if (!undo.values.changes()) break;
+          if (!undo.values.changes()) {
+            if (undo.marker) remove(directory, undo.backup);
+            break;
+          }
           copy(undo, undo.script);
           StagedChange change{&directory,
                               StagedChange::How::kReplace,
@@ -437,6 +445,8 @@ void StageScriptsUndo(Transaction& transaction, Directory& here,
             };
           }
           transaction.Stage(std::move(change));
+          // The mark goes once the script holds the player's values.
+          if (undo.marker) remove(directory, undo.backup);
           break;
         }
         case ScriptUndo::What::kNothing:
@@ -464,13 +474,14 @@ void ReportScriptsUndo(const ScriptsUndoPlan& plan) {
         break;
       case ScriptUndo::What::kLeftChanged:
         if (undo.values.changes()) ReportValues(undo);
-        ShowDiagnostic(
-            undo.script + " has changed since lumafix wrote it: " +
-            (undo.values.changes() ? "only lumafix's values in it were put "
-                                     "back"
-                                   : "it is left as it is") +
-            (undo.backup.empty() ? std::string()
-                                 : ", and " + undo.backup + " is kept"));
+        ShowDiagnostic(undo.script + " has changed since lumafix wrote it: " +
+                       (undo.values.changes()
+                            ? "only lumafix's values in it were put "
+                              "back"
+                            : "it is left as it is") +
+                       (undo.backup.empty() || undo.marker
+                            ? std::string()
+                            : ", and " + undo.backup + " is kept"));
         break;
       case ScriptUndo::What::kEdit:
         if (undo.skipped) {

@@ -47,7 +47,9 @@ struct ScriptUndo {
   // Names on disk.
   std::string script;
   std::string backup;
-  // A script's older empty backup, removed with the script.
+  // A script's older empty backup, removed with the script, or once
+  // lumafix's values in a script it made that has changed since are put
+  // back.
   bool marker = false;
   // The name a copy is written under before it takes the file's.
   std::string temporary;

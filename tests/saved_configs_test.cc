@@ -774,6 +774,39 @@ TEST(SavedConfigsTest, AScriptAnOlderVersionMadeHoldsNoneOfThePlayersValues) {
   EXPECT_FALSE(fs::exists("baseq2/autoexec.lmf"));
 }
 
+// The same script, which the player changed after the new run: the undo
+// puts lumafix's values in it back and takes the older version's empty
+// backup with the record, for an empty backup without a record reads as
+// that mark, and a second undo would remove the player's script.
+TEST(SavedConfigsTest, AScriptAnOlderVersionMadeThatThePlayerChangedSince) {
+  Install install(kYamagi);
+  WriteFile("baseq2/autoexec.cfg",
+            "set vid_gamma 1.25\r\nset gl1_intensity 1\r\n");
+  WriteFile("baseq2/autoexec.lmf", "");
+  ASSERT_EQ(install.Run({kSheetTile}).exit_code, 0);
+  const std::string alias = "alias brighter \"vid_gamma 0.5\"\r\n";
+  WriteFile("baseq2/autoexec.cfg", ReadFile("baseq2/autoexec.cfg") + alias);
+  const RunResult undo = install.Run({"--undo"});
+  EXPECT_EQ(undo.exit_code, 0);
+  EXPECT_EQ(undo.output,
+            "pak1.pak removed.\r\n"
+            "autoexec.cfg: vid_gamma, gl1_intensity, gl3_intensity and "
+            "r_modulate removed (not set before lumafix).\r\n"
+            "LUMAFIX.DAT and lumafix.ini stay: they hold your settings.\r\n");
+  EXPECT_EQ(WithoutCr(undo.error),
+            "lumafix: autoexec.cfg has changed since lumafix wrote it: only "
+            "lumafix's values in it were put back\n"
+            "lumafix: autoexec.cfg: a line that sets vid_gamma among other "
+            "words (an alias, a bind, a \";\") is left as it is\n");
+  EXPECT_EQ(ReadFile("baseq2/autoexec.cfg"), alias);
+  EXPECT_FALSE(fs::exists("baseq2/autoexec.lmf"));
+  const RunResult again = install.Run({"--undo"});
+  EXPECT_EQ(again.output,
+            "Nothing to undo here: no patch archive of lumafix's, and no "
+            "file it changed that it can put back\r\n");
+  EXPECT_EQ(ReadFile("baseq2/autoexec.cfg"), alias);
+}
+
 // The player edits config.cfg after a run in an editor that takes the
 // blank off the end of every line, lumafix's own "set vid_gamma .8 "
 // included: those lines still hold lumafix's values, which the undo puts
