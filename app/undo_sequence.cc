@@ -170,7 +170,9 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
   }
   step = Step::kConfigScripts;
   CheckScriptsUndo(here, scripts);
-  if (record) CheckRecord(here);
+  // Without a record, a directory or a FIFO that the search does not
+  // report may hold its name: the run refuses it, and so does the undo.
+  if (game.quake2_rules) CheckRecord(here);
   step = Step::kArchiveSlot;
   CheckArchiveUndo(here, archives);
   if (const std::string ini = here.NameOnDisk(kNewIniName); !ini.empty()) {

@@ -11,6 +11,7 @@
 #include "gameconfig/script_files.h"
 #include "gameconfig/script_lines.h"
 #include "gameconfig/script_rewrite.h"
+#include "gameconfig/script_undo.h"
 #include "gameconfig/setting_line.h"
 
 namespace lumafix {
@@ -18,13 +19,17 @@ namespace lumafix {
 namespace {
 
 // The lines an older version of lumafix, which kept no record, left in a
-// script whose backup still holds the player's (by that version's rule):
-// those in the form it wrote for an engine whose settings script it is,
-// and not among the backup's own lines.
+// script whose backup still holds the player's (by that version's rule),
+// or in one it made where the player had none (its empty backup): those in
+// the form it wrote for an engine whose settings script it is, and not
+// among the backup's own lines. The game saved their values in its own
+// config, where they are lumafix's, not the player's.
 void TakeOlderRunsLines(const Directory& here, UndoRecord& record) {
   for (const char* base : kScriptBases) {
     const ScriptFiles files = FilesOf(here, base);
-    if (!files.exists || PlayersScript(here, base, nullptr) != files.backup) {
+    if (!files.exists) continue;
+    if (!IsMadeScript(here, files, base, nullptr) &&
+        PlayersScript(here, base, nullptr) != files.backup) {
       continue;
     }
     try {
@@ -124,6 +129,8 @@ ScriptReport StageScriptsAndRecord(
     const UserFolders& folders) {
   const UndoRecord* old = old_record ? &*old_record : nullptr;
   RemoveRecordLeftover(here);
+  // A killed undo's copy of an engine's home config is lumafix's own.
+  RemoveSavedConfigLeftovers(folders);
   const std::vector<EngineSetting> written = EngineSettings(engine, settings);
   UndoRecord record = RecordBeforeRun(here, old);
   // The rewrite reads the scripts, and the player's values in them with

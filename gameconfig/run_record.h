@@ -48,7 +48,8 @@ struct Settings;
 // A run's whole work on the scripts, staged in `transaction` and tagged
 // `step`: the record (AddRunToRecord) from `old_record`, the folder's record
 // as the run found it, and the rewrite (script_rewrite.h), with the record
-// staged first where it changes.
+// staged first where it changes. What a killed run or undo left of its own
+// (the new record, a copy beside an engine's home config) goes first.
 ScriptReport StageScriptsAndRecord(
     Transaction& transaction, Directory& here, const Settings& settings,
     const EngineFacts& engine, unsigned step,

@@ -37,10 +37,17 @@ bool IsRecordedWriteBack(const UndoRecord& record, std::string_view line) {
 }  // namespace
 
 bool IsRecordedRunLine(const UndoRecord& record, std::string_view line) {
+  // An editor may take the blanks off a line's end, the one that ends the
+  // original's lines too: the line still holds lumafix's value.
+  const auto trimmed = [](std::string_view text) {
+    const std::size_t end = text.find_last_not_of(" \t");
+    return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+  };
   for (const RecordedValue& value : record.written) {
     const auto number = EngineNumber(value.value);
     if (number &&
-        ScriptLine(FactsOf(value.engine), {value.variable, *number}) == line) {
+        trimmed(ScriptLine(FactsOf(value.engine), {value.variable, *number})) ==
+            trimmed(line)) {
       return true;
     }
   }

@@ -45,16 +45,17 @@ class LumafixLines {
   std::vector<std::string> run_lines_;
 };
 
-// True when `line` is exactly as a run wrote it for one of `record`'s
-// written values.
+// True when `line` is as a run wrote it for one of `record`'s written
+// values, but for blanks at its end.
 bool IsRecordedRunLine(const UndoRecord& record, std::string_view line);
 
 struct SettingLine;
 
 // True when `line`, which sets `variable` of `engine` as `setting` reads
-// it, holds a value lumafix wrote: exactly as a recorded run wrote it, or
-// as the engine writes such a value back on quit under its own name. A
-// line of the player's own that happens to hold such a value is not one.
+// it, holds a value lumafix wrote: as a recorded run wrote it (but for
+// blanks at its end), or as the engine writes such a value back on quit
+// under its own name. A line of the player's own that happens to hold
+// such a value is not one.
 bool HoldsValueLumafixWrote(const UndoRecord& record, Quake2Engine engine,
                             std::string_view variable, std::string_view line,
                             const SettingLine& setting);

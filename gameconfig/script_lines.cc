@@ -30,6 +30,9 @@ ScriptLines::ScriptLines(const Directory& directory, std::string_view name,
       file_(OpenRawTextInput(directory, name)) {}
 
 bool ScriptLines::Next() {
+  // Where the line starts, for a long line read again: taken before its
+  // first piece, which may bring its line end with it.
+  const Position line_start = NextPosition(file_);
   std::string_view piece;
   bool ends = false;
   if (!NextLinePiece(file_, limits_.piece, piece, ends)) return false;
@@ -39,8 +42,7 @@ bool ScriptLines::Next() {
     text_ = piece;
     length_ = static_cast<std::int64_t>(piece.size());
   } else {
-    // Its place, for a long line read again: the pieces lie side by side.
-    start_ = NextPosition(file_) - static_cast<Position>(piece.size());
+    start_ = line_start;
     held_.clear();
     length_ = 0;
     digest_ = kDigestStart;

@@ -20,10 +20,11 @@ using testing::WriteFile;
 
 // Pieces of every small size put each word, blank and line end of the
 // lines below across a boundary somewhere; a line longer than `whole` is
-// held by its first bytes only.
-const LineLimits kLimits[] = {{1, 1 << 16}, {2, 1 << 16}, {3, 1 << 16},
-                              {5, 1 << 16}, {7, 1 << 16}, {1, 6},
-                              {3, 6},       {4, 9},       {1 << 16, 1 << 16}};
+// held by its first bytes only, also where one piece brings it whole with
+// its line end.
+const LineLimits kLimits[] = {
+    {1, 1 << 16}, {2, 1 << 16}, {3, 1 << 16}, {5, 1 << 16}, {7, 1 << 16},
+    {1, 6},       {3, 6},       {4, 9},       {8, 3},       {1 << 16, 1 << 16}};
 
 std::string Shown(const LineLimits& limits) {
   return "pieces of " + std::to_string(limits.piece) + ", whole up to " +

@@ -113,8 +113,12 @@ ScriptUndo PlanWithRecord(Directory& here, const char* base,
   if (files.has_backup && !(made && empty_backup)) {
     undo.what = ScriptUndo::What::kLeftChanged;
   } else if (made) {
+    // An older version's empty backup goes with the record, which replaces
+    // it as the mark: left alone, it would mark the player's script as one
+    // lumafix made to the next undo.
     undo.what = ScriptUndo::What::kLeftChanged;
-    undo.backup.clear();
+    undo.empty_backup = empty_backup;
+    if (!empty_backup) undo.backup.clear();
   } else if (undo.values.changes()) {
     undo.what = ScriptUndo::What::kEdit;
   }
@@ -269,7 +273,7 @@ bool ScriptsUndoPlan::Changes() const {
       case ScriptUndo::What::kEdit:
         return true;
       case ScriptUndo::What::kLeftChanged:
-        if (undo.values.changes()) return true;
+        if (undo.values.changes() || undo.empty_backup) return true;
         break;
       case ScriptUndo::What::kNothing:
       case ScriptUndo::What::kDropEmptyBackup:
@@ -326,6 +330,7 @@ void CheckScriptsUndo(const Directory& here, const ScriptsUndoPlan& plan) {
         break;
       case ScriptUndo::What::kEdit:
       case ScriptUndo::What::kLeftChanged:
+        if (undo.empty_backup) CheckRenamable(directory, undo.backup);
         if (!copies) break;
         if (!directory.NameOnDisk(undo.temporary).empty()) {
           CheckRenamable(directory, undo.temporary);
@@ -419,7 +424,10 @@ void StageScriptsUndo(Transaction& transaction, Directory& here,
           break;
         case ScriptUndo::What::kEdit:
         case ScriptUndo::What::kLeftChanged: {
-          if (!undo.values.changes()) break;
+          if (!undo.values.changes()) {
+            if (undo.empty_backup) remove(directory, undo.backup);
+            break;
+          }
           StagedChange change = copy(undo, undo.script);
           if (undo.outside) {
             // The game may write its config until the last instant: what
@@ -433,6 +441,8 @@ void StageScriptsUndo(Transaction& transaction, Directory& here,
             };
           }
           transaction.Stage(std::move(change));
+          // The empty backup goes once the script holds the player's values.
+          if (undo.empty_backup) remove(directory, undo.backup);
           break;
         }
         case ScriptUndo::What::kNothing:
@@ -460,13 +470,14 @@ void ReportScriptsUndo(const ScriptsUndoPlan& plan) {
         break;
       case ScriptUndo::What::kLeftChanged:
         if (undo.values.changes()) ReportValues(undo);
-        ShowDiagnostic(
-            undo.script + " has changed since lumafix wrote it: " +
-            (undo.values.changes() ? "only lumafix's values in it were put "
-                                     "back"
-                                   : "it is left as it is") +
-            (undo.backup.empty() ? std::string()
-                                 : ", and " + undo.backup + " is kept"));
+        ShowDiagnostic(undo.script + " has changed since lumafix wrote it: " +
+                       (undo.values.changes()
+                            ? "only lumafix's values in it were put "
+                              "back"
+                            : "it is left as it is") +
+                       (undo.backup.empty() || undo.empty_backup
+                            ? std::string()
+                            : ", and " + undo.backup + " is kept"));
         break;
       case ScriptUndo::What::kEdit:
         if (undo.skipped) {

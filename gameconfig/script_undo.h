@@ -49,7 +49,8 @@ struct ScriptUndo {
   std::string script;
   std::string backup;
   // The script has the empty backup an older version left beside a script
-  // it made: it is removed with the script.
+  // it made: it is removed with the script, or once lumafix's values in
+  // such a script that has changed since are put back.
   bool empty_backup = false;
   // The name a copy is written under before it takes the file's.
   std::string temporary;

@@ -317,6 +317,41 @@ TEST(UndoTest, WhatIsNoFileAtABackupsNameIsRefusedFirst) {
   }
 }
 
+// A directory or a FIFO at the record's name, where a run refuses to write
+// one, is refused by the undo too, before any change: an undo that went on
+// as in a folder without a record would leave the autoexec.cfg a run made,
+// lumafix's values in it, and report success.
+TEST(UndoTest, WhatIsNoFileAtTheRecordsNameIsRefusedFirst) {
+  const struct {
+    const char* what;
+    void (*make)();
+  } cases[] = {
+      {"a directory", [] { fs::create_directory("baseq2/lumafix.und"); }},
+      {"a FIFO", [] { ASSERT_EQ(::mkfifo("baseq2/lumafix.und", 0644), 0); }},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const RunOptions options =
+        MakeQuake2Folder(dir, "ref_gl3.so", {{"config.cfg", "bind a b\n"}});
+    const std::string folder = dir.path() + "/baseq2";
+    ASSERT_EQ(RunLumafix(folder, {"#a,2,0,1,2,.8,1,1"}, "", options).exit_code,
+              0)
+        << c.what;
+    ASSERT_TRUE(fs::remove("baseq2/lumafix.und")) << c.what;
+    c.make();
+    const auto before = testing::Snapshot(dir.path());
+    const auto undo = RunLumafix(folder, {"--undo"}, "", options);
+    EXPECT_EQ(undo.output,
+              "\r\nFile already exists in module LUMAFIX  at address "
+              "0004:003A\r\n")
+        << c.what;
+    EXPECT_EQ(WithoutCr(undo.error), "lumafix: lumafix.und: File exists\n")
+        << c.what;
+    EXPECT_EQ(undo.exit_code, 255) << c.what;
+    EXPECT_EQ(Differences(testing::Snapshot(dir.path()), before), "") << c.what;
+  }
+}
+
 // A player's autoexec.cfg that only sets what lumafix sets, in the very
 // form of lumafix's own lines: the run backs it up, and the undo puts it
 // back rather than taking it for one lumafix made.
