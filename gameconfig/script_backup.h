@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gameconfig/lumafix_lines.h"
 #include "gameconfig/script_lines.h"
 #include "settings/quake2_engine.h"
 
@@ -28,37 +29,6 @@ class Directory;
 class ValueWatch;
 struct ScriptFiles;
 struct UndoRecord;
-
-// Which lines of a script are lumafix's own, for `record` (nullptr for a
-// folder without one) and the script `base` ("CONFIG", "AUTOEXEC").
-class LumafixLines {
- public:
-  LumafixLines(const UndoRecord* record, std::string_view base);
-  // Whether the script's line `line` is lumafix's.
-  bool IsLumafixs(const ScriptLines& line) const;
-  const UndoRecord* record() const { return record_; }
-
- private:
-  const UndoRecord* record_;
-  bool engine_rewrites_;
-  // Every line a recorded run wrote, as it wrote it.
-  std::vector<std::string> run_lines_;
-};
-
-// True when `line` is as a run wrote it for one of `record`'s written
-// values, but for blanks at its end.
-bool IsRecordedRunLine(const UndoRecord& record, std::string_view line);
-
-struct SettingLine;
-
-// True when `line`, which sets `variable` of `engine` as `setting` reads
-// it, holds a value lumafix wrote: as a recorded run wrote it (but for
-// blanks at its end), or as the engine writes such a value back on quit
-// under its own name. A line of the player's own that happens to hold
-// such a value is not one.
-bool HoldsValueLumafixWrote(const UndoRecord& record, Quake2Engine engine,
-                            std::string_view variable, std::string_view line,
-                            const SettingLine& setting);
 
 // Compares a script, given line by line as it is read, with its backup,
 // read alongside it and no further than the first difference.

@@ -10,7 +10,7 @@
 #include "driver/text_input.h"
 #include "driver/transaction.h"
 #include "driver/user_folders.h"
-#include "gameconfig/player_values.h"
+#include "gameconfig/value_watch.h"
 #include "gameconfig/script_backup.h"
 #include "gameconfig/script_files.h"
 #include "gameconfig/undo_record.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "driver/files.h"
-#include "gameconfig/script_backup.h"
+#include "gameconfig/lumafix_lines.h"
 #include "gameconfig/setting_line.h"
 
 namespace lumafix {

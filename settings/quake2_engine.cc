@@ -11,7 +11,6 @@
 #include "driver/run_error.h"
 #include "driver/system_paths.h"
 #include "driver/user_folders.h"
-#include "settings/renderer_patch.h"
 #include "settings/settings.h"
 
 namespace lumafix {

@@ -202,27 +202,13 @@ circles() {
     while read -r line; do tr ' ' '\n' <<<"$line" | sort | tr '\n' ' ' |
       sed 's/ $//'; echo; done | sort
 }
-# Circles known and left for now, each as its units: the check fails on
-# any other, and on one of these once it has gone, so that its line goes
-# too. The engine table and the renderer patch, until the library's facts
-# are the original engine's row; the player's values and the scripts'
-# backups, whose value watch (player_values.h) and test of a line lumafix
-# wrote (script_backup.h) each use the other.
-known_circles="gameconfig/player_values gameconfig/script_backup
-settings/quake2_engine settings/renderer_patch"
-found_circles=$(circles <<<"$edges")
 while IFS= read -r circle; do
   [ -n "$circle" ] || continue
-  grep -q -x -F -- "$circle" <<<"$known_circles" ||
-    fail "includes that run in a circle: $circle"
-done <<<"$found_circles"
-while IFS= read -r circle; do
-  grep -q -x -F -- "$circle" <<<"$found_circles" ||
-    fail "the circle $circle has gone: take it from known_circles"
-done <<<"$known_circles"
+  fail "includes that run in a circle: $circle"
+done < <(circles <<<"$edges")
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures fault(s) in the includes"
   exit 1
 fi
-echo "every include is of a folder the build links, and no includes run in a circle but the known ones"
+echo "every include is of a folder the build links, and no includes run in a circle"
