@@ -5,6 +5,7 @@
 #include "driver/files_platform.h"
 #include "driver/path_names.h"
 #include "driver/run_error.h"
+#include "driver/word_list.h"
 
 namespace lumafix {
 
@@ -250,11 +251,7 @@ std::optional<std::string> SpellingsRefusal(
           all_one_file && SameFile(directory, spellings[0], spelling);
     }
     if (all_one_file) continue;
-    std::string words = spellings[0];
-    for (std::size_t i = 1; i < spellings.size(); ++i) {
-      words += (i + 1 == spellings.size() ? " and " : ", ") + spellings[i];
-    }
-    return words + (spellings.size() == 2 ? " both" : " all") +
+    return ListedWords(spellings, " and ") + (spellings.size() == 2 ? " both" : " all") +
            " exist: keep one of them, then run lumafix again";
   }
   return std::nullopt;

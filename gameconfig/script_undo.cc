@@ -11,6 +11,7 @@
 #include "driver/system_paths.h"
 #include "driver/transaction.h"
 #include "driver/user_folders.h"
+#include "driver/word_list.h"
 #include "gameconfig/script_backup.h"
 #include "gameconfig/script_files.h"
 #include "gameconfig/undo_record.h"
@@ -191,13 +192,6 @@ struct ValueWords {
   std::string removed;
 };
 
-std::string Listed(const std::vector<std::string>& items) {
-  std::string text;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
-  }
-  return text;
-}
 
 ValueWords WordsOf(const std::vector<RecordedValue>& values) {
   std::vector<std::string> set;
@@ -213,7 +207,7 @@ ValueWords WordsOf(const std::vector<RecordedValue>& values) {
   for (std::size_t i = 0; i < set.size(); ++i) {
     set_text += (i == 0 ? "" : ", ") + set[i];
   }
-  return {set_text, Listed(removed)};
+  return {set_text, ListedWords(removed, " and ")};
 }
 
 // The values of `undo` for the player to set by hand.

@@ -13,6 +13,7 @@
 #include "driver/files.h"
 #include "driver/run_error.h"
 #include "driver/system_paths.h"
+#include "driver/word_list.h"
 #include "mkdat/data_file_builder.h"
 #include "palette/archive_slot.h"
 #include "palette/game_editions.h"
@@ -205,12 +206,7 @@ std::string GamesHeldBy(const std::string& path) {
       names.push_back(FactsOf(game).name);
     }
   }
-  std::string words;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) words += i + 1 == names.size() ? " and " : ", ";
-    words += names[i];
-  }
-  return words.empty() ? "no game" : words;
+  return names.empty() ? "no game" : ListedWords(names, " and ");
 }
 
 // Reads the sources, writes the data file and reports; throws Refusal.

@@ -13,6 +13,7 @@
 #include "driver/run_error.h"
 #include "driver/system_paths.h"
 #include "driver/text_input.h"
+#include "driver/word_list.h"
 #include "palette/archive_slot.h"
 #include "palette/game_editions.h"
 #include "palette/game_profile.h"
@@ -37,38 +38,6 @@ namespace lumafix::preview {
 
 namespace {
 
-constexpr char kUsage[] =
-    "usage: lumafix-preview [SETTINGS] [--picture LUMP] [--map NAME]\n"
-    "                       [--engine NAME] [--renderer NAME] [--sheet]\n"
-    "                       [-o FILE]\n"
-    "Shows what lumafix would do, and installs nothing: writes a PNG with the\n"
-    "game's picture and up to 12 of its wall textures, stock and brightened,\n"
-    "both palettes and the transform's curve, and prints a few figures. Run\n"
-    "it beside LUMAFIX.DAT.\n"
-    "  SETTINGS        as for lumafix: an INI file, [caption],... or\n"
-    "                  #caption,...; without them, the settings saved in\n"
-    "                  LUMAFIX.DAT\n"
-    "  --picture LUMP  the lump to show (.lmp, .pcx or .wal) from the game's\n"
-    "                  archives, or a loose file of that name (gfx/x.lmp or\n"
-    "                  gfx\\x.lmp); the console background without it\n"
-    "  --map NAME      the map whose textures to show (e1m3, maps/e1m3.bsp);\n"
-    "                  for Quake 2 the folder of textures (e1u2); without\n"
-    "                  it start, e1m1 or demo1, else the first map (e1u1,\n"
-    "                  else the first folder)\n"
-    "  --engine NAME   for Quake 2, the engine you play with, as for\n"
-    "                  lumafix: original, yamagi or q2pro; without it, the\n"
-    "                  one the folder above tells, else the original. The\n"
-    "                  game is drawn as that engine's renderer draws it\n"
-    "  --renderer NAME for Yamagi Quake II, the renderer to draw as: gl3\n"
-    "                  (its default), gl1 or soft\n"
-    "  --sheet         a contact sheet instead: the picture under nine\n"
-    "                  settings around these (intensity x .75, x 1, x 1.25;\n"
-    "                  gamma -.1, +0, +.1), numbered, and a list of the\n"
-    "                  lumafix commands that install them, which it also\n"
-    "                  prints\n"
-    "  -o FILE         the PNG to write (default lumafix-preview.png, or\n"
-    "                  lumafix-sheet.png for --sheet)\n";
-
 constexpr char kDefaultOutput[] = "lumafix-preview.png";
 constexpr char kSheetOutput[] = "lumafix-sheet.png";
 
@@ -82,28 +51,84 @@ struct Request {
   bool sheet = false;
 };
 
-// The words --renderer takes, as its refusal lists them ("gl3, gl1 or
-// soft"), and whether `word` is one.
-std::string RendererWords() {
+// The words --renderer takes, the renderers of each engine in the table,
+// each engine's first the one it starts with.
+std::vector<std::string> RendererWords() {
   std::vector<std::string> words;
   for (const Quake2Engine engine : EnginesInTellingOrder()) {
     for (const RendererDrawing& renderer : FactsOf(engine).drawing.renderers) {
-      if (renderer.option != nullptr) words.push_back(renderer.option);
+      if (renderer.option != nullptr) words.emplace_back(renderer.option);
     }
   }
+  return words;
+}
+
+// The text of --renderer's usage entry: "for Yamagi Quake II, the renderer
+// to draw as: gl3 (its default), gl1 or soft".
+std::string RendererEntry() {
+  std::vector<std::string> entries;
+  for (const Quake2Engine engine : EnginesInTellingOrder()) {
+    std::vector<std::string> words;
+    for (const RendererDrawing& renderer : FactsOf(engine).drawing.renderers) {
+      if (renderer.option == nullptr) continue;
+      words.emplace_back(renderer.option);
+      if (words.size() == 1) words.back() += " (its default)";
+    }
+    if (words.empty()) continue;
+    entries.push_back(std::string("for ") + FactsOf(engine).name +
+                      ", the renderer to draw as: " +
+                      ListedWords(words, " or "));
+  }
   std::string text;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    text += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+  for (const std::string& entry : entries) {
+    text += (text.empty() ? "" : "; ") + entry;
   }
   return text;
 }
-bool IsRendererWord(const std::string& word) {
-  for (const Quake2Engine engine : EnginesInTellingOrder()) {
-    for (const RendererDrawing& renderer : FactsOf(engine).drawing.renderers) {
-      if (renderer.option != nullptr && word == renderer.option) return true;
-    }
-  }
-  return false;
+
+// The usage text; the entries of --engine and --renderer name the engines'
+// and renderers the table holds.
+const std::string& Usage() {
+  static const std::string usage = [] {
+    constexpr std::size_t kWidth = 70;
+    std::string text =
+        "usage: lumafix-preview [SETTINGS] [--picture LUMP] [--map NAME]\n"
+        "                       [--engine NAME] [--renderer NAME] [--sheet]\n"
+        "                       [-o FILE]\n"
+        "Shows what lumafix would do, and installs nothing: writes a PNG with the\n"
+        "game's picture and up to 12 of its wall textures, stock and brightened,\n"
+        "both palettes and the transform's curve, and prints a few figures. Run\n"
+        "it beside LUMAFIX.DAT.\n"
+        "  SETTINGS        as for lumafix: an INI file, [caption],... or\n"
+        "                  #caption,...; without them, the settings saved in\n"
+        "                  LUMAFIX.DAT\n"
+        "  --picture LUMP  the lump to show (.lmp, .pcx or .wal) from the game's\n"
+        "                  archives, or a loose file of that name (gfx/x.lmp or\n"
+        "                  gfx\\x.lmp); the console background without it\n"
+        "  --map NAME      the map whose textures to show (e1m3, maps/e1m3.bsp);\n"
+        "                  for Quake 2 the folder of textures (e1u2); without\n"
+        "                  it start, e1m1 or demo1, else the first map (e1u1,\n"
+        "                  else the first folder)\n";
+    text += HangingLines(
+        "  --engine NAME   ",
+        "for Quake 2, the engine you play with, as for lumafix: " +
+            EngineOptionWords() +
+            "; without it, the one the folder above tells, else the " +
+            DefaultEngine().option +
+            ". The game is drawn as that engine's renderer draws it",
+        kWidth);
+    text += HangingLines("  --renderer NAME ", RendererEntry(), kWidth);
+    text +=
+        "  --sheet         a contact sheet instead: the picture under nine\n"
+        "                  settings around these (intensity x .75, x 1, x 1.25;\n"
+        "                  gamma -.1, +0, +.1), numbered, and a list of the\n"
+        "                  lumafix commands that install them, which it also\n"
+        "                  prints\n"
+        "  -o FILE         the PNG to write (default lumafix-preview.png, or\n"
+        "                  lumafix-sheet.png for --sheet)\n";
+    return text;
+  }();
+  return usage;
 }
 
 Request ParseArguments(const std::vector<std::string>& arguments) {
@@ -128,7 +153,7 @@ Request ParseArguments(const std::vector<std::string>& arguments) {
       request.engine =
           EngineOfOption(joined ? argument.substr(9) : arguments[++i]);
       if (!request.engine) {
-        throw UsageError("--engine takes original, yamagi or q2pro");
+        throw UsageError("--engine takes " + EngineOptionWords());
       }
       continue;
     }
@@ -140,8 +165,10 @@ Request ParseArguments(const std::vector<std::string>& arguments) {
         throw UsageError(argument + " needs a value");
       }
       request.renderer = joined ? argument.substr(11) : arguments[++i];
-      if (!IsRendererWord(*request.renderer)) {
-        throw UsageError("--renderer takes " + RendererWords());
+      const std::vector<std::string> words = RendererWords();
+      if (std::find(words.begin(), words.end(), *request.renderer) ==
+          words.end()) {
+        throw UsageError("--renderer takes " + ListedWords(words, " or "));
       }
       continue;
     }
@@ -465,7 +492,7 @@ std::string DefaultPicture(double game) {
 
 int RunPreview(const std::vector<std::string>& arguments, std::ostream& out,
                std::ostream& err) {
-  return RunCompanion("lumafix-preview", kUsage, arguments, out, err,
+  return RunCompanion("lumafix-preview", Usage().c_str(), arguments, out, err,
                       [&](const std::vector<std::string>& words) {
                         Preview(ParseArguments(words), out, err);
                       });

@@ -11,6 +11,7 @@
 #include "driver/run_error.h"
 #include "driver/system_paths.h"
 #include "driver/user_folders.h"
+#include "driver/word_list.h"
 #include "settings/settings.h"
 
 namespace lumafix {
@@ -150,28 +151,11 @@ std::vector<Quake2Engine> EnginesInTellingOrder() {
   return engines;
 }
 
-namespace {
-
-// "a, b or c".
-std::string Listed(const std::vector<std::string>& words,
-                   std::string_view last_join) {
-  std::string text;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i > 0) {
-      text += i + 1 == words.size() ? std::string(last_join) : ", ";
-    }
-    text += words[i];
-  }
-  return text;
-}
-
-}  // namespace
-
 std::string EngineOptionWords() {
   std::vector<std::string> words;
   for (const EngineFacts& facts : EngineTable())
     words.emplace_back(facts.option);
-  return Listed(words, " or ");
+  return ListedWords(words, " or ");
 }
 
 const std::vector<FilterWord>& FilterWords() {
@@ -210,11 +194,7 @@ std::string IntensityVariables(const EngineFacts& facts) {
       names.push_back(variable.name);
     }
   }
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-  }
-  return text;
+  return ListedWords(names, " and ");
 }
 
 std::optional<Quake2Engine> EngineOfOption(std::string_view word) {
@@ -277,7 +257,7 @@ std::optional<std::string> EngineChoiceNote(const EngineChoice& choice) {
            told.note_name +
            ": nothing beside this folder tells which engine you play with "
            "(for " +
-           Listed(names, " or ") + ", give " + Listed(options, " or ") + ")";
+           ListedWords(names, " or ") + ", give " + ListedWords(options, " or ") + ")";
   }
   if (choice.beside) {
     const EngineFacts& beside = FactsOf(*choice.beside);
