@@ -67,7 +67,7 @@ ExitCode RunMainSequence(std::string_view command_text,
       if (stage == PaletteStage::kTransform) step = Step::kTransformPalette;
     });
   }
-  const GameFacts& game = FactsOf(settings.game);
+  const GameFacts& game = FactsOf(GameOf(settings.game));
   const GameProfile& profile = patch->profile;
   // With what the folder's record says lumafix changed so far.
   std::optional<UndoRecord> old_record;

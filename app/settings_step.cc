@@ -43,7 +43,7 @@ StepResult RunSettingsStep(Directory& directory, std::string_view command_text,
   const Settings& settings = state.settings;
   for (const auto& refusal :
        {UnknownGameRefusal(settings.game),
-        FactsOf(settings.game).quake2_rules
+        FactsOf(GameOf(settings.game)).quake2_rules
             ? WhyNotForEngine(FactsOf(state.engine), settings)
             : std::nullopt}) {
     if (refusal) {

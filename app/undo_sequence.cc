@@ -120,7 +120,7 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
     RefuseLine(refusal->line);
     return ExitCode::kRefused;
   }
-  const GameFacts& game = FactsOf(settings.game);
+  const GameFacts& game = FactsOf(GameOf(settings.game));
   std::optional<UndoRecord> record;
   if (const auto refusal = FilesRefusal(here, game, record)) {
     RefuseLine(*refusal);

@@ -10,7 +10,7 @@ namespace lumafix {
 
 GameProfile SelectGameProfile(const Settings& settings) {
   GameProfile profile;
-  switch (FactsOf(settings.game).data_of) {
+  switch (FactsOf(GameOf(settings.game)).data_of) {
     case Game::kQuake2:
       profile.template_pos = kQuake2TemplatePos;
       profile.template_size = kQuake2TemplateSize;
@@ -31,17 +31,17 @@ GameProfile SelectGameProfile(const Settings& settings) {
       break;
   }
   profile.fullbright_start = FullbrightStart(settings);
-  profile.palette_lump = FactsOf(FactsOf(settings.game).data_of).palette_lump;
+  profile.palette_lump = FactsOf(FactsOf(GameOf(settings.game)).data_of).palette_lump;
   return profile;
 }
 
 int FullbrightStart(const Settings& settings) {
   if (settings.fullbright != 0) return 257;
-  return FactsOf(settings.game).fullbright_start;
+  return FactsOf(GameOf(settings.game)).fullbright_start;
 }
 
 std::string ProfileGameName(const Settings& settings) {
-  return FactsOf(FactsOf(settings.game).data_of).name;
+  return FactsOf(FactsOf(GameOf(settings.game)).data_of).name;
 }
 
 bool DataFileHoldsGame(File& data, const GameProfile& profile) {

@@ -27,7 +27,7 @@ void TransformPalette(Palette& palette, const Settings& settings,
                       const GameProfile& profile) {
   const Wide intensity = settings.intensity;
   const double saturation = settings.allowsat;
-  const bool quake2 = FactsOf(settings.game).quake2_rules;
+  const bool quake2 = FactsOf(GameOf(settings.game)).quake2_rules;
 
   const double a = Store(Divide(765, intensity + 2));
   const double d = Store(

@@ -654,7 +654,7 @@ DrawnSheet DrawnFor(const Settings& given, const std::string& png,
   }
   WorldTextures walls =
       FindWorldTextures(GameArchivesInSearchOrder(here, tiles->own_archive),
-                        FactsOf(given.game), std::nullopt);
+                        FactsOf(GameOf(given.game)), std::nullopt);
   const ContactSheetLayout layout = LayOutContactSheet(
       {*tiles, given, drawing, picture, transparent, words, walls});
   Image image = Decode(ReadFile(png));

@@ -162,7 +162,7 @@ std::string EngineLines(const GameDrawing& drawing, const Settings& settings,
 std::vector<std::string> TitleParts(const Settings& settings,
                                     const GameDrawing& drawing,
                                     TitleWords which) {
-  const GameFacts& facts = FactsOf(settings.game);
+  const GameFacts& facts = FactsOf(GameOf(settings.game));
   const bool shared = which != TitleWords::kIntensityAndGamma;
   const bool own = which != TitleWords::kShared;
   std::vector<std::string> parts;

@@ -116,7 +116,7 @@ GameDrawing DrawingFor(const Settings& settings,
                        std::optional<Quake2Engine> engine_option,
                        const std::optional<std::string>& renderer_option,
                        const Directory& here) {
-  if (!FactsOf(settings.game).quake2_rules) {
+  if (!FactsOf(GameOf(settings.game)).quake2_rules) {
     if (renderer_option) {
       throw UsageError("--renderer is for " + EnginesWithRenderers() +
                        ", a Quake 2 engine");

@@ -322,7 +322,7 @@ std::string PictureWords(const std::string& lump,
 // by PrintSkipped.
 WorldTextures FindWalls(const std::vector<std::string>& archives,
                         const Settings& settings, const Request& request) {
-  return FindWorldTextures(archives, FactsOf(settings.game), request.map);
+  return FindWorldTextures(archives, FactsOf(GameOf(settings.game)), request.map);
 }
 
 // The lines that name what was left out: the first few, then how many more
@@ -487,7 +487,7 @@ void Preview(const Request& request, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 std::string DefaultPicture(double game) {
-  return FactsOf(game).console_picture;
+  return FactsOf(GameOf(game)).console_picture;
 }
 
 int RunPreview(const std::vector<std::string>& arguments, std::ostream& out,

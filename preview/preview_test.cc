@@ -577,7 +577,7 @@ TEST(PreviewTest, TheTexturesLine) {
 
     const std::string printed = run.out.substr(0, run.out.rfind("Wrote "));
     const WorldTextures found = FindWorldTextures(
-        {"pak0.pak"}, FactsOf(c.game),
+        {"pak0.pak"}, FactsOf(GameOf(c.game)),
         c.arguments.empty() ? std::nullopt
                             : std::optional<std::string>(c.arguments[1]));
     Picture picture;

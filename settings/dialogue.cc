@@ -124,9 +124,10 @@ char ShowSettingsSummary(const SettingsState& state) {
   EndLine();
   PrintText("               Game =");
   PrintNumber(s.game);
-  PrintText(FactsOf(s.game).summary_name);
+  const GameFacts& game = FactsOf(GameOf(s.game));
+  PrintText(game.summary_name);
   EndLine();
-  if (FactsOf(s.game).quake2_rules) {
+  if (game.quake2_rules) {
     const EngineFacts& engine = FactsOf(state.engine);
     if (IsPort(engine)) {
       PrintText(std::string("             Engine = ") + engine.name);
@@ -208,7 +209,7 @@ char AskYesNo(std::string_view question) {
 
 void EnterManualSettings(SettingsState& state) {
   Settings& settings = state.settings;
-  if (FactsOf(settings.game).quake2_rules) {
+  if (FactsOf(GameOf(settings.game)).quake2_rules) {
     AskRendererIntensity(settings, FactsOf(state.engine));
     EndLine();
     PrintLine("Enter gl_modulate, (1 = original, 2.5 is brighter)");

@@ -126,9 +126,4 @@ constexpr const GameFacts& FactsOf(Game game) {
   return kOtherGameFacts;
 }
 
-// The facts for the settings' `game` number.
-constexpr const GameFacts& FactsOf(double game) {
-  return FactsOf(GameOf(game));
-}
-
 }  // namespace lumafix
