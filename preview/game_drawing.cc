@@ -2,8 +2,10 @@
 
 #include "driver/companion.h"
 #include "driver/directory.h"
+#include "driver/dos_name.h"
 #include "driver/number.h"
 #include "driver/run_error.h"
+#include "driver/word_list.h"
 #include "settings/game.h"
 #include "settings/renderer_patch.h"
 #include "settings/settings.h"
@@ -45,15 +47,22 @@ LibraryIntensity LibraryFor(const Settings& settings) {
   return {State::kUnknown, TheRendererLibrary().shipped_intensity};
 }
 
-// The engines whose renderers --renderer names, as messages name them.
-std::string EnginesWithRenderers() {
-  std::string names;
+// The engines with a renderer that --renderer names `word` (any word for
+// nullptr), as messages name them ("Yamagi Quake II"), and how many.
+std::pair<std::string, std::size_t> EnginesWithRenderers(
+    const char* word = nullptr) {
+  std::vector<std::string> names;
   for (const Quake2Engine engine : EnginesInTellingOrder()) {
     const EngineFacts& facts = FactsOf(engine);
-    if (facts.drawing.renderers.front().option == nullptr) continue;
-    names += (names.empty() ? "" : " and ") + std::string(facts.name);
+    for (const RendererDrawing& renderer : facts.drawing.renderers) {
+      if (renderer.option != nullptr &&
+          (word == nullptr || std::string_view(word) == renderer.option)) {
+        names.emplace_back(facts.name);
+        break;
+      }
+    }
   }
-  return names;
+  return {ListedWords(names, " and "), names.size()};
 }
 
 const RendererDrawing& RendererNamed(const EngineFacts& engine,
@@ -61,8 +70,9 @@ const RendererDrawing& RendererNamed(const EngineFacts& engine,
   for (const RendererDrawing& renderer : engine.drawing.renderers) {
     if (renderer.option != nullptr && word == renderer.option) return renderer;
   }
-  throw UsageError("--renderer " + word + " is for " + EnginesWithRenderers() +
-                   ", not " + engine.name);
+  throw UsageError("--renderer " + word + " is for " +
+                   EnginesWithRenderers(word.c_str()).first + ", not " +
+                   engine.name);
 }
 
 // "gl3_intensity 1.5", or nothing for a renderer without the variable.
@@ -86,20 +96,23 @@ std::string StockWords(const GameDrawing& drawing) {
                 renderer.picture_intensity)}) {
     if (!part.empty()) parts.push_back(part);
   }
-  std::string words;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    words += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
-  }
-  return words;
+  return ListedWords(parts, " and ");
 }
 
 // Where a player sets a variable of the engine's own that lumafix leaves
-// alone: a line in either script lumafix rewrites may be dropped.
+// alone: a line that holds one of the filter's words is dropped from
+// either script lumafix rewrites, any other stays in autoexec.cfg.
 std::string WhereToSet(const char* variable, const char* value) {
-  return "put set " + std::string(variable) + " " + value +
-         " in a script of your own that autoexec.cfg runs (exec my.cfg): "
-         "lumafix drops each line with INTENSITY from config.cfg and "
-         "autoexec.cfg";
+  const std::string line = "put set " + std::string(variable) + " " + value;
+  const std::string upper = UpperAscii(variable);
+  for (const FilterWord& word : FilterWords()) {
+    if (upper.find(word.upper) == std::string::npos) continue;
+    return line +
+           " in a script of your own that autoexec.cfg runs (exec my.cfg): "
+           "lumafix drops each line with " +
+           word.upper + " from config.cfg and autoexec.cfg";
+  }
+  return line + " in autoexec.cfg";
 }
 
 }  // namespace
@@ -118,8 +131,9 @@ GameDrawing DrawingFor(const Settings& settings,
                        const Directory& here) {
   if (!FactsOf(GameOf(settings.game)).quake2_rules) {
     if (renderer_option) {
-      throw UsageError("--renderer is for " + EnginesWithRenderers() +
-                       ", a Quake 2 engine");
+      const auto [engines, count] = EnginesWithRenderers();
+      throw UsageError("--renderer is for " + engines +
+                       (count == 1 ? ", a Quake 2 engine" : ", Quake 2 engines"));
     }
     return {};
   }
@@ -187,14 +201,18 @@ std::vector<std::string> DrawingNotes(const GameDrawing& drawing) {
           "over the walls first" +
           stock};
     case DrawingModel::kYamagiGl3: {
-      const std::string pictures = renderer.picture_intensity_variable;
-      return {as + "the walls \u00D7\u00A0" + walls +
-                  ", the console, menus and HUD \u00D7\u00A0" + pictures +
-                  ", then each colour to the power 1 / vid_gamma" + stock,
-              pictures +
-                  " makes the console and menus differ from the walls; "
-                  "lumafix leaves it alone. To set it, " +
-                  WhereToSet(renderer.picture_intensity_variable, "1") + "."};
+      const char* pictures = renderer.picture_intensity_variable;
+      const std::string drawn =
+          as + "the walls \u00D7\u00A0" + walls +
+          ", the console, menus and HUD \u00D7\u00A0" +
+          (pictures != nullptr ? pictures
+                               : BareNumberText(renderer.picture_intensity)) +
+          ", then each colour to the power 1 / vid_gamma" + stock;
+      if (pictures == nullptr) return {drawn};
+      return {drawn, std::string(pictures) +
+                         " makes the console and menus differ from the "
+                         "walls; lumafix leaves it alone. To set it, " +
+                         WhereToSet(pictures, "1") + "."};
     }
     case DrawingModel::kYamagiGl1:
       return {as + "the walls \u00D7\u00A0" + walls +
@@ -207,16 +225,17 @@ std::vector<std::string> DrawingNotes(const GameDrawing& drawing) {
               "picture and the walls alike, no intensity" +
               stock};
     case DrawingModel::kQ2pro: {
-      const std::string pictures = renderer.picture_gamma_variable;
-      return {as +
-                  "the walls through the gamma table of vid_gamma, then "
-                  "\u00D7\u00A0" +
-                  walls + "; the console, menus and HUD without the gamma" +
-                  stock,
-              pictures +
-                  " 0, as it ships, keeps the gamma off the console and "
-                  "menus; lumafix leaves it alone. To give them the gamma, " +
-                  WhereToSet(renderer.picture_gamma_variable, "1") + "."};
+      const char* pictures = renderer.picture_gamma_variable;
+      const std::string drawn =
+          as + "the walls through the gamma table of vid_gamma, then "
+               "\u00D7\u00A0" +
+          walls + "; the console, menus and HUD without the gamma" + stock;
+      if (pictures == nullptr) return {drawn};
+      return {drawn, std::string(pictures) +
+                         " 0, as it ships, keeps the gamma off the console "
+                         "and menus; lumafix leaves it alone. To give them "
+                         "the gamma, " +
+                         WhereToSet(pictures, "1") + "."};
     }
   }
   return {};

@@ -1313,6 +1313,26 @@ TEST(PreviewTest, TheEngineOfQuake2) {
   }
 }
 
+// What a renderer's own variable that lumafix leaves alone does, and where
+// the player sets it: in a script of their own where its name holds a word
+// the filter drops lines for, else in autoexec.cfg, which keeps it.
+TEST(PreviewTest, TheNotesSayWhereToSetWhatLumafixLeavesAlone) {
+  const GameDrawing gl3 = DrawingOf(FactsOf(testing::EngineNamed("yamagi")));
+  ASSERT_EQ(DrawingNotes(gl3).size(), 2u);
+  EXPECT_EQ(DrawingNotes(gl3)[1],
+            "gl3_intensity_2D makes the console and menus differ from the "
+            "walls; lumafix leaves it alone. To set it, put set "
+            "gl3_intensity_2D 1 in a script of your own that autoexec.cfg "
+            "runs (exec my.cfg): lumafix drops each line with INTENSITY from "
+            "config.cfg and autoexec.cfg.");
+  const GameDrawing q2pro = DrawingOf(FactsOf(testing::EngineNamed("q2pro")));
+  ASSERT_EQ(DrawingNotes(q2pro).size(), 2u);
+  EXPECT_EQ(DrawingNotes(q2pro)[1],
+            "gl_gamma_scale_pics 0, as it ships, keeps the gamma off the "
+            "console and menus; lumafix leaves it alone. To give them the "
+            "gamma, put set gl_gamma_scale_pics 1 in autoexec.cfg.");
+}
+
 // The darkest colour that is not pure black, before and after, and what a
 // lifted black means.
 TEST(PreviewTest, TheDarkestColourLine) {
