@@ -169,8 +169,15 @@ ScriptReport RewriteConfigScripts(
     // trying one setting after another, or a run stopped after the scripts
     // changed and run again, never backs up lumafix's own script.
     if (files.exists && !filtered.backup_holds_script) {
-      // The player's script now: no longer one lumafix made.
+      // The player's script now: no longer one lumafix made. Backed up
+      // after an earlier run wrote to the folder, it holds the values the
+      // player chose since where it holds no run's.
       record.RemoveMade(base);
+      if (!record.written.empty()) {
+        record.AddBacked(base);
+      } else {
+        record.RemoveBacked(base);
+      }
       // The backup is a copy of the script as it is now, a file of its own
       // on the disk before it replaces the old backup in one step; the
       // script is never away from its name.

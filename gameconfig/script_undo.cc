@@ -102,10 +102,19 @@ ScriptUndo PlanWithRecord(Directory& here, const char* base,
   }
   if (!made && files.has_backup &&
       BackupHoldsScript(here, files.script, files.backup, lumafix)) {
-    // The backup's lines are the player's own: none is a later choice.
+    // The backup's lines are the player's own. Made before lumafix's first
+    // change, it is put back as it is: a value there that a run wrote too
+    // is the player's all the same. Made after a run, its values that a
+    // run wrote are set back, and every other value there of a recorded
+    // variable is one the player chose since.
     undo.what = ScriptUndo::What::kRestore;
-    undo.values =
-        RestoreValues(here, files.backup, undo.engines, {}, record, nullptr);
+    if (!record.Backed(base)) {
+      undo.engines.clear();
+      return undo;
+    }
+    undo.savers = undo.engines;
+    undo.values = RestoreValues(here, files.backup, undo.engines, undo.savers,
+                                record, nullptr);
     return undo;
   }
   undo.savers = SaversOf(files.script, record, folders);

@@ -87,8 +87,23 @@ bool UndoRecord::Wrote(Quake2Engine engine, std::string_view variable,
   return false;
 }
 
-bool UndoRecord::Made(std::string_view base) const {
-  return std::find(made.begin(), made.end(), UpperAscii(base)) != made.end();
+namespace {
+
+bool Holds(const std::vector<std::string>& bases, std::string_view base) {
+  return std::find(bases.begin(), bases.end(), UpperAscii(base)) !=
+         bases.end();
+}
+
+void Add(std::vector<std::string>& bases, std::string_view base) {
+  if (!Holds(bases, base)) bases.push_back(UpperAscii(base));
+}
+
+}  // namespace
+
+bool UndoRecord::Made(std::string_view base) const { return Holds(made, base); }
+
+bool UndoRecord::Backed(std::string_view base) const {
+  return Holds(backed, base);
 }
 
 std::vector<Quake2Engine> UndoRecord::Engines() const {
@@ -115,12 +130,16 @@ void UndoRecord::AddWritten(RecordedValue value) {
   written.push_back(std::move(value));
 }
 
-void UndoRecord::AddMade(std::string_view base) {
-  if (!Made(base)) made.push_back(UpperAscii(base));
-}
+void UndoRecord::AddMade(std::string_view base) { Add(made, base); }
 
 void UndoRecord::RemoveMade(std::string_view base) {
   std::erase(made, UpperAscii(base));
+}
+
+void UndoRecord::AddBacked(std::string_view base) { Add(backed, base); }
+
+void UndoRecord::RemoveBacked(std::string_view base) {
+  std::erase(backed, UpperAscii(base));
 }
 
 std::string RecordText(const UndoRecord& record) {
@@ -138,6 +157,9 @@ std::string RecordText(const UndoRecord& record) {
   values("wrote", record.written);
   for (const std::string& base : record.made) {
     text += "made " + LowerAscii(base) + "\n";
+  }
+  for (const std::string& base : record.backed) {
+    text += "backed " + LowerAscii(base) + "\n";
   }
   if (record.renderer) {
     text += "renderer";
@@ -178,9 +200,14 @@ ParsedRecord ParseRecord(std::string_view text) {
       } else {
         record.AddWritten(*value);
       }
-    } else if (words[0] == "made" && words.size() == 2 &&
+    } else if ((words[0] == "made" || words[0] == "backed") &&
+               words.size() == 2 &&
                (words[1] == "config" || words[1] == "autoexec")) {
-      record.AddMade(words[1]);
+      if (words[0] == "made") {
+        record.AddMade(words[1]);
+      } else {
+        record.AddBacked(words[1]);
+      }
     } else if (words[0] == "renderer" && words.size() == 6 &&
                !record.renderer) {
       std::array<std::uint8_t, 5> field{};

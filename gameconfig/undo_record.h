@@ -10,6 +10,8 @@
 //   wrote ENGINE VARIABLE VALUE      a value a run wrote for it
 //   made BASE                        a script a run made where the player
 //                                    had none ("config", "autoexec")
+//   backed BASE                      a script whose backup a run made
+//                                    after an earlier run had changed it
 //   renderer HH HH HH HH HH          ref_gl.dll's default intensity field
 //                                    before a run first changed it
 //
@@ -51,6 +53,10 @@ struct UndoRecord {
   std::vector<RecordedValue> written;
   // Script bases, upper case ("CONFIG", "AUTOEXEC").
   std::vector<std::string> made;
+  // The scripts whose backup holds the script as it was after a run: a
+  // value of a recorded variable there that no run wrote is one the player
+  // (or the engine's menu) chose since lumafix.
+  std::vector<std::string> backed;
   std::optional<std::array<std::uint8_t, 5>> renderer;
 
   // The player's value of (engine, variable), where it is recorded.
@@ -68,6 +74,9 @@ struct UndoRecord {
   void AddWritten(RecordedValue value);
   void AddMade(std::string_view base);
   void RemoveMade(std::string_view base);
+  bool Backed(std::string_view base) const;
+  void AddBacked(std::string_view base);
+  void RemoveBacked(std::string_view base);
 
   bool operator==(const UndoRecord&) const = default;
 };

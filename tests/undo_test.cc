@@ -352,6 +352,67 @@ TEST(UndoTest, WhatIsNoFileAtTheRecordsNameIsRefusedFirst) {
   }
 }
 
+// A record that is not as lumafix writes it is refused by the run and the
+// undo alike, with the number of its first line that is not, and nothing
+// changes but the settings a run saves; one as lumafix writes it, with CR
+// LF line ends too, is taken.
+TEST(UndoTest, ARecordLumafixDidNotWriteIsRefused) {
+  const std::string head =
+      "lumafix record 1\nplayer yamagi vid_gamma -\nwrote yamagi vid_gamma "
+      "1.25\n";
+  const struct {
+    std::string record;
+    std::size_t bad_line;  // 0: taken
+  } cases[] = {
+      {"", 1},
+      {"lumafix record 2\n", 1},
+      {head + "player yamagi vid_gamma 1e400\n", 4},
+      {head + "wrote yamagi vid_gamma nan\n", 4},
+      {head + "player yamagi vid_gamma .9\n", 4},  // a second one
+      {head + "player quake3 vid_gamma .9\n", 4},
+      {head + "made pak0\n", 4},
+      {head + "backed config autoexec\n", 4},
+      {head + "renderer 00 32 00 00 0G\n", 4},
+      {head + "renderer 00 32 00 00\n", 4},
+      {head + "\n", 4},
+      {"lumafix record 1\n" + std::string(1 << 20, '\n'), 1},  // too long
+      {head + "made autoexec\nbacked config\n", 0},
+      {"lumafix record 1\r\nplayer yamagi vid_gamma -\r\nwrote yamagi "
+       "vid_gamma 1.25\r\n",
+       0},
+  };
+  for (const auto& c : cases) {
+    const std::string what = c.record.substr(0, 80);
+    TempDir dir;
+    const RunOptions options =
+        MakeQuake2Folder(dir, "ref_gl3.so", {{"config.cfg", "bind a b\n"}});
+    const std::string folder = dir.path() + "/baseq2";
+    WriteFile("baseq2/lumafix.und", c.record);
+    for (const char* argument : {"#a,2,0,1,2,.8,1,1", "--undo"}) {
+      const auto before = testing::Snapshot(dir.path());
+      const auto run = RunLumafix(folder, {argument}, "", options);
+      if (c.bad_line == 0) {
+        EXPECT_EQ(run.exit_code, 0) << what << argument << run.error;
+        continue;
+      }
+      EXPECT_EQ(run.exit_code, 1) << what << argument;
+      EXPECT_EQ(WithoutCr(run.output),
+                "lumafix.und is not a record lumafix wrote (line " +
+                    std::to_string(c.bad_line) +
+                    "): put back the one it wrote, or remove it (the undo "
+                    "then cannot put back your engine's own saved "
+                    "settings)\n")
+          << what << argument;
+      // The run has saved its settings, as it does before any file is
+      // looked at.
+      EXPECT_EQ(Differences(testing::Snapshot(dir.path()), before),
+                argument[0] == '#' ? "baseq2/LUMAFIX.DAT baseq2/lumafix.ini "
+                                   : "")
+          << what << argument;
+    }
+  }
+}
+
 // A player's autoexec.cfg that only sets what lumafix sets, in the very
 // form of lumafix's own lines: the run backs it up, and the undo puts it
 // back rather than taking it for one lumafix made.
