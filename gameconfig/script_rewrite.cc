@@ -10,10 +10,10 @@
 #include "driver/text_input.h"
 #include "driver/transaction.h"
 #include "driver/user_folders.h"
-#include "gameconfig/value_watch.h"
 #include "gameconfig/script_backup.h"
 #include "gameconfig/script_files.h"
 #include "gameconfig/undo_record.h"
+#include "gameconfig/value_watch.h"
 #include "settings/settings.h"
 
 namespace lumafix {

@@ -201,7 +201,6 @@ struct ValueWords {
   std::string removed;
 };
 
-
 ValueWords WordsOf(const std::vector<RecordedValue>& values) {
   std::vector<std::string> set;
   std::vector<std::string> removed;

@@ -90,8 +90,7 @@ bool UndoRecord::Wrote(Quake2Engine engine, std::string_view variable,
 namespace {
 
 bool Holds(const std::vector<std::string>& bases, std::string_view base) {
-  return std::find(bases.begin(), bases.end(), UpperAscii(base)) !=
-         bases.end();
+  return std::find(bases.begin(), bases.end(), UpperAscii(base)) != bases.end();
 }
 
 void Add(std::vector<std::string>& bases, std::string_view base) {

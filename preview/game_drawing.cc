@@ -132,8 +132,9 @@ GameDrawing DrawingFor(const Settings& settings,
   if (!FactsOf(GameOf(settings.game)).quake2_rules) {
     if (renderer_option) {
       const auto [engines, count] = EnginesWithRenderers();
-      throw UsageError("--renderer is for " + engines +
-                       (count == 1 ? ", a Quake 2 engine" : ", Quake 2 engines"));
+      throw UsageError(
+          "--renderer is for " + engines +
+          (count == 1 ? ", a Quake 2 engine" : ", Quake 2 engines"));
     }
     return {};
   }
@@ -143,7 +144,8 @@ GameDrawing DrawingFor(const Settings& settings,
   if (renderer_option)
     drawing.renderer = &RendererNamed(engine, *renderer_option);
   drawing.engine_named = choice.by == EngineChoice::By::kOption;
-  if (engine.renderer_library.has_value()) drawing.library = LibraryFor(settings);
+  if (engine.renderer_library.has_value())
+    drawing.library = LibraryFor(settings);
   return drawing;
 }
 
@@ -227,8 +229,9 @@ std::vector<std::string> DrawingNotes(const GameDrawing& drawing) {
     case DrawingModel::kQ2pro: {
       const char* pictures = renderer.picture_gamma_variable;
       const std::string drawn =
-          as + "the walls through the gamma table of vid_gamma, then "
-               "\u00D7\u00A0" +
+          as +
+          "the walls through the gamma table of vid_gamma, then "
+          "\u00D7\u00A0" +
           walls + "; the console, menus and HUD without the gamma" + stock;
       if (pictures == nullptr) return {drawn};
       return {drawn, std::string(pictures) +

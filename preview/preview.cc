@@ -75,9 +75,9 @@ std::string RendererEntry() {
       if (words.size() == 1) words.back() += " (its default)";
     }
     if (words.empty()) continue;
-    entries.push_back(std::string("for ") + FactsOf(engine).name +
-                      ", the renderer to draw as: " +
-                      ListedWords(words, " or "));
+    entries.push_back(
+        std::string("for ") + FactsOf(engine).name +
+        ", the renderer to draw as: " + ListedWords(words, " or "));
   }
   std::string text;
   for (const std::string& entry : entries) {
@@ -91,6 +91,7 @@ std::string RendererEntry() {
 const std::string& Usage() {
   static const std::string usage = [] {
     constexpr std::size_t kWidth = 70;
+    // clang-format off
     std::string text =
         "usage: lumafix-preview [SETTINGS] [--picture LUMP] [--map NAME]\n"
         "                       [--engine NAME] [--renderer NAME] [--sheet]\n"
@@ -109,6 +110,7 @@ const std::string& Usage() {
         "                  for Quake 2 the folder of textures (e1u2); without\n"
         "                  it start, e1m1 or demo1, else the first map (e1u1,\n"
         "                  else the first folder)\n";
+    // clang-format on
     text += HangingLines(
         "  --engine NAME   ",
         "for Quake 2, the engine you play with, as for lumafix: " +
@@ -118,6 +120,7 @@ const std::string& Usage() {
             ". The game is drawn as that engine's renderer draws it",
         kWidth);
     text += HangingLines("  --renderer NAME ", RendererEntry(), kWidth);
+    // clang-format off
     text +=
         "  --sheet         a contact sheet instead: the picture under nine\n"
         "                  settings around these (intensity x .75, x 1, x 1.25;\n"
@@ -126,9 +129,23 @@ const std::string& Usage() {
         "                  prints\n"
         "  -o FILE         the PNG to write (default lumafix-preview.png, or\n"
         "                  lumafix-sheet.png for --sheet)\n";
+    // clang-format on
     return text;
   }();
   return usage;
+}
+
+// The value of the option `name` where `arguments[i]` is it: joined to it
+// (NAME=VALUE) or the next argument, which `i` then moves to. Nothing for
+// another argument.
+std::optional<std::string> JoinedOrNext(
+    const std::vector<std::string>& arguments, std::size_t& i,
+    const std::string& name) {
+  const std::string& argument = arguments[i];
+  if (argument.starts_with(name + "=")) return argument.substr(name.size() + 1);
+  if (argument != name) return std::nullopt;
+  if (i + 1 == arguments.size()) throw UsageError(argument + " needs a value");
+  return arguments[++i];
 }
 
 Request ParseArguments(const std::vector<std::string>& arguments) {
@@ -143,33 +160,23 @@ Request ParseArguments(const std::vector<std::string>& arguments) {
       request.sheet = true;
       continue;
     }
-    // --engine NAME or --engine=NAME, as lumafix takes it.
-    if (argument == "--engine" || argument.starts_with("--engine=")) {
+    // --engine NAME or --engine=NAME, as lumafix takes it, and --renderer
+    // alike.
+    if (const auto word = JoinedOrNext(arguments, i, "--engine")) {
       if (request.engine) throw UsageError("--engine given twice");
-      const bool joined = argument != "--engine";
-      if (!joined && i + 1 == arguments.size()) {
-        throw UsageError(argument + " needs a value");
-      }
-      request.engine =
-          EngineOfOption(joined ? argument.substr(9) : arguments[++i]);
+      request.engine = EngineOfOption(*word);
       if (!request.engine) {
         throw UsageError("--engine takes " + EngineOptionWords());
       }
       continue;
     }
-    // --renderer NAME or --renderer=NAME, as --engine.
-    if (argument == "--renderer" || argument.starts_with("--renderer=")) {
+    if (const auto word = JoinedOrNext(arguments, i, "--renderer")) {
       if (request.renderer) throw UsageError("--renderer given twice");
-      const bool joined = argument != "--renderer";
-      if (!joined && i + 1 == arguments.size()) {
-        throw UsageError(argument + " needs a value");
-      }
-      request.renderer = joined ? argument.substr(11) : arguments[++i];
       const std::vector<std::string> words = RendererWords();
-      if (std::find(words.begin(), words.end(), *request.renderer) ==
-          words.end()) {
+      if (std::find(words.begin(), words.end(), *word) == words.end()) {
         throw UsageError("--renderer takes " + ListedWords(words, " or "));
       }
+      request.renderer = *word;
       continue;
     }
     if (!picture && !map && !output) {
@@ -322,7 +329,8 @@ std::string PictureWords(const std::string& lump,
 // by PrintSkipped.
 WorldTextures FindWalls(const std::vector<std::string>& archives,
                         const Settings& settings, const Request& request) {
-  return FindWorldTextures(archives, FactsOf(GameOf(settings.game)), request.map);
+  return FindWorldTextures(archives, FactsOf(GameOf(settings.game)),
+                           request.map);
 }
 
 // The lines that name what was left out: the first few, then how many more

@@ -257,7 +257,8 @@ std::optional<std::string> EngineChoiceNote(const EngineChoice& choice) {
            told.note_name +
            ": nothing beside this folder tells which engine you play with "
            "(for " +
-           ListedWords(names, " or ") + ", give " + ListedWords(options, " or ") + ")";
+           ListedWords(names, " or ") + ", give " +
+           ListedWords(options, " or ") + ")";
   }
   if (choice.beside) {
     const EngineFacts& beside = FactsOf(*choice.beside);

@@ -188,6 +188,15 @@ std::string SyntheticRendererLibrary() {
   return library;
 }
 
+std::string ShippedRendererLibrary() {
+  std::string library = SyntheticRendererLibrary();
+  library.replace(160687, 5,
+                  std::string("\0"
+                              "2\0\0\0",
+                              5));
+  return library;
+}
+
 Picture PatternPicture(int width, int height, int shift) {
   Picture picture;
   picture.width = width;

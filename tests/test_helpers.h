@@ -112,6 +112,9 @@ std::string TransformedPalette(const std::string& data,
 // A 170000-byte Quake 2 renderer library, all 0x90, whose default intensity
 // ("inten" and the value after it) stands at 160676.
 std::string SyntheticRendererLibrary();
+// SyntheticRendererLibrary with the default intensity it ships with, 2, in
+// its field.
+std::string ShippedRendererLibrary();
 // A picture of `width` by `height` whose pixel (x, y) is the index
 // (x + 16 * y + shift) % 256: in a 16x16 one each index once.
 Picture PatternPicture(int width, int height, int shift = 0);

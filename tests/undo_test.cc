@@ -48,15 +48,6 @@ Files WithoutSettings(Files tree) {
   return tree;
 }
 
-std::string ShippedLibrary() {
-  std::string library = testing::SyntheticRendererLibrary();
-  library.replace(160687, 5,
-                  std::string("\0"
-                              "2\0\0\0",
-                              5));
-  return library;
-}
-
 // A library whose default intensity reads 1, as the player (or another
 // tool) set it: no run of lumafix's changed it.
 std::string PlayersLibrary() {
@@ -95,7 +86,7 @@ TEST(UndoTest, TwoRunsAndTheUndoLeaveTheGameAsThePlayerHadIt) {
        "LUMAFIX.DAT and lumafix.ini stay: they hold your settings.\r\n"},
       {"Quake 2 with the original engine",
        "baseq2",
-       {{"ref_gl.dll", ShippedLibrary()},
+       {{"ref_gl.dll", testing::ShippedRendererLibrary()},
         {"baseq2/pak0.pak", "0"},
         {"baseq2/config.cfg",
          "bind a +attack\r\nset vid_gamma \"1\"\r\nset intensity "
@@ -109,7 +100,8 @@ TEST(UndoTest, TwoRunsAndTheUndoLeaveTheGameAsThePlayerHadIt) {
        "LUMAFIX.DAT and lumafix.ini stay: they hold your settings.\r\n"},
       {"Quake 2 without scripts before the first run",
        "baseq2",
-       {{"ref_gl.dll", ShippedLibrary()}, {"baseq2/pak0.pak", "0"}},
+       {{"ref_gl.dll", testing::ShippedRendererLibrary()},
+        {"baseq2/pak0.pak", "0"}},
        {"#a,2,0,2,2,.8,1,1", "#b,2,0,0,2.5,.9,3,1"},
        "pak1.pak removed.\r\n"
        "config.cfg removed: lumafix had made it.\r\n"
@@ -184,7 +176,7 @@ TEST(UndoTest, TheArchivesAboveMoveDown) {
 TEST(UndoTest, AScriptChangedSinceIsLeftWithItsBackup) {
   TempDir dir;
   fs::create_directories("baseq2");
-  WriteFile("ref_gl.dll", ShippedLibrary());
+  WriteFile("ref_gl.dll", testing::ShippedRendererLibrary());
   WriteFile("baseq2/LUMAFIX.DAT",
             testing::SyntheticDataFile({1, 0, 1, 1, 1, 1, 1}));
   WriteFile("baseq2/pak0.pak", "0");
@@ -301,7 +293,7 @@ TEST(UndoTest, WhatIsNoFileAtABackupsNameIsRefusedFirst) {
         dir, "",
         {{"config.cfg", "bind a b\r\nset vid_gamma 1\r\n"},
          {"autoexec.cfg", "exec my.cfg\r\nset intensity 2\r\n"}});
-    WriteFile("ref_gl.dll", ShippedLibrary());
+    WriteFile("ref_gl.dll", testing::ShippedRendererLibrary());
     const std::string folder = dir.path() + "/baseq2";
     ASSERT_EQ(RunLumafix(folder, {"#a,2,0,1,2,.8,1,1"}, "", options).exit_code,
               0)
@@ -405,9 +397,9 @@ TEST(UndoTest, ARecordLumafixDidNotWriteIsRefused) {
           << what << argument;
       // The run has saved its settings, as it does before any file is
       // looked at.
-      EXPECT_EQ(Differences(testing::Snapshot(dir.path()), before),
-                argument[0] == '#' ? "baseq2/LUMAFIX.DAT baseq2/lumafix.ini "
-                                   : "")
+      EXPECT_EQ(
+          Differences(testing::Snapshot(dir.path()), before),
+          argument[0] == '#' ? "baseq2/LUMAFIX.DAT baseq2/lumafix.ini " : "")
           << what << argument;
     }
   }
@@ -483,7 +475,7 @@ TEST(UndoTest, AChangeOfEngineLeavesNothingOfLumafixsAfterTheUndo) {
   TempDir dir;
   const RunOptions options =
       MakeQuake2Folder(dir, "", {{"config.cfg", "bind a b\r\n"}});
-  WriteFile("ref_gl.dll", ShippedLibrary());
+  WriteFile("ref_gl.dll", testing::ShippedRendererLibrary());
   const std::string folder = dir.path() + "/baseq2";
   const Files before = ReadTree(dir.path());
   ASSERT_EQ(RunLumafix(folder, {"--engine", "yamagi", "#a,2,1,2,2,.8,1,1"}, "",
@@ -510,7 +502,7 @@ TEST(UndoTest, KeepsAMarkThePlayerSetOnTheScript) {
   const char player[] = "bind a b\r\nset vid_gamma \"1\"\r\n";
   const RunOptions options =
       MakeQuake2Folder(dir, "", {{"config.cfg", player}});
-  WriteFile("ref_gl.dll", ShippedLibrary());
+  WriteFile("ref_gl.dll", testing::ShippedRendererLibrary());
   const std::string folder = dir.path() + "/baseq2";
   ASSERT_EQ(RunLumafix(folder, {"#a,2,0,1,2,.8,1,1"}, "", options).exit_code,
             0);
@@ -529,7 +521,7 @@ TEST(UndoTest, TheBackupOfAScriptThePlayerDeletedIsKept) {
   const char player[] = "bind a b\r\nset vid_gamma 1\r\n";
   const RunOptions options = MakeQuake2Folder(
       dir, "", {{"config.cfg", player}, {"autoexec.cfg", "exec my.cfg\r\n"}});
-  WriteFile("ref_gl.dll", ShippedLibrary());
+  WriteFile("ref_gl.dll", testing::ShippedRendererLibrary());
   const std::string folder = dir.path() + "/baseq2";
   ASSERT_EQ(RunLumafix(folder, {"#a,2,0,1,2,.8,1,1"}, "", options).exit_code,
             0);
@@ -610,11 +602,11 @@ TEST(UndoTest, AnUndoIsRefusedBeforeAnyChangeWhereTheLibraryCannotBeWritten) {
   TempDir dir;
   const RunOptions options = MakeQuake2Folder(
       dir, "", {{"config.cfg", "bind a b\r\nset vid_gamma 1\r\n"}});
-  WriteFile("ref_gl.dll", ShippedLibrary());
+  WriteFile("ref_gl.dll", testing::ShippedRendererLibrary());
   const std::string folder = dir.path() + "/baseq2";
   ASSERT_EQ(RunLumafix(folder, {"#a,2,1,2,2,.8,1,1"}, "", options).exit_code,
             0);
-  ASSERT_NE(ReadFile("ref_gl.dll"), ShippedLibrary());
+  ASSERT_NE(ReadFile("ref_gl.dll"), testing::ShippedRendererLibrary());
   testing::MakeReadOnly("ref_gl.dll");
   WriteFile("baseq2/config.lm$", "a stopped run's new script\r\n");
   WriteFile("baseq2/lumafix.lm$", "a stopped run's settings\r\n");
@@ -642,7 +634,7 @@ TEST(UndoTest, TheCopyThatRestoresAReadOnlyScriptHoldsEveryByte) {
     TempDir dir;
     const RunOptions options =
         MakeQuake2Folder(dir, "", {{"config.cfg", player}});
-    WriteFile("ref_gl.dll", ShippedLibrary());
+    WriteFile("ref_gl.dll", testing::ShippedRendererLibrary());
     const std::string folder = dir.path() + "/baseq2";
     ASSERT_EQ(RunLumafix(folder, {"#a,2,0,1,2,.8,1,1"}, "", options).exit_code,
               0);
@@ -671,7 +663,7 @@ TEST(UndoTest, ABackupOfOneEmptyLineIsRestoredNotRemoved) {
     TempDir dir;
     const RunOptions options =
         MakeQuake2Folder(dir, c.engine_file, {{c.script, "\r\n"}});
-    WriteFile("ref_gl.dll", ShippedLibrary());
+    WriteFile("ref_gl.dll", testing::ShippedRendererLibrary());
     const std::string folder = dir.path() + "/baseq2";
     const Files before = ReadTree(dir.path());
     ASSERT_EQ(RunLumafix(folder, {"#a,2,0,1,2,.8,1,1"}, "", options).exit_code,
