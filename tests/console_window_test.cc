@@ -279,9 +279,9 @@ TEST_F(ConsoleWindowTest, ALongLineBreaksBetweenWords) {
       (std::vector<std::string>{
           "Quake 2 \u00B7 original engine: vid_gamma .8, gl_modulate 2 "
           "in config.cfg, ref_gl.dll",
-          "left alone \u00B7 intensity 2 \u00B7 gamma .8 \u00B7 allowsat 1 "
-          "(no) \u00B7 fullbrights brightened",
-          "Colours at 255 in some channel: 4 stock, 94 brightened"}))
+          "not found: intensity 2 as shipped \u00B7 intensity 2 \u00B7 "
+          "gamma .8 \u00B7 allowsat 1 (no) \u00B7",
+          "fullbrights brightened"}))
       << window.Seen();
   EXPECT_EQ(window.PressKeysUntilItEnds(), 0);
 }
