@@ -20,7 +20,7 @@ void ReadValues(const Directory& directory, const std::string& name,
                 const std::vector<std::string>& variables,
                 const UndoRecord& record, std::vector<RecordedValue>& values) {
   try {
-    ValueWatch watch(engine, variables, record);
+    ValueWatch watch({{&engine, variables}}, record);
     LineLimits limits;
     limits.words = false;
     ScriptLines lines(directory, name, limits);

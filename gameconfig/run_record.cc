@@ -4,8 +4,11 @@
 #include <functional>
 
 #include "driver/directory.h"
+#include "driver/dos_name.h"
 #include "driver/number.h"
+#include "driver/path_names.h"
 #include "driver/run_error.h"
+#include "driver/system_paths.h"
 #include "gameconfig/player_values.h"
 #include "gameconfig/script_backup.h"
 #include "gameconfig/script_files.h"
@@ -97,29 +100,98 @@ std::vector<std::string> UnrecordedVariables(
   return unrecorded;
 }
 
+std::vector<EngineReading> OtherEnginesReading(
+    const EngineFacts& engine, const std::vector<EngineSetting>& written,
+    const UserFolders& folders) {
+  const std::string script =
+      LowerAscii(std::string(engine.settings_script) + ".cfg");
+  std::vector<EngineReading> readings;
+  for (const Quake2Engine other : Engines()) {
+    const EngineFacts& facts = FactsOf(other);
+    if (other == engine.engine) continue;
+    const std::vector<std::string> scripts = StartupScripts(facts, folders);
+    if (std::none_of(scripts.begin(), scripts.end(),
+                     [&](const std::string& name) {
+                       return SameNameIgnoringCase(name, script);
+                     })) {
+      continue;
+    }
+    // A port finds the script in its home folder first.
+    if (const auto home = EngineHomeFolder(facts, folders);
+        home && KindOfPath(JoinPath(*home, script)) != PathKind::kMissing) {
+      continue;
+    }
+    EngineReading reading{&facts, {}};
+    for (const EngineSetting& setting : written) {
+      const std::string line = ScriptLine(engine, setting);
+      const auto read = ReadSettingLine(line);
+      if (!read) continue;
+      const auto variable = VariableSetIn(facts, *read);
+      if (!variable ||
+          std::none_of(facts.variables.begin(), facts.variables.end(),
+                       [&](const EngineVariable& known) {
+                         return *variable == known.name;
+                       })) {
+        continue;
+      }
+      std::erase_if(reading.taken, [&](const EngineSetting& taken) {
+        return taken.name == *variable;
+      });
+      reading.taken.push_back({std::string(*variable), read->number});
+    }
+    if (!reading.taken.empty()) readings.push_back(std::move(reading));
+  }
+  return readings;
+}
+
+namespace {
+
+// Adds to `record` what a run in `here` (whose record was `old` when it
+// began) that writes `written` for `engine` and, where `field_before` is
+// given, changes the renderer library's field from it, must keep: the
+// player's values not yet recorded (read as `watched` saw the scripts) of
+// `engine` and of the engines `readings` names, the values written and
+// those the others take, and the field.
 void AddRunToRecord(
     UndoRecord& record, const Directory& here, const UndoRecord* old,
     const EngineFacts& engine, const std::vector<EngineSetting>& written,
+    const std::vector<EngineReading>& readings,
     const std::optional<std::array<std::uint8_t, 5>>& field_before,
     const UserFolders& folders, const ScriptWatches* watched) {
-  const std::vector<std::string> unrecorded =
-      UnrecordedVariables(record, engine, written);
-  if (!unrecorded.empty()) {
-    for (RecordedValue& value : PlayerValues(engine, unrecorded, here, old,
-                                             folders, record, watched)) {
+  const auto add_players = [&](const EngineFacts& facts,
+                               const std::vector<EngineSetting>& settings) {
+    const std::vector<std::string> unrecorded =
+        UnrecordedVariables(record, facts, settings);
+    if (unrecorded.empty()) return;
+    for (RecordedValue& value :
+         PlayerValues(facts, unrecorded, here, old, folders, record, watched)) {
       record.AddPlayerValue(std::move(value));
     }
+  };
+  add_players(engine, written);
+  for (const EngineReading& reading : readings) {
+    add_players(*reading.engine, reading.taken);
   }
+  // A number the engines cannot read back as written is no value to tell
+  // lumafix's by.
   for (const EngineSetting& setting : written) {
     const std::string text = BareNumberText(setting.number);
-    // A number the engines cannot read back as written is no value to
-    // tell lumafix's by.
     if (EngineNumber(text)) {
       record.AddWritten({engine.engine, setting.name, text});
     }
   }
+  for (const EngineReading& reading : readings) {
+    for (const EngineSetting& setting : reading.taken) {
+      const std::string text = BareNumberText(setting.number);
+      if (EngineNumber(text)) {
+        record.AddRead({reading.engine->engine, setting.name, text});
+      }
+    }
+  }
   if (field_before && !record.renderer) record.renderer = field_before;
 }
+
+}  // namespace
 
 ScriptReport StageScriptsAndRecord(
     Transaction& transaction, Directory& here, const Settings& settings,
@@ -136,12 +208,20 @@ ScriptReport StageScriptsAndRecord(
   // The rewrite reads the scripts, and the player's values in them with
   // them: each is read once.
   const UndoRecord lumafixs = record;
-  ScriptWatches watches(engine, UnrecordedVariables(record, engine, written),
-                        lumafixs);
+  const std::vector<EngineReading> readings =
+      OtherEnginesReading(engine, written, folders);
+  std::vector<EngineVariables> wanted = {
+      {&engine, UnrecordedVariables(record, engine, written)}};
+  for (const EngineReading& reading : readings) {
+    wanted.push_back(
+        {reading.engine,
+         UnrecordedVariables(record, *reading.engine, reading.taken)});
+  }
+  ScriptWatches watches(wanted, lumafixs);
   ScriptReport report = RewriteConfigScripts(
       transaction, here, settings, engine, step, old, record, {}, &watches);
-  AddRunToRecord(record, here, old, engine, written, field_before, folders,
-                 &watches);
+  AddRunToRecord(record, here, old, engine, written, readings, field_before,
+                 folders, &watches);
   // The record goes first: no change is on the disk without what the undo
   // needs to put it back.
   if (record != old_record) StageRecordFirst(transaction, here, record, step);

@@ -1,7 +1,11 @@
 // What a Quake 2 run adds to the record (undo_record.h) before it changes
 // anything: for each variable it writes for the engine, the player's value
 // where none is recorded yet (player_values.h), every value it writes, and
-// the renderer library's field before lumafix first changed it.
+// the renderer library's field before lumafix first changed it. Every
+// engine reads the game folder's scripts, and another one that plays the
+// folder takes what it can of the run's lines and saves it in its own
+// config: for each such engine, the player's values of the variables it
+// takes, and the values it takes.
 #pragma once
 
 #include <array>
@@ -30,23 +34,27 @@ std::vector<std::string> UnrecordedVariables(
     const UndoRecord& record, const EngineFacts& engine,
     const std::vector<EngineSetting>& written);
 
-// Adds to `record` what a run in `here` (whose record was `old` when it
-// began) that writes `written` for `engine` and, where `field_before` is
-// given, changes the renderer library's field from it, must keep: the
-// player's values not yet recorded (read as `watched` saw the scripts),
-// the values written and the field.
-void AddRunToRecord(
-    UndoRecord& record, const Directory& here, const UndoRecord* old,
+// What another engine takes from the lines a run writes: its own
+// variables, with their values, each as the last of the lines sets it.
+struct EngineReading {
+  const EngineFacts* engine;
+  std::vector<EngineSetting> taken;
+};
+
+// Each engine but `engine` that reads the game folder's settings script of
+// `engine` (its home folder holds none of that name), with what it takes
+// from the lines `written` gives for `engine`; engines that take nothing
+// are left out.
+std::vector<EngineReading> OtherEnginesReading(
     const EngineFacts& engine, const std::vector<EngineSetting>& written,
-    const std::optional<std::array<std::uint8_t, 5>>& field_before,
-    const UserFolders& folders, const ScriptWatches* watched);
+    const UserFolders& folders);
 
 class Transaction;
 struct ScriptReport;
 struct Settings;
 
 // A run's whole work on the scripts, staged in `transaction` and tagged
-// `step`: the record (AddRunToRecord) from `old_record`, the folder's record
+// `step`: the record from `old_record`, the folder's record
 // as the run found it, and the rewrite (script_rewrite.h), with the record
 // staged first where it changes. What a killed run or undo left of its own
 // (the new record, a copy beside an engine's home config) goes first.

@@ -8,6 +8,7 @@
 #include "app/game_directory.h"
 #include "driver/directory.h"
 #include "driver/files.h"
+#include "driver/number.h"
 #include "driver/transaction.h"
 #include "driver/user_folders.h"
 #include "gameconfig/run_record.h"
@@ -182,9 +183,7 @@ TEST(RewriteScriptsTest, MissingScripts) {
     EXPECT_EQ(ListDirectory("."), (Names{"AUTOEXEC.CFG", "AUTOEXEC.LMF",
                                          "CONFIG.CFG", "LUMAFIX.UND"}));
     EXPECT_EQ(ReadFile("LUMAFIX.UND"),
-              "lumafix record 1\nplayer original vid_gamma 2\nplayer "
-              "original gl_modulate -\nwrote original vid_gamma 1.5\nwrote "
-              "original gl_modulate 2\nmade config\n");
+              testing::OriginalRunRecord("2", "1.5", "2", "made config\n"));
   }
   {
     TempDir dir;
@@ -202,12 +201,9 @@ TEST(RewriteScriptsTest, MissingScripts) {
 // every instant, so a backup without its script is a script the player
 // deleted.
 TEST(RewriteScriptsTest, TracesOfAnInterruptedRun) {
-  constexpr char kRecord[] =
-      "lumafix record 1\nplayer original vid_gamma -\nwrote original "
-      "vid_gamma .5\n";
-  constexpr char kMadeRecord[] =
-      "lumafix record 1\nplayer original vid_gamma -\nwrote original "
-      "vid_gamma .5\nmade config\n";
+  const std::string kRecord = testing::OriginalRunRecord("-", ".5", "", "");
+  const std::string kMadeRecord =
+      testing::OriginalRunRecord("-", ".5", "", "made config\n");
   struct Case {
     const char* what;
     Files before;
@@ -570,6 +566,53 @@ TEST(ScriptBackupRuleTest, TheBackupIsAFileOfItsOwn) {
   EXPECT_EQ(ReadFile("CONFIG.LMF"), "name me\r\n");
 }
 #endif
+
+// What the other engines take from a run's lines, by the script each
+// finds first, its names, the commands it takes and its renames.
+TEST(RunRecordTest, WhatOtherEnginesTakeFromARunsLines) {
+  TempDir dir;
+  UserFolders posix;
+  posix.home = dir.path() + "/home";
+  posix.xdg_data_home = posix.home + "/xdg";
+  UserFolders windows;
+  windows.documents = dir.path() + "/documents";
+  windows.windows = true;
+  Settings settings = WithValues(0.8, 2);
+  settings.ref_gl_intensity = 1.5;
+  const auto taken = [&](const char* engine, const UserFolders& folders) {
+    const EngineFacts& facts = FactsOf(testing::EngineNamed(engine));
+    std::string text;
+    for (const EngineReading& reading :
+         OtherEnginesReading(facts, EngineSettings(facts, settings), folders)) {
+      text += std::string(text.empty() ? "" : "; ") + reading.engine->option;
+      for (const EngineSetting& setting : reading.taken) {
+        text += " " + setting.name + " " + BareNumberText(setting.number);
+      }
+    }
+    return text;
+  };
+  // The original's config.cfg: q2pro on Windows reads q2config.cfg.
+  EXPECT_EQ(
+      taken("original", posix),
+      "yamagi vid_gamma .8 r_modulate 2; q2pro vid_gamma .8 gl_modulate 2");
+  EXPECT_EQ(taken("original", windows), "yamagi vid_gamma .8 r_modulate 2");
+  // Yamagi's autoexec.cfg: its gl1_intensity and r_modulate are names of
+  // its own.
+  EXPECT_EQ(taken("yamagi", posix),
+            "original vid_gamma 1.25; q2pro vid_gamma 1.25");
+  // q2pro's: Yamagi takes intensity for gl1_intensity, gl_modulate for
+  // r_modulate.
+  EXPECT_EQ(taken("q2pro", posix),
+            "original vid_gamma .8 gl_modulate 2; yamagi vid_gamma .8 "
+            "gl1_intensity 1.5 r_modulate 2");
+  // A port whose home folder holds the script reads that one.
+  std::filesystem::create_directories("home/.yq2/baseq2");
+  WriteFile("home/.yq2/baseq2/config.cfg", "");
+  EXPECT_EQ(taken("original", posix), "q2pro vid_gamma .8 gl_modulate 2");
+  std::filesystem::create_directories("home/.q2pro/baseq2");
+  WriteFile("home/.q2pro/baseq2/autoexec.cfg", "");
+  EXPECT_EQ(taken("yamagi", posix), "original vid_gamma 1.25");
+}
 
 }  // namespace
 }  // namespace lumafix

@@ -85,8 +85,16 @@ ScriptUndo PlanWithRecord(Directory& here, const char* base,
   undo.backup = files.backup;
   undo.shown = files.script;
   undo.temporary = files.new_script;
-  // Every engine recorded reads the game folder's scripts.
-  undo.engines = record.Engines();
+  // Every engine recorded reads the game folder's scripts. In a config an
+  // engine saves its settings in, that engine's values come first: a value
+  // it writes back there is its own, whoever's line it took it from.
+  undo.engines = SaversOf(files.script, record, folders);
+  for (const Quake2Engine engine : record.Engines()) {
+    if (std::find(undo.engines.begin(), undo.engines.end(), engine) ==
+        undo.engines.end()) {
+      undo.engines.push_back(engine);
+    }
+  }
   const LumafixLines lumafix(&record, base);
   const bool made = record.Made(base);
   const bool empty_backup =

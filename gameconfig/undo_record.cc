@@ -78,10 +78,12 @@ const RecordedValue* UndoRecord::PlayerValue(Quake2Engine engine,
 
 bool UndoRecord::Wrote(Quake2Engine engine, std::string_view variable,
                        double number) const {
-  for (const RecordedValue& value : written) {
-    if (SameEntry(value, engine, variable) &&
-        EngineNumber(value.value) == number) {
-      return true;
+  for (const std::vector<RecordedValue>* values : {&written, &read}) {
+    for (const RecordedValue& value : *values) {
+      if (SameEntry(value, engine, variable) &&
+          EngineNumber(value.value) == number) {
+        return true;
+      }
     }
   }
   return false;
@@ -106,15 +108,21 @@ bool UndoRecord::Backed(std::string_view base) const {
 }
 
 std::vector<Quake2Engine> UndoRecord::Engines() const {
-  std::vector<Quake2Engine> engines;
+  std::vector<Quake2Engine> writers;
+  std::vector<Quake2Engine> readers;
   for (const Quake2Engine engine : lumafix::Engines()) {
     const auto has = [&](const std::vector<RecordedValue>& values) {
       return std::any_of(values.begin(), values.end(),
                          [&](const auto& v) { return v.engine == engine; });
     };
-    if (has(player) || has(written)) engines.push_back(engine);
+    if (has(written)) {
+      writers.push_back(engine);
+    } else if (has(player) || has(read)) {
+      readers.push_back(engine);
+    }
   }
-  return engines;
+  writers.insert(writers.end(), readers.begin(), readers.end());
+  return writers;
 }
 
 void UndoRecord::AddPlayerValue(RecordedValue value) {
@@ -125,8 +133,21 @@ void UndoRecord::AddPlayerValue(RecordedValue value) {
 
 void UndoRecord::AddWritten(RecordedValue value) {
   const auto number = EngineNumber(value.value);
-  if (number && Wrote(value.engine, value.variable, *number)) return;
+  if (number && Wrote(value.engine, value.variable, *number)) {
+    // A value the engine read before is one a run wrote for it now.
+    const auto read_before = [&](const RecordedValue& entry) {
+      return SameEntry(entry, value.engine, value.variable) &&
+             EngineNumber(entry.value) == number;
+    };
+    if (std::erase_if(read, read_before) == 0) return;
+  }
   written.push_back(std::move(value));
+}
+
+void UndoRecord::AddRead(RecordedValue value) {
+  const auto number = EngineNumber(value.value);
+  if (number && Wrote(value.engine, value.variable, *number)) return;
+  read.push_back(std::move(value));
 }
 
 void UndoRecord::AddMade(std::string_view base) { Add(made, base); }
@@ -154,6 +175,7 @@ std::string RecordText(const UndoRecord& record) {
   };
   values("player", record.player);
   values("wrote", record.written);
+  values("read", record.read);
   for (const std::string& base : record.made) {
     text += "made " + LowerAscii(base) + "\n";
   }
@@ -188,7 +210,7 @@ ParsedRecord ParseRecord(std::string_view text) {
       continue;
     }
     const std::vector<std::string_view> words = Words(line);
-    if (words[0] == "player" || words[0] == "wrote") {
+    if (words[0] == "player" || words[0] == "wrote" || words[0] == "read") {
       const auto value = ValueEntry(words, words[0] == "player");
       if (!value) return {std::nullopt, number};
       if (words[0] == "player") {
@@ -196,8 +218,10 @@ ParsedRecord ParseRecord(std::string_view text) {
           return {std::nullopt, number};
         }
         record.player.push_back(*value);
-      } else {
+      } else if (words[0] == "wrote") {
         record.AddWritten(*value);
+      } else {
+        record.AddRead(*value);
       }
     } else if ((words[0] == "made" || words[0] == "backed") &&
                words.size() == 2 &&
@@ -297,6 +321,8 @@ UndoRecord ValuesOf(const UndoRecord& record,
                std::back_inserter(values.player), wanted);
   std::copy_if(record.written.begin(), record.written.end(),
                std::back_inserter(values.written), wanted);
+  std::copy_if(record.read.begin(), record.read.end(),
+               std::back_inserter(values.read), wanted);
   return values;
 }
 

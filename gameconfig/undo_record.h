@@ -8,6 +8,8 @@
 //                                    before lumafix's first change for it,
 //                                    or "-" where nothing set it
 //   wrote ENGINE VARIABLE VALUE      a value a run wrote for it
+//   read ENGINE VARIABLE VALUE       a value ENGINE takes from a line a
+//                                    run wrote for another engine
 //   made BASE                        a script a run made where the player
 //                                    had none ("config", "autoexec")
 //   backed BASE                      a script whose backup a run made
@@ -51,6 +53,9 @@ struct RecordedValue {
 struct UndoRecord {
   std::vector<RecordedValue> player;
   std::vector<RecordedValue> written;
+  // The values other engines take from the lines a run wrote, and may save
+  // in their own configs.
+  std::vector<RecordedValue> read;
   // Script bases, upper case ("CONFIG", "AUTOEXEC").
   std::vector<std::string> made;
   // The scripts whose backup holds the script as it was after a run: a
@@ -63,15 +68,17 @@ struct UndoRecord {
   const RecordedValue* PlayerValue(Quake2Engine engine,
                                    std::string_view variable) const;
   // Whether a run wrote `number` (as the engines read numbers) for
-  // (engine, variable).
+  // (engine, variable), or the engine took it from a run's line.
   bool Wrote(Quake2Engine engine, std::string_view variable,
              double number) const;
   bool Made(std::string_view base) const;
-  // The engines with values recorded, in the table's order.
+  // The engines with values recorded: those a run wrote for, then those
+  // that only read a run's lines, each in the table's order.
   std::vector<Quake2Engine> Engines() const;
 
   void AddPlayerValue(RecordedValue value);
   void AddWritten(RecordedValue value);
+  void AddRead(RecordedValue value);
   void AddMade(std::string_view base);
   void RemoveMade(std::string_view base);
   bool Backed(std::string_view base) const;

@@ -28,18 +28,18 @@ bool LumafixWroteAny(const UndoRecord& record,
 
 }  // namespace
 
-ValueWatch::ValueWatch(const EngineFacts& engine,
-                       const std::vector<std::string>& variables,
+ValueWatch::ValueWatch(const std::vector<EngineVariables>& wanted,
                        const UndoRecord& record)
-    : engine_(engine),
-      record_(record),
-      engines_(record.Engines()),
-      variables_(variables),
-      found_(variables.size()) {
-  for (const std::string& variable : variables_) {
-    names_.push_back(variable);
-    for (const auto& [old_name, own] : engine.renames) {
-      if (variable == own) names_.emplace_back(old_name);
+    : record_(record), engines_(record.Engines()) {
+  for (const EngineVariables& some : wanted) {
+    watched_.push_back(
+        {some.engine, some.variables,
+         std::vector<std::optional<std::string>>(some.variables.size())});
+    for (const std::string& variable : some.variables) {
+      names_.push_back(variable);
+      for (const auto& [old_name, own] : some.engine->renames) {
+        if (variable == own) names_.emplace_back(old_name);
+      }
     }
   }
   for (const std::string& name : names_) {
@@ -60,28 +60,38 @@ void ValueWatch::Take(std::string_view line, std::uint32_t words) {
   }
   const auto setting = ReadSettingLine(line);
   if (!setting) return;
-  const auto variable = VariableSetIn(engine_, *setting);
-  if (!variable) return;
-  for (std::size_t i = 0; i < variables_.size(); ++i) {
-    if (variables_[i] == *variable &&
-        !LumafixWroteAny(record_, engines_, line, *setting)) {
-      found_[i] = std::string(setting->value);
+  std::optional<bool> lumafixs;
+  for (Watched& watched : watched_) {
+    const auto variable = VariableSetIn(*watched.engine, *setting);
+    if (!variable) continue;
+    for (std::size_t i = 0; i < watched.variables.size(); ++i) {
+      if (watched.variables[i] != *variable) continue;
+      if (!lumafixs) {
+        lumafixs = LumafixWroteAny(record_, engines_, line, *setting);
+      }
+      if (!*lumafixs) watched.found[i] = std::string(setting->value);
     }
   }
 }
 
 void ValueWatch::Apply(std::vector<RecordedValue>& values) const {
-  for (std::size_t i = 0; i < found_.size(); ++i) {
-    if (found_[i]) values[i].value = *found_[i];
+  for (RecordedValue& value : values) {
+    for (const Watched& watched : watched_) {
+      if (watched.engine->engine != value.engine) continue;
+      for (std::size_t i = 0; i < watched.variables.size(); ++i) {
+        if (watched.variables[i] == value.variable && watched.found[i]) {
+          value.value = *watched.found[i];
+        }
+      }
+    }
   }
 }
 
-ScriptWatches::ScriptWatches(const EngineFacts& engine,
-                             const std::vector<std::string>& variables,
+ScriptWatches::ScriptWatches(const std::vector<EngineVariables>& wanted,
                              const UndoRecord& record) {
   for (Watched& watched : watched_) {
-    watched.script = std::make_unique<ValueWatch>(engine, variables, record);
-    watched.backup = std::make_unique<ValueWatch>(engine, variables, record);
+    watched.script = std::make_unique<ValueWatch>(wanted, record);
+    watched.backup = std::make_unique<ValueWatch>(wanted, record);
   }
 }
 

@@ -17,15 +17,19 @@
 
 namespace lumafix {
 
-// Watches the lines of one script for the settings of some variables of an
-// engine: the last setting line of each that lumafix did not write gives
-// its value there.
+// Some variables of an engine, by its own names.
+struct EngineVariables {
+  const EngineFacts* engine;
+  std::vector<std::string> variables;
+};
+
+// Watches the lines of one script for the settings of some variables of
+// some engines: for each, the last setting line that lumafix did not write
+// gives its value there.
 class ValueWatch {
  public:
-  // For the variables `variables` (the engine's own names) of `engine`, by
-  // what `record` says lumafix wrote.
-  ValueWatch(const EngineFacts& engine,
-             const std::vector<std::string>& variables,
+  // For `wanted`, by what `record` says lumafix wrote.
+  ValueWatch(const std::vector<EngineVariables>& wanted,
              const UndoRecord& record);
   ValueWatch(const ValueWatch&) = delete;
   ValueWatch& operator=(const ValueWatch&) = delete;
@@ -33,30 +37,32 @@ class ValueWatch {
   // The script's next line, held whole, and the filter's words in it
   // (LineWords::found; all of them where not known).
   void Take(std::string_view line, std::uint32_t words = ~0u);
-  // Sets in `values` (one for each of the variables, in their order) each
-  // value the script sets.
+  // Sets in `values` each value the script sets for an engine and variable
+  // watched.
   void Apply(std::vector<RecordedValue>& values) const;
 
  private:
-  const EngineFacts& engine_;
+  struct Watched {
+    const EngineFacts* engine;
+    std::vector<std::string> variables;
+    std::vector<std::optional<std::string>> found;
+  };
   const UndoRecord& record_;
   std::vector<Quake2Engine> engines_;  // the record's
-  std::vector<std::string> variables_;
-  // The names a line may set each by, its own and an old one, for a quick
+  std::vector<Watched> watched_;
+  // The names a line may set one by, its own and an old one, for a quick
   // look before a line is read as a setting.
   std::vector<std::string> names_;
   // The filter's words those names hold: a line with none of them sets
   // none of the variables.
   std::uint32_t words_ = 0;
-  std::vector<std::optional<std::string>> found_;
 };
 
 // What a run's rewrite finds of the player's values in the scripts it reads
 // (config.cfg and autoexec.cfg of the game folder, and their backups).
 class ScriptWatches {
  public:
-  ScriptWatches(const EngineFacts& engine,
-                const std::vector<std::string>& variables,
+  ScriptWatches(const std::vector<EngineVariables>& wanted,
                 const UndoRecord& record);
   // The watch of the script of `base` ("CONFIG", "AUTOEXEC"), and of its
   // backup.

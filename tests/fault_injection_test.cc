@@ -157,9 +157,8 @@ TEST(FaultInjectionTest, FileSizeLimits) {
     Files after = WithoutSettings(ReadTree(dir.path()));
     if (limit >= 98750) {
       EXPECT_EQ(after["baseq2/LUMAFIX.UND"],
-                "lumafix record 1\nplayer original vid_gamma 1\nplayer "
-                "original gl_modulate -\nwrote original vid_gamma .8\nwrote "
-                "original gl_modulate 2\nrenderer 90 90 90 90 90\n")
+                testing::OriginalRunRecord("1", ".8", "2",
+                                           "renderer 90 90 90 90 90\n"))
           << what;
       after.erase("baseq2/LUMAFIX.UND");
     }

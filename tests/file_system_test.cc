@@ -78,10 +78,7 @@ Files AfterAWholeRun(const Files& before) {
     field += std::string(" ") + kHex[(byte >> 4) & 15] + kHex[byte & 15];
   }
   after["baseq2/LUMAFIX.UND"] =
-      "lumafix record 1\nplayer original vid_gamma 1\nplayer original "
-      "gl_modulate -\nwrote original vid_gamma .8\nwrote original "
-      "gl_modulate 2\nrenderer" +
-      field + "\n";
+      testing::OriginalRunRecord("1", ".8", "2", "renderer" + field + "\n");
   return after;
 }
 

@@ -323,9 +323,7 @@ TEST(HostileDirectoryTest, Quake2LinksAndFifos) {
                FileEntry("bind a b\nset vid_gamma .8 \nset gl_modulate 2 \n")},
               {"game/config.lmf", FileEntry("bind a b\n")},
               {"game/lumafix.und",
-               FileEntry("lumafix record 1\nplayer original vid_gamma "
-                         "-\nplayer original gl_modulate -\nwrote original "
-                         "vid_gamma .8\nwrote original gl_modulate 2\n")}},
+               FileEntry(testing::OriginalRunRecord("-", ".8", "2", ""))}},
              "plain scripts beside a library that is a link");
 
   // The library a link: refused, and the scripts are not reached.

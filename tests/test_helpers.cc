@@ -188,6 +188,40 @@ std::string SyntheticRendererLibrary() {
   return library;
 }
 
+std::string OriginalRunRecord(const std::string& player_gamma,
+                              const std::string& gamma,
+                              const std::string& modulate,
+                              const std::string& rest) {
+#ifdef _WIN32
+  constexpr bool kQ2proReadsConfig = false;
+#else
+  constexpr bool kQ2proReadsConfig = true;
+#endif
+  std::string record = "lumafix record 1\n";
+  const auto players = [&](const std::string& engine,
+                           const std::string& modulate_name) {
+    record += "player " + engine + " vid_gamma " + player_gamma + "\n";
+    if (!modulate.empty()) {
+      record += "player " + engine + " " + modulate_name + " -\n";
+    }
+  };
+  players("original", "gl_modulate");
+  players("yamagi", "r_modulate");
+  if (kQ2proReadsConfig) players("q2pro", "gl_modulate");
+  const auto values = [&](const std::string& kind, const std::string& engine,
+                          const std::string& modulate_name) {
+    record += kind + " " + engine + " vid_gamma " + gamma + "\n";
+    if (!modulate.empty()) {
+      record +=
+          kind + " " + engine + " " + modulate_name + " " + modulate + "\n";
+    }
+  };
+  values("wrote", "original", "gl_modulate");
+  values("read", "yamagi", "r_modulate");
+  if (kQ2proReadsConfig) values("read", "q2pro", "gl_modulate");
+  return record + rest;
+}
+
 std::string ShippedRendererLibrary() {
   std::string library = SyntheticRendererLibrary();
   library.replace(160687, 5,

@@ -112,6 +112,16 @@ std::string TransformedPalette(const std::string& data,
 // A 170000-byte Quake 2 renderer library, all 0x90, whose default intensity
 // ("inten" and the value after it) stands at 160676.
 std::string SyntheticRendererLibrary();
+// The record of an original engine's run that wrote vid_gamma `gamma` and,
+// where `modulate` is given, gl_modulate (nothing set that before);
+// `player_gamma` is the player's vid_gamma ("-" for none), `rest` the
+// record's last lines. The run writes config.cfg, which Yamagi Quake II
+// reads in the game folder too, and q2pro on POSIX systems (on Windows it
+// reads q2config.cfg): the record holds what they take of it.
+std::string OriginalRunRecord(const std::string& player_gamma,
+                              const std::string& gamma,
+                              const std::string& modulate,
+                              const std::string& rest);
 // SyntheticRendererLibrary with the default intensity it ships with, 2, in
 // its field.
 std::string ShippedRendererLibrary();
