@@ -107,8 +107,8 @@ std::vector<EngineReading> OtherEnginesReading(
       LowerAscii(std::string(engine.settings_script) + ".cfg");
   std::vector<EngineReading> readings;
   for (const Quake2Engine other : Engines()) {
-    const EngineFacts& facts = FactsOf(other);
     if (other == engine.engine) continue;
+    const EngineFacts& facts = FactsOf(other);
     const std::vector<std::string> scripts = StartupScripts(facts, folders);
     if (std::none_of(scripts.begin(), scripts.end(),
                      [&](const std::string& name) {

@@ -88,7 +88,9 @@ ScriptUndo PlanWithRecord(Directory& here, const char* base,
   // Every engine recorded reads the game folder's scripts. In a config an
   // engine saves its settings in, that engine's values come first: a value
   // it writes back there is its own, whoever's line it took it from.
-  undo.engines = SaversOf(files.script, record, folders);
+  const std::vector<Quake2Engine> savers =
+      SaversOf(files.script, record, folders);
+  undo.engines = savers;
   for (const Quake2Engine engine : record.Engines()) {
     if (std::find(undo.engines.begin(), undo.engines.end(), engine) ==
         undo.engines.end()) {
@@ -125,7 +127,7 @@ ScriptUndo PlanWithRecord(Directory& here, const char* base,
                                 record, nullptr);
     return undo;
   }
-  undo.savers = SaversOf(files.script, record, folders);
+  undo.savers = savers;
   undo.values = RestoreValues(here, files.script, undo.engines, undo.savers,
                               record, nullptr);
   if (files.has_backup && !(made && empty_backup)) {

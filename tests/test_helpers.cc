@@ -192,11 +192,6 @@ std::string OriginalRunRecord(const std::string& player_gamma,
                               const std::string& gamma,
                               const std::string& modulate,
                               const std::string& rest) {
-#ifdef _WIN32
-  constexpr bool kQ2proReadsConfig = false;
-#else
-  constexpr bool kQ2proReadsConfig = true;
-#endif
   std::string record = "lumafix record 1\n";
   const auto players = [&](const std::string& engine,
                            const std::string& modulate_name) {
@@ -207,7 +202,7 @@ std::string OriginalRunRecord(const std::string& player_gamma,
   };
   players("original", "gl_modulate");
   players("yamagi", "r_modulate");
-  if (kQ2proReadsConfig) players("q2pro", "gl_modulate");
+  players("q2pro", "gl_modulate");
   const auto values = [&](const std::string& kind, const std::string& engine,
                           const std::string& modulate_name) {
     record += kind + " " + engine + " vid_gamma " + gamma + "\n";
@@ -218,7 +213,7 @@ std::string OriginalRunRecord(const std::string& player_gamma,
   };
   values("wrote", "original", "gl_modulate");
   values("read", "yamagi", "r_modulate");
-  if (kQ2proReadsConfig) values("read", "q2pro", "gl_modulate");
+  values("read", "q2pro", "gl_modulate");
   return record + rest;
 }
 

@@ -116,8 +116,8 @@ std::string SyntheticRendererLibrary();
 // where `modulate` is given, gl_modulate (nothing set that before);
 // `player_gamma` is the player's vid_gamma ("-" for none), `rest` the
 // record's last lines. The run writes config.cfg, which Yamagi Quake II
-// reads in the game folder too, and q2pro on POSIX systems (on Windows it
-// reads q2config.cfg): the record holds what they take of it.
+// and q2pro read in the game folder too, with POSIX folders and neither's
+// home folder holding one: the record holds what they take of it.
 std::string OriginalRunRecord(const std::string& player_gamma,
                               const std::string& gamma,
                               const std::string& modulate,
