@@ -55,21 +55,21 @@ grep -q -F -- "--engine ENGINE Quake 2: write the settings for original, yamagi,
 touch ../kestrel.exe
 out=$(lumafix "$settings")
 expect "the run's last line" \
-  "Kestrel Quake II: vid_gamma .8, k_brightness 1.5, k_lightmix 2 in autoexec.cfg" \
+  "Kestrel Quake II: vid_gamma 1.25, k_brightness 1.5, k_lightmix 2 in autoexec.cfg" \
   "$(tail -n 1 <<<"$out")"
 expect "the run's standard error" "" "$(cat "$work/err")"
 expect "autoexec.cfg after the run" \
-  "$(printf 'exec my.cfg\nbind k "echo hi"\nset vid_gamma .8\nset k_brightness 1.5\nset k_lightmix 2')" \
+  "$(printf 'exec my.cfg\nbind k "echo hi"\nset vid_gamma 1.25\nset k_brightness 1.5\nset k_lightmix 2')" \
   "$(tr -d '\r' <autoexec.cfg)"
 # A second run replaces its lines rather than adding to them.
 lumafix "$settings" >/dev/null
 expect "autoexec.cfg after a second run" \
-  "$(printf 'exec my.cfg\nbind k "echo hi"\nset vid_gamma .8\nset k_brightness 1.5\nset k_lightmix 2')" \
+  "$(printf 'exec my.cfg\nbind k "echo hi"\nset vid_gamma 1.25\nset k_brightness 1.5\nset k_lightmix 2')" \
   "$(tr -d '\r' <autoexec.cfg)"
 
 # Kestrel quits and saves what the run set, then the undo puts back the
 # player's values, in the game folder and in its home config.
-printf 'seta k_brightness "1.5"\nseta vid_gamma "0.8"\nseta k_lightmix "2"\nbind j "echo j"\n' \
+printf 'seta k_brightness "1.5"\nseta vid_gamma "1.25"\nseta k_lightmix "2"\nbind j "echo j"\n' \
   >"$home_config"
 out=$(lumafix --undo)
 grep -q -F "~/.kestrel/baseq2/kestrel.cfg: k_brightness 1.7, vid_gamma 0.9, k_lightmix 3, as before lumafix." \
@@ -95,7 +95,7 @@ lumafix --undo >/dev/null
 # Told by --engine.
 out=$(lumafix --engine kestrel "$settings")
 expect "the run with --engine" \
-  "Kestrel Quake II: vid_gamma .8, k_brightness 1.5, k_lightmix 2 in autoexec.cfg" \
+  "Kestrel Quake II: vid_gamma 1.25, k_brightness 1.5, k_lightmix 2 in autoexec.cfg" \
   "$(tail -n 1 <<<"$out")"
 lumafix --undo >/dev/null
 cmp -s autoexec.cfg "$work/autoexec.before" || fail "autoexec.cfg is not as before the runs"

@@ -22,7 +22,8 @@ std::vector<EngineFacts> EngineRows() {
       .settings_script = "AUTOEXEC",
       .line_form = LineForm::kSetNameValue,
       // Words no other engine uses: its lines are filtered by them alone.
-      .variables = {{"vid_gamma", EngineValue::kGamma},
+      // Its renderers raise a colour to 1/vid_gamma, as Yamagi's do.
+      .variables = {{"vid_gamma", EngineValue::kInverseGamma},
                     {"k_brightness", EngineValue::kRendererIntensity},
                     {"k_lightmix", EngineValue::kModulate}},
       .renderer_library = std::nullopt,
