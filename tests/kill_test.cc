@@ -797,6 +797,39 @@ TEST(KillTest, UndoOfAHomeConfigKilledWhereARenameIsALinkAndAnUnlink) {
                         LUMAFIX_PLAIN_FILE_SYSTEM_LIBRARY);
 }
 
+// q2pro played on the same folder as Yamagi Quake II: it takes vid_gamma
+// from the autoexec.cfg the runs write for Yamagi and saves it in its own
+// home config on quit, in its seta form.
+void QuitYamagiAndQ2pro(const std::string& root) {
+  QuitYamagi(root);
+  std::string config = "bind a \"+attack\"\nseta gl_modulate \"1.2\"\n";
+  std::istringstream lines(testing::ReadFile(root + "/baseq2/AUTOEXEC.CFG"));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.starts_with("set vid_gamma ")) continue;
+    const std::size_t blank = line.find(' ', 4);
+    config += "seta vid_gamma \"" + line.substr(blank + 1) + "\"\n";
+  }
+  WriteFile(root + "/home/.q2pro/baseq2/config.cfg", config);
+}
+
+Install MakeYamagiAndQ2proPlayedAtHome(const std::string& root) {
+  Install install = MakeYamagiPlayedAtHome(root);
+  fs::create_directories(root + "/home/.q2pro/baseq2");
+  WriteFile(root + "/home/.q2pro/baseq2/config.cfg",
+            "bind a \"+attack\"\nseta gl_modulate \"1.2\"\nseta vid_gamma "
+            "\".9\"\n");
+  install.quit = QuitYamagiAndQ2pro;
+  return install;
+}
+
+// The undo of a run for one engine changes the home configs of two: killed
+// at any instant, each is as it was or put back, and the next undo gives
+// both the player's values back.
+TEST(KillTest, UndoOfTwoEnginesHomeConfigsKilledAtEveryFileOperation) {
+  KillTheUndoEverywhere(MakeYamagiAndQ2proPlayedAtHome, "");
+}
+
 TEST(KillTest, Quake1UndoKilledAtEveryFileOperation) {
   KillTheUndoEverywhere(MakeUntouchedQuake1, "");
 }

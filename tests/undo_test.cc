@@ -368,7 +368,15 @@ TEST(UndoTest, ARecordLumafixDidNotWriteIsRefused) {
       {head + "renderer 00 32 00 00\n", 4},
       {head + "\n", 4},
       {"lumafix record 1\n" + std::string(1 << 20, '\n'), 1},  // too long
+      {head + "read q2pro vid_gamma -\n", 4},  // nothing to take
+      {head + "read q2pro gl1_intensity 1\n", 4},
+      {head + "read q2pro vid_gamma 1.25 1\n", 4},
       {head + "made autoexec\nbacked config\n", 0},
+      // An engine's entries in any order, one it read and then a run wrote
+      // for it among them.
+      {head + "read q2pro vid_gamma 1.25\nplayer q2pro vid_gamma .9\nread "
+              "original vid_gamma 1.25\nwrote q2pro vid_gamma 1.25\n",
+       0},
       {"lumafix record 1\r\nplayer yamagi vid_gamma -\r\nwrote yamagi "
        "vid_gamma 1.25\r\n",
        0},
