@@ -46,6 +46,15 @@ compare() {
   local linux_rc=0 windows_rc=0
   (cd "$base/linux/$subdir" && printf '%b' "$input" | "$linux/lumafix" "$@" > "$base/linux.out" 2>/dev/null) || linux_rc=$?
   (cd "$base/windows/$subdir" && printf '%b' "$input" | "$wine64" "$windows/lumafix.exe" "$@" > "$base/windows.out" 2>/dev/null) || windows_rc=$?
+  # q2pro reads config.cfg on Linux and its own q2config.cfg on Windows: a
+  # run that writes config.cfg records what q2pro takes of it, and q2pro's
+  # values from before, on Linux alone.
+  local record
+  for record in "$base"/linux/*/lumafix.und "$base"/windows/*/lumafix.und; do
+    [ -f "$record" ] || continue
+    grep -v -E '^(player|read) q2pro ' "$record" > "$record.compared" || true
+    mv "$record.compared" "$record"
+  done
   local verdict=same
   if ! cmp -s "$base/linux.out" "$base/windows.out"; then
     verdict="standard output differs"
