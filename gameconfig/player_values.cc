@@ -35,13 +35,6 @@ void ReadValues(const Directory& directory, const std::string& name,
   }
 }
 
-std::optional<std::string_view> ScriptBase(std::string_view name) {
-  for (const char* base : kScriptBases) {
-    if (SameNameIgnoringCase(name, std::string(base) + ".CFG")) return base;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::vector<RecordedValue> PlayerValues(
@@ -68,7 +61,7 @@ std::vector<RecordedValue> PlayerValues(
       ReadValues(*home, script, engine, variables, record, values);
       continue;
     }
-    const auto base = ScriptBase(script);
+    const auto base = ScriptBaseOf(script);
     if (!base) {
       if (const std::string name = game.NameOnDisk(script); !name.empty()) {
         ReadValues(game, name, engine, variables, record, values);

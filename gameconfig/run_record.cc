@@ -9,6 +9,7 @@
 #include "driver/path_names.h"
 #include "driver/run_error.h"
 #include "driver/system_paths.h"
+#include "gameconfig/line_filter.h"
 #include "gameconfig/player_values.h"
 #include "gameconfig/script_backup.h"
 #include "gameconfig/script_files.h"
@@ -16,6 +17,7 @@
 #include "gameconfig/script_rewrite.h"
 #include "gameconfig/script_undo.h"
 #include "gameconfig/setting_line.h"
+#include "settings/settings.h"
 
 namespace lumafix {
 
@@ -121,7 +123,7 @@ std::vector<EngineReading> OtherEnginesReading(
         home && KindOfPath(JoinPath(*home, script)) != PathKind::kMissing) {
       continue;
     }
-    EngineReading reading{&facts, {}};
+    EngineReading reading{&facts, {}, {}};
     for (const EngineSetting& setting : written) {
       const std::string line = ScriptLine(engine, setting);
       const auto read = ReadSettingLine(line);
@@ -145,6 +147,52 @@ std::vector<EngineReading> OtherEnginesReading(
 }
 
 namespace {
+
+// Adds to `readings` what each engine but `engine` that saves its settings
+// into a script of the game folder loses there to a run's filter for
+// `gl_modulate`.
+void AddLostValues(std::vector<EngineReading>& readings,
+                   const EngineFacts& engine, double gl_modulate,
+                   const Directory& here, const UndoRecord* old,
+                   const UndoRecord& record, const UserFolders& folders) {
+  // The game folder's two scripts as the run leaves them hold no line of
+  // what it drops: the engine takes it from its other scripts.
+  ScriptWatches without_them({}, record);
+  for (const char* base : kScriptBases) without_them.Found(base, true, false);
+  for (const Quake2Engine other : Engines()) {
+    if (other == engine.engine) continue;
+    const EngineFacts& facts = FactsOf(other);
+    const SavedConfig saves = SavedConfigs(facts, folders).front();
+    if (!saves.folder.empty() || !ScriptBaseOf(saves.name)) continue;
+    auto reading = std::find_if(
+        readings.begin(), readings.end(),
+        [&](const EngineReading& r) { return r.engine == &facts; });
+    std::vector<EngineSetting> lost;
+    for (const EngineVariable& variable : facts.variables) {
+      const bool taken =
+          reading != readings.end() &&
+          std::any_of(reading->taken.begin(), reading->taken.end(),
+                      [&](const EngineSetting& setting) {
+                        return setting.name == variable.name;
+                      });
+      const std::string line = std::string("set ") + variable.name + " 1";
+      if (taken || JudgeLine(line, gl_modulate).kept) continue;
+      const std::string after = PlayerValues(facts, {variable.name}, here, old,
+                                             folders, record, &without_them)
+                                    .front()
+                                    .value;
+      const auto number = EngineNumber(after);
+      lost.push_back(
+          {variable.name, number ? *number : variable.default_value});
+    }
+    if (lost.empty()) continue;
+    if (reading == readings.end()) {
+      readings.push_back({&facts, {}, {}});
+      reading = readings.end() - 1;
+    }
+    reading->lost = std::move(lost);
+  }
+}
 
 // Adds to `record` what a run in `here` (whose record was `old` when it
 // began) that writes `written` for `engine` and, where `field_before` is
@@ -187,6 +235,30 @@ void AddRunToRecord(
         record.AddRead({reading.engine->engine, setting.name, text});
       }
     }
+    // A value lost is recorded where the player had another: one the
+    // engine had anyway changes nothing it saves.
+    const EngineFacts& facts = *reading.engine;
+    const std::vector<std::string> unrecorded =
+        UnrecordedVariables(record, facts, reading.lost);
+    const std::vector<RecordedValue> before =
+        unrecorded.empty() ? std::vector<RecordedValue>{}
+                           : PlayerValues(facts, unrecorded, here, old, folders,
+                                          record, watched);
+    for (const EngineSetting& setting : reading.lost) {
+      const RecordedValue* player =
+          record.PlayerValue(facts.engine, setting.name);
+      for (const RecordedValue& value : before) {
+        if (value.variable == setting.name) player = &value;
+      }
+      const std::string text = BareNumberText(setting.number);
+      if (player == nullptr || player->value.empty() ||
+          EngineNumber(player->value) == setting.number ||
+          !EngineNumber(text)) {
+        continue;
+      }
+      record.AddPlayerValue(*player);
+      record.AddRead({facts.engine, setting.name, text});
+    }
   }
   if (field_before && !record.renderer) record.renderer = field_before;
 }
@@ -208,14 +280,17 @@ ScriptReport StageScriptsAndRecord(
   // The rewrite reads the scripts, and the player's values in them with
   // them: each is read once.
   const UndoRecord lumafixs = record;
-  const std::vector<EngineReading> readings =
+  std::vector<EngineReading> readings =
       OtherEnginesReading(engine, written, folders);
+  AddLostValues(readings, engine, settings.gl_modulate, here, old, lumafixs,
+                folders);
   std::vector<EngineVariables> wanted = {
       {&engine, UnrecordedVariables(record, engine, written)}};
   for (const EngineReading& reading : readings) {
+    std::vector<EngineSetting> both = reading.taken;
+    both.insert(both.end(), reading.lost.begin(), reading.lost.end());
     wanted.push_back(
-        {reading.engine,
-         UnrecordedVariables(record, *reading.engine, reading.taken)});
+        {reading.engine, UnrecordedVariables(record, *reading.engine, both)});
   }
   ScriptWatches watches(wanted, lumafixs);
   ScriptReport report = RewriteConfigScripts(

@@ -35,10 +35,15 @@ std::vector<std::string> UnrecordedVariables(
     const std::vector<EngineSetting>& written);
 
 // What another engine takes from the lines a run writes: its own
-// variables, with their values, each as the last of the lines sets it.
+// variables, with their values, each as the last of the lines sets it;
+// and, for one that saves its settings into a script the run rewrites,
+// the values it loses to the run's filter: each variable whose lines the
+// filter drops there and no line of the run sets for it, with the value
+// the engine then starts with (from its other scripts, else its default).
 struct EngineReading {
   const EngineFacts* engine;
   std::vector<EngineSetting> taken;
+  std::vector<EngineSetting> lost;
 };
 
 // Each engine but `engine` that reads the game folder's settings script of

@@ -5,6 +5,13 @@
 
 namespace lumafix {
 
+std::optional<std::string_view> ScriptBaseOf(std::string_view name) {
+  for (const char* base : kScriptBases) {
+    if (SameNameIgnoringCase(name, std::string(base) + ".CFG")) return base;
+  }
+  return std::nullopt;
+}
+
 ScriptFiles FilesOf(const Directory& directory, std::string_view base) {
   ScriptFiles files;
   const std::string script_name = std::string(base) + ".CFG";

@@ -5,6 +5,7 @@
 // already there keeps its own spelling.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@ class Directory;
 
 // The scripts' base names, in the order they are handled.
 inline constexpr const char* kScriptBases[] = {"CONFIG", "AUTOEXEC"};
+
+// The base of the script that `name` names in any letter case
+// ("autoexec.cfg": "AUTOEXEC"); nothing for another name.
+std::optional<std::string_view> ScriptBaseOf(std::string_view name);
 
 struct ScriptFiles {
   bool exists = false;      // the script is there

@@ -21,13 +21,6 @@ namespace lumafix {
 
 namespace {
 
-bool IsScriptName(std::string_view name) {
-  for (const char* base : kScriptBases) {
-    if (SameNameIgnoringCase(name, std::string(base) + ".CFG")) return true;
-  }
-  return false;
-}
-
 // The game folder's script of `base`, as a file a version without a record
 // put back by its files alone.
 ScriptUndo PlanWithoutRecord(Directory& here, const char* base) {
@@ -160,7 +153,7 @@ void PlanSavedConfigs(Directory& here, const UndoRecord& record,
         undo.savers = {engine};
       }
       if (config.folder.empty()) {
-        if (IsScriptName(config.name)) continue;
+        if (ScriptBaseOf(config.name)) continue;
         const std::string name = here.NameOnDisk(config.name);
         if (name.empty() ||
             std::find(seen.begin(), seen.end(), name) != seen.end()) {

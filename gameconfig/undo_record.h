@@ -9,7 +9,9 @@
 //                                    or "-" where nothing set it
 //   wrote ENGINE VARIABLE VALUE      a value a run wrote for it
 //   read ENGINE VARIABLE VALUE       a value ENGINE takes from a line a
-//                                    run wrote for another engine
+//                                    run wrote for another engine, or
+//                                    starts with where the run's filter
+//                                    took its own line
 //   made BASE                        a script a run made where the player
 //                                    had none ("config", "autoexec")
 //   backed BASE                      a script whose backup a run made
@@ -53,8 +55,9 @@ struct RecordedValue {
 struct UndoRecord {
   std::vector<RecordedValue> player;
   std::vector<RecordedValue> written;
-  // The values other engines take from the lines a run wrote, and may save
-  // in their own configs.
+  // The values other engines take from the lines a run wrote, or start
+  // with where its filter took their own lines, and may save in their own
+  // configs.
   std::vector<RecordedValue> read;
   // Script bases, upper case ("CONFIG", "AUTOEXEC").
   std::vector<std::string> made;

@@ -36,6 +36,8 @@ enum class EngineValue {
 struct EngineVariable {
   const char* name;
   EngineValue value;
+  // Its value where nothing sets it, as the engine starts.
+  double default_value;
 };
 
 // How a script line sets a variable: the original's "set vid_gamma .8 ",

@@ -508,15 +508,10 @@ TEST(SavedConfigsTest, AnotherPortReadsTheLinesARunWrote) {
 // A run for Yamagi Quake II drops every line of baseq2's scripts that
 // names a variable it writes, the original's own "set gl_modulate" in
 // config.cfg among them: the original, played on the same folder, then
-// starts with its default gl_modulate and saves that on quit. The undo
-// should give config.cfg the player's 1.5 back. DISABLED: what a reader
-// loses is not what it takes from a run's lines. The run would have to
-// record, for each variable of another engine that its filter takes lines
-// of, that engine's value from before and the value the engine ends up
-// with without those lines (from its other scripts, else its own default,
-// which the engine table does not hold), and the undo to treat that value
-// as one a run left: a change of what the run records, not a fix of it.
-TEST(SavedConfigsTest, DISABLED_AReaderGetsBackAValueTheRunsFilterTook) {
+// starts with its default gl_modulate and saves that on quit. The run
+// records the value the original loses and the one it then has, and the
+// undo gives config.cfg the player's 1.5 back.
+TEST(SavedConfigsTest, AReaderGetsBackAValueTheRunsFilterTook) {
   Install install(kYamagi);
   fs::create_directories("home/.yq2/baseq2");
   WriteFile(install.HomeConfig(), kYamagiPlayers);
@@ -525,6 +520,11 @@ TEST(SavedConfigsTest, DISABLED_AReaderGetsBackAValueTheRunsFilterTook) {
       "\"0.9\"\nset gl_modulate \"1.5\"\nset name \"me\"\n";
   WriteFile("baseq2/config.cfg", originals);
   ASSERT_EQ(install.Run({kPresets}).exit_code, 0);
+  const std::string record = ReadFile("baseq2/lumafix.und");
+  EXPECT_NE(record.find("player original gl_modulate 1.5\n"), std::string::npos)
+      << record;
+  EXPECT_NE(record.find("read original gl_modulate 1\n"), std::string::npos)
+      << record;
   install.Quit();
   install.QuitAs(kOriginal);
   ASSERT_EQ(ReadFile("baseq2/config.cfg"),

@@ -23,9 +23,9 @@ std::vector<EngineFacts> EngineRows() {
       .line_form = LineForm::kSetNameValue,
       // Words no other engine uses: its lines are filtered by them alone.
       // Its renderers raise a colour to 1/vid_gamma, as Yamagi's do.
-      .variables = {{"vid_gamma", EngineValue::kInverseGamma},
-                    {"k_brightness", EngineValue::kRendererIntensity},
-                    {"k_lightmix", EngineValue::kModulate}},
+      .variables = {{"vid_gamma", EngineValue::kInverseGamma, 1},
+                    {"k_brightness", EngineValue::kRendererIntensity, 1.5},
+                    {"k_lightmix", EngineValue::kModulate, 1}},
       .renderer_library = std::nullopt,
       .setting_commands = {SettingCommand::kSet, SettingCommand::kSeta},
       .write_back_command = SettingCommand::kSeta,
