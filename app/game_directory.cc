@@ -8,11 +8,6 @@
 
 namespace lumafix {
 
-void RefuseLine(const std::string& line) {
-  PrintText(line);
-  EndLine();
-}
-
 namespace {
 
 void RefuseDirectory() {
@@ -21,7 +16,7 @@ void RefuseDirectory() {
        {"Cannot find any PAK files", "This Program must be run from the same",
         "directory as your PAK files or config.cfg",
         "Example directories are ID1, BASEQ2 or DATA1"}) {
-    RefuseLine(line);
+    PrintLine(line);
   }
 }
 
@@ -49,7 +44,7 @@ std::optional<GameDirectory> EnterGameDirectory() {
   // undo each other's renames: the second one waits for nothing, it stops.
   std::optional<DirectoryLock> lock = DirectoryLock::TryTake("");
   if (!lock) {
-    RefuseLine("Lumafix is already running in this directory");
+    PrintLine("Lumafix is already running in this directory");
     return std::nullopt;
   }
   Directory here = ReadGameDirectory();

@@ -20,9 +20,6 @@ struct UndoRecord;
 // (CreatedNameCase).
 Directory ReadGameDirectory();
 
-// A refusal's line on the console.
-void RefuseLine(const std::string& line);
-
 // The game directory a run (or an undo) works in, held for it alone.
 struct GameDirectory {
   DirectoryLock lock;

@@ -48,8 +48,7 @@ bool AnswerHelpOrVersion(const std::vector<std::string>& arguments) {
   if (arguments.size() != 1) return false;
   const std::string& argument = arguments[0];
   if (argument == "--version") {
-    PrintText("lumafix " LUMAFIX_VERSION);
-    EndLine();
+    PrintLine("lumafix " LUMAFIX_VERSION);
     return true;
   }
 #ifdef _WIN32
@@ -61,19 +60,17 @@ bool AnswerHelpOrVersion(const std::vector<std::string>& arguments) {
   if (!help) return false;
   for (const char* line : kUsage) {
     if (line != nullptr) {
-      PrintText(line);
-      EndLine();
+      PrintLine(line);
       continue;
     }
-    std::string entry = HangingLines(
-        "  --engine ENGINE    ",
-        "Quake 2: write the settings for " + EngineOptionWords() +
-            " (by default the engine the folder above tells)",
-        kWidth);
+    std::string entry =
+        HangingLines("  --engine ENGINE    ",
+                     "Quake 2: write the settings for " + EngineOptionWords() +
+                         " (by default the engine the folder above tells)",
+                     kWidth);
     for (std::size_t end; (end = entry.find('\n')) != std::string::npos;
          entry.erase(0, end + 1)) {
-      PrintText(entry.substr(0, end));
-      EndLine();
+      PrintLine(entry.substr(0, end));
     }
   }
   return true;

@@ -59,7 +59,7 @@ ExitCode RunMainSequence(std::string_view command_text,
     if (const auto refusal =
             WhyNoPatchPalette(data, settings, here, CurrentDirectoryName())) {
       if (refusal->way_out) ShowDiagnostic(*refusal->way_out);
-      RefuseLine(refusal->line);
+      PrintLine(refusal->line);
       return ExitCode::kRefused;
     }
     patch = ComputePatchPalette(data, settings, [&](PaletteStage stage) {
@@ -72,7 +72,7 @@ ExitCode RunMainSequence(std::string_view command_text,
   // With what the folder's record says lumafix changed so far.
   std::optional<UndoRecord> old_record;
   if (const auto refusal = FilesRefusal(here, game, old_record)) {
-    RefuseLine(*refusal);
+    PrintLine(*refusal);
     return ExitCode::kRefused;
   }
   const bool patches_library = game.quake2_rules &&

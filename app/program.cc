@@ -43,7 +43,7 @@ int RunCaught(const std::function<ExitCode(Step&)>& run) {
   } catch (const ProgramError& error) {
     // A Refusal of what a step read (an archive's reader meeting what is no
     // archive): its line, as the run's own refusals are shown.
-    RefuseLine(error.what());
+    PrintLine(error.what());
     exit_code = ExitCode::kRefused;
   } catch (const std::bad_alloc&) {
     // Memory ran out in the program's own containers: the same report as
@@ -65,7 +65,7 @@ int RunProgram(const std::vector<std::string>& arguments) {
   }
   const ParsedOptions parsed = ParseRunOptions(arguments);
   if (parsed.refusal) {
-    RefuseLine(*parsed.refusal);
+    PrintLine(*parsed.refusal);
     FinishConsole();
     return static_cast<int>(ExitCode::kRefused);
   }

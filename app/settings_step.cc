@@ -16,16 +16,14 @@ namespace lumafix {
 StepResult RunSettingsStep(Directory& directory, std::string_view command_text,
                            SettingsState& state) {
   if (FindFile(directory, kDataFileName) != kDataFileName) {
-    PrintText("Cannot find LUmafix.dat");
-    EndLine();
+    PrintLine("Cannot find LUmafix.dat");
     ShowDiagnostic("build LUMAFIX.DAT from your game with lumafix-mkdat");
     return StepResult::kRefused;
   }
   // The data file stays open across the dialogue.
   File data = OpenBinary(directory, kDataFileName);
   if (IsShorterThanLayout(data)) {
-    PrintText(kDamagedDataFile);
-    EndLine();
+    PrintLine(kDamagedDataFile);
     return StepResult::kRefused;
   }
   const SettingsBlock saved = ReadSettingsBlock(data);
@@ -47,8 +45,7 @@ StepResult RunSettingsStep(Directory& directory, std::string_view command_text,
             ? WhyNotForEngine(FactsOf(state.engine), settings)
             : std::nullopt}) {
     if (refusal) {
-      PrintText(*refusal);
-      EndLine();
+      PrintLine(*refusal);
       return StepResult::kRefused;
     }
   }

@@ -117,13 +117,13 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
   std::optional<OwnArchiveTest> own;
   if (const auto refusal = ReadSavedSettings(here, settings, own)) {
     if (refusal->way_out) ShowDiagnostic(*refusal->way_out);
-    RefuseLine(refusal->line);
+    PrintLine(refusal->line);
     return ExitCode::kRefused;
   }
   const GameFacts& game = FactsOf(GameOf(settings.game));
   std::optional<UndoRecord> record;
   if (const auto refusal = FilesRefusal(here, game, record)) {
-    RefuseLine(*refusal);
+    PrintLine(*refusal);
     return ExitCode::kRefused;
   }
   const UndoRecord* recorded = record ? &*record : nullptr;
@@ -159,7 +159,7 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
   if (nothing && !record &&
       !AnyLeftovers(here, archives, scripts, game.quake2_rules)) {
     ReportScriptsUndo(scripts);
-    RefuseLine(kNothingToUndo);
+    PrintLine(kNothingToUndo);
     return ExitCode::kNormal;
   }
 
@@ -231,7 +231,7 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
   // A game running writes its config when it quits: one written since the
   // plan read it stops the undo before its first change.
   if (const auto refusal = ChangedSincePlanned(scripts)) {
-    RefuseLine(*refusal);
+    PrintLine(*refusal);
     return ExitCode::kRefused;
   }
   transaction.Commit(
@@ -240,15 +240,15 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
   if (nothing) {
     // Only what a stopped run left went.
     ReportScriptsUndo(scripts);
-    RefuseLine(kNothingToUndo);
+    PrintLine(kNothingToUndo);
     step = Step::kEnd;
     return ExitCode::kNormal;
   }
   ReportArchiveUndo(archives);
   ReportScriptsUndo(scripts);
   if (restores_field) {
-    const std::string shown =
-        PrintableName(parent.PathOf(parent.NameOnDisk(TheRendererLibrary().name)));
+    const std::string shown = PrintableName(
+        parent.PathOf(parent.NameOnDisk(TheRendererLibrary().name)));
     PrintText(record ? shown + ": its default intensity is " +
                            FieldText(*record->renderer) +
                            " again, as before lumafix."

@@ -157,6 +157,11 @@ void EndLine() {
   column = 0;
 }
 
+void PrintLine(std::string_view text) {
+  PrintText(text);
+  EndLine();
+}
+
 double AskNumber() {
   for (;;) {
     const std::string answer = ReadAnswer();

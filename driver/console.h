@@ -114,6 +114,9 @@ void PrintNumber(double value);
 // Moves to column 1 of the next line (CR LF).
 void EndLine();
 
+// PrintText, then EndLine: one line of its own.
+void PrintLine(std::string_view text);
+
 // Shows "? " and reads a number in the number syntax; an empty answer is 0.
 // A malformed answer is asked again after "Redo from start". Throws
 // RunError("Input past end of file") when the input has ended, and

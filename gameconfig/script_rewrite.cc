@@ -233,8 +233,7 @@ void ReportConfigScripts(const ScriptReport& report,
     }
     line += std::string(" for ") + engine.name;
   }
-  PrintText(line + ".");
-  EndLine();
+  PrintLine(line + ".");
   EndLine();
 }
 
@@ -246,8 +245,7 @@ void ReportEngineSettings(const ScriptReport& report,
     line += (i == 0 ? " " : ", ") + report.written[i].name + " " +
             BareNumberText(report.written[i].number);
   }
-  PrintText(line + " in " + report.settings_script);
-  EndLine();
+  PrintLine(line + " in " + report.settings_script);
   // An engine that saves its settings in a config of its own in the game
   // folder, which lumafix does not rewrite (q2pro on Windows, its
   // q2config.cfg).

@@ -233,11 +233,6 @@ std::string ByHand(const ScriptUndo& undo) {
   return text;
 }
 
-void PrintLine(const std::string& line) {
-  PrintText(line);
-  EndLine();
-}
-
 void ReportValues(const ScriptUndo& undo) {
   const ValueWords words = WordsOf(undo.values.put_back);
   if (!words.set.empty()) {

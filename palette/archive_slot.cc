@@ -244,8 +244,7 @@ void InstallPatchArchive(Transaction& transaction, Directory& directory,
 
 void ReportPatchArchive(const Directory& directory, const ArchiveSlot& slot) {
   PrintText(directory.CreatedName(slot.archive_name));
-  PrintText(" created.");
-  EndLine();
+  PrintLine(" created.");
 }
 
 }  // namespace lumafix

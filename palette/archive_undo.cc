@@ -133,12 +133,10 @@ void StageArchiveUndo(Transaction& transaction, Directory& directory,
 
 void ReportArchiveUndo(const ArchiveUndoPlan& plan) {
   for (const std::string& name : plan.removed) {
-    PrintText(name + " removed.");
-    EndLine();
+    PrintLine(name + " removed.");
   }
   for (const ArchiveRename& moved : plan.moved_down) {
-    PrintText(moved.file + " is now " + moved.to + ".");
-    EndLine();
+    PrintLine(moved.file + " is now " + moved.to + ".");
   }
 }
 

@@ -66,9 +66,8 @@ std::optional<std::string> WriteIniFile(Directory& directory,
   if (!ini.empty()) CheckWritableInPlace(directory, ini);
   const std::string temporary = directory.CreatedName(kNewIniName);
   Transaction transaction;
-  transaction.AddTemporary(
-      directory, temporary,
-      ini.empty() ? directory.CreatedName(kIniName) : ini);
+  transaction.AddTemporary(directory, temporary,
+                           ini.empty() ? directory.CreatedName(kIniName) : ini);
   File file = OpenTextOutput(directory, temporary);
   WriteText(file, line);
   WriteLineEnd(file);
@@ -99,16 +98,14 @@ StepResult ReadCommandLineSettings(Directory& directory,
   std::string ini_name = source.text;
   if (source.kind == SettingsSource::Kind::kInline) {
     if (const auto refusal = WriteIniFile(directory, source.text)) {
-      PrintText(*refusal);
-      EndLine();
+      PrintLine(*refusal);
       return StepResult::kRefused;
     }
     ini_name = kIniName;
   }
 
   if (FindFile(directory, ini_name) != ini_name) {
-    PrintText(PrintableName(source.typed_name) + " not found");
-    EndLine();
+    PrintLine(PrintableName(source.typed_name) + " not found");
     return StepResult::kRefused;
   }
   File ini = OpenTextInput(directory, ini_name);

@@ -18,11 +18,6 @@ namespace lumafix {
 
 namespace {
 
-void PrintLine(std::string_view text) {
-  PrintText(text);
-  EndLine();
-}
-
 // A value question: the label and current value in bright white, then the
 // answer in yellow. An answer of 0 keeps the value.
 void AskValue(std::string_view label, double& value) {
@@ -125,13 +120,11 @@ char ShowSettingsSummary(const SettingsState& state) {
   PrintText("               Game =");
   PrintNumber(s.game);
   const GameFacts& game = FactsOf(GameOf(s.game));
-  PrintText(game.summary_name);
-  EndLine();
+  PrintLine(game.summary_name);
   if (game.quake2_rules) {
     const EngineFacts& engine = FactsOf(state.engine);
     if (IsPort(engine)) {
-      PrintText(std::string("             Engine = ") + engine.name);
-      EndLine();
+      PrintLine(std::string("             Engine = ") + engine.name);
     }
     PrintText(RendererIntensityLabel(engine));
     if (s.ref_gl_intensity == 0) {
@@ -164,13 +157,11 @@ void AskRendererIntensity(Settings& settings, const EngineFacts& engine) {
   if (!IsPort(engine)) {
     const Directory parent = Directory::Read(TheRendererLibrary().folder);
     if (FindFile(parent, TheRendererLibrary().name).empty()) {
-      PrintText("Cannot find REF_GL.DLL");
-      EndLine();
+      PrintLine("Cannot find REF_GL.DLL");
       return;
     }
     if (ProbeRendererLibrary(parent) == 0) {
-      PrintText("REF_GL.DLL corrupt or wrong version");
-      EndLine();
+      PrintLine("REF_GL.DLL corrupt or wrong version");
       return;
     }
   }
@@ -180,8 +171,7 @@ void AskRendererIntensity(Settings& settings, const EngineFacts& engine) {
                     "details)"),
         std::string("Recommend Default intensity set to 1"),
         "Press enter to leave " + IntensityVariables(engine) + " alone"}) {
-    PrintText(line);
-    EndLine();
+    PrintLine(line);
   }
   SetTextColour(kBrightWhite, kBlue);
   PrintText("Default Intensity");

@@ -103,7 +103,8 @@ bool PatchRendererLibrary(Transaction& transaction, Directory& parent,
       return false;
     case RendererPatch::Outcome::kUnknown:
       ShowDiagnostic(
-          "warning: " + parent.PathOf(parent.NameOnDisk(TheRendererLibrary().name)) +
+          "warning: " +
+          parent.PathOf(parent.NameOnDisk(TheRendererLibrary().name)) +
           " is not a version lumafix knows: its default intensity was not "
           "changed");
       return false;
@@ -114,8 +115,7 @@ bool PatchRendererLibrary(Transaction& transaction, Directory& parent,
       EndLine();
       return false;
     case RendererPatch::Outcome::kEndsInside:
-      PrintText("REF_GL.DLL left alone: it ends inside its default intensity");
-      EndLine();
+      PrintLine("REF_GL.DLL left alone: it ends inside its default intensity");
       return false;
     case RendererPatch::Outcome::kWrite:
       break;
@@ -193,7 +193,9 @@ RendererPatch PlanRendererRestore(const Directory& parent) {
   shipped.ref_gl_intensity = TheRendererLibrary().shipped_intensity;
   const RendererPatch patch = PlanRendererPatch(parent, shipped);
   if (patch.outcome != RendererPatch::Outcome::kWrite) return {};
-  if (RendererLibraryIntensity(parent) == TheRendererLibrary().shipped_intensity) return {};
+  if (RendererLibraryIntensity(parent) ==
+      TheRendererLibrary().shipped_intensity)
+    return {};
   return patch;
 }
 
