@@ -129,13 +129,7 @@ std::vector<EngineReading> OtherEnginesReading(
       const auto read = ReadSettingLine(line);
       if (!read) continue;
       const auto variable = VariableSetIn(facts, *read);
-      if (!variable ||
-          std::none_of(facts.variables.begin(), facts.variables.end(),
-                       [&](const EngineVariable& known) {
-                         return *variable == known.name;
-                       })) {
-        continue;
-      }
+      if (!variable || VariableNamed(facts, *variable) == nullptr) continue;
       std::erase_if(reading.taken, [&](const EngineSetting& taken) {
         return taken.name == *variable;
       });
@@ -167,7 +161,7 @@ void AddLostValues(std::vector<EngineReading>& readings,
     auto reading = std::find_if(
         readings.begin(), readings.end(),
         [&](const EngineReading& r) { return r.engine == &facts; });
-    std::vector<EngineSetting> lost;
+    std::vector<std::string> dropped;
     for (const EngineVariable& variable : facts.variables) {
       const bool taken =
           reading != readings.end() &&
@@ -176,16 +170,20 @@ void AddLostValues(std::vector<EngineReading>& readings,
                         return setting.name == variable.name;
                       });
       const std::string line = std::string("set ") + variable.name + " 1";
-      if (taken || JudgeLine(line, gl_modulate).kept) continue;
-      const std::string after = PlayerValues(facts, {variable.name}, here, old,
-                                             folders, record, &without_them)
-                                    .front()
-                                    .value;
-      const auto number = EngineNumber(after);
-      lost.push_back(
-          {variable.name, number ? *number : variable.default_value});
+      if (!taken && !JudgeLine(line, gl_modulate).kept) {
+        dropped.emplace_back(variable.name);
+      }
     }
-    if (lost.empty()) continue;
+    if (dropped.empty()) continue;
+    std::vector<EngineSetting> lost;
+    for (const RecordedValue& after : PlayerValues(
+             facts, dropped, here, old, folders, record, &without_them)) {
+      const auto number = EngineNumber(after.value);
+      lost.push_back(
+          {after.variable,
+           number ? *number
+                  : VariableNamed(facts, after.variable)->default_value});
+    }
     if (reading == readings.end()) {
       readings.push_back({&facts, {}, {}});
       reading = readings.end() - 1;
@@ -222,17 +220,22 @@ void AddRunToRecord(
   }
   // A number the engines cannot read back as written is no value to tell
   // lumafix's by.
+  const auto recorded =
+      [](Quake2Engine owner,
+         const EngineSetting& setting) -> std::optional<RecordedValue> {
+    std::string text = BareNumberText(setting.number);
+    if (!EngineNumber(text)) return std::nullopt;
+    return RecordedValue{owner, setting.name, std::move(text)};
+  };
   for (const EngineSetting& setting : written) {
-    const std::string text = BareNumberText(setting.number);
-    if (EngineNumber(text)) {
-      record.AddWritten({engine.engine, setting.name, text});
+    if (auto value = recorded(engine.engine, setting)) {
+      record.AddWritten(std::move(*value));
     }
   }
   for (const EngineReading& reading : readings) {
     for (const EngineSetting& setting : reading.taken) {
-      const std::string text = BareNumberText(setting.number);
-      if (EngineNumber(text)) {
-        record.AddRead({reading.engine->engine, setting.name, text});
+      if (auto value = recorded(reading.engine->engine, setting)) {
+        record.AddRead(std::move(*value));
       }
     }
     // A value lost is recorded where the player had another: one the
@@ -250,14 +253,13 @@ void AddRunToRecord(
       for (const RecordedValue& value : before) {
         if (value.variable == setting.name) player = &value;
       }
-      const std::string text = BareNumberText(setting.number);
+      auto value = recorded(facts.engine, setting);
       if (player == nullptr || player->value.empty() ||
-          EngineNumber(player->value) == setting.number ||
-          !EngineNumber(text)) {
+          EngineNumber(player->value) == setting.number || !value) {
         continue;
       }
       record.AddPlayerValue(*player);
-      record.AddRead({facts.engine, setting.name, text});
+      record.AddRead(std::move(*value));
     }
   }
   if (field_before && !record.renderer) record.renderer = field_before;

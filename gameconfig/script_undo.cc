@@ -21,16 +21,22 @@ namespace lumafix {
 
 namespace {
 
-// The game folder's script of `base`, as a file a version without a record
-// put back by its files alone.
-ScriptUndo PlanWithoutRecord(Directory& here, const char* base) {
-  const ScriptFiles files = FilesOf(here, base);
+// The undo of the game folder's script `files`, which does nothing yet.
+ScriptUndo UndoOfScript(Directory& here, const ScriptFiles& files) {
   ScriptUndo undo;
   undo.directory = &here;
   undo.script = files.script;
   undo.backup = files.backup;
   undo.shown = files.script;
   undo.temporary = files.new_script;
+  return undo;
+}
+
+// The game folder's script of `base`, as a file a version without a record
+// put back by its files alone.
+ScriptUndo PlanWithoutRecord(Directory& here, const char* base) {
+  const ScriptFiles files = FilesOf(here, base);
+  ScriptUndo undo = UndoOfScript(here, files);
   const LumafixLines lumafix(nullptr, base);
   if (!files.exists) {
     // A backup without its script is the player's to keep (a run never
@@ -72,12 +78,7 @@ ScriptUndo PlanWithRecord(Directory& here, const char* base,
                           const UndoRecord& record,
                           const UserFolders& folders) {
   const ScriptFiles files = FilesOf(here, base);
-  ScriptUndo undo;
-  undo.directory = &here;
-  undo.script = files.script;
-  undo.backup = files.backup;
-  undo.shown = files.script;
-  undo.temporary = files.new_script;
+  ScriptUndo undo = UndoOfScript(here, files);
   // Every engine recorded reads the game folder's scripts. In a config an
   // engine saves its settings in, that engine's values come first: a value
   // it writes back there is its own, whoever's line it took it from.
@@ -144,14 +145,13 @@ void PlanSavedConfigs(Directory& here, const UndoRecord& record,
                       const UserFolders& folders, ScriptsUndoPlan& plan) {
   std::vector<std::string> seen;
   for (const Quake2Engine engine : record.Engines()) {
-    for (const SavedConfig& config : SavedConfigs(FactsOf(engine), folders)) {
+    const std::vector<SavedConfig> configs =
+        SavedConfigs(FactsOf(engine), folders);
+    for (const SavedConfig& config : configs) {
       ScriptUndo undo;
       undo.engines = {engine};
       // It writes into the first of its places that applies.
-      if (config.folder ==
-          SavedConfigs(FactsOf(engine), folders).front().folder) {
-        undo.savers = {engine};
-      }
+      if (config.folder == configs.front().folder) undo.savers = {engine};
       if (config.folder.empty()) {
         if (ScriptBaseOf(config.name)) continue;
         const std::string name = here.NameOnDisk(config.name);
@@ -214,11 +214,7 @@ ValueWords WordsOf(const std::vector<RecordedValue>& values) {
       set.push_back(value.variable + " " + PrintableName(value.value));
     }
   }
-  std::string set_text;
-  for (std::size_t i = 0; i < set.size(); ++i) {
-    set_text += (i == 0 ? "" : ", ") + set[i];
-  }
-  return {set_text, ListedWords(removed, " and ")};
+  return {ListedWords(set, ", "), ListedWords(removed, " and ")};
 }
 
 // The values of `undo` for the player to set by hand.

@@ -20,13 +20,6 @@ bool SameEntry(const RecordedValue& a, Quake2Engine engine,
   return a.engine == engine && a.variable == variable;
 }
 
-bool IsVariableOf(const EngineFacts& facts, std::string_view variable) {
-  for (const EngineVariable& known : facts.variables) {
-    if (variable == known.name) return true;
-  }
-  return false;
-}
-
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
   std::size_t start = 0;
@@ -54,7 +47,7 @@ std::optional<RecordedValue> ValueEntry(
     const std::vector<std::string_view>& words, bool may_be_none) {
   if (words.size() != 4) return std::nullopt;
   const auto engine = EngineOfOption(words[1]);
-  if (!engine || !IsVariableOf(FactsOf(*engine), words[2])) {
+  if (!engine || VariableNamed(FactsOf(*engine), words[2]) == nullptr) {
     return std::nullopt;
   }
   RecordedValue value{*engine, std::string(words[2]), std::string(words[3])};

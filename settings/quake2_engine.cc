@@ -61,15 +61,6 @@ bool Tells(const EngineFacts& facts, const Directory& parent,
   return !(facts.has_no_renderer_libraries && HasRendererLibrary(parent));
 }
 
-// How the table's variable `name` takes its value.
-std::optional<EngineValue> ValueOf(const EngineFacts& facts,
-                                   std::string_view name) {
-  for (const EngineVariable& variable : facts.variables) {
-    if (name == variable.name) return variable.value;
-  }
-  return std::nullopt;
-}
-
 // The setting of lumafix's that a variable's value comes from, as the
 // messages name it.
 std::string SettingName(std::optional<EngineValue> value) {
@@ -184,6 +175,14 @@ const std::vector<FilterWord>& FilterWords() {
     return kept;
   }();
   return words;
+}
+
+const EngineVariable* VariableNamed(const EngineFacts& facts,
+                                    std::string_view name) {
+  for (const EngineVariable& variable : facts.variables) {
+    if (name == variable.name) return &variable;
+  }
+  return nullptr;
 }
 
 std::string IntensityVariables(const EngineFacts& facts) {
@@ -339,7 +338,9 @@ std::optional<std::string> WhyNotForEngine(const EngineFacts& facts,
   // The engines read a number as far as its digits go: of the number text
   // 1D+15 they take 1.
   for (const EngineSetting& written : EngineSettings(facts, settings)) {
-    const std::optional<EngineValue> value = ValueOf(facts, written.name);
+    const EngineVariable* variable = VariableNamed(facts, written.name);
+    const std::optional<EngineValue> value =
+        variable != nullptr ? std::optional(variable->value) : std::nullopt;
     const std::string setting = SettingName(value);
     if (!std::isfinite(written.number)) {
       return "a " + setting + " that is not a number" + cannot +

@@ -204,6 +204,11 @@ const RendererLibrary& TheRendererLibrary();
 // --engine's words, as a message lists them: "original, yamagi or q2pro".
 std::string EngineOptionWords();
 
+// The variable of `facts` named `name` exactly; nullptr where lumafix
+// writes none of that name for the engine.
+const EngineVariable* VariableNamed(const EngineFacts& facts,
+                                    std::string_view name);
+
 // What takes ref_gl_intensity, as the dialogue names it: "REF_GL.DLL" for
 // the original, the port's variables ("gl1_intensity and gl3_intensity")
 // for a port.
