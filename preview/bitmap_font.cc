@@ -199,4 +199,16 @@ std::vector<std::string> WrapToWidth(const std::vector<std::string>& paragraphs,
   return lines;
 }
 
+std::vector<std::string> WrapParagraphs(
+    const std::vector<std::string>& paragraphs, int width, int scale) {
+  std::vector<std::string> lines;
+  for (const std::string& paragraph : paragraphs) {
+    if (!lines.empty()) lines.emplace_back();
+    for (std::string& line : WrapToWidth({paragraph}, width, scale)) {
+      lines.push_back(std::move(line));
+    }
+  }
+  return lines;
+}
+
 }  // namespace lumafix

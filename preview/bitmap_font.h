@@ -46,4 +46,8 @@ std::vector<std::string> WrapText(std::string_view text, int columns);
 std::vector<std::string> WrapToWidth(const std::vector<std::string>& paragraphs,
                                      int width, int scale);
 
+// The same with an empty line between two paragraphs.
+std::vector<std::string> WrapParagraphs(
+    const std::vector<std::string>& paragraphs, int width, int scale);
+
 }  // namespace lumafix

@@ -90,19 +90,6 @@ int WidestLine(const std::vector<std::string>& lines) {
   return widest;
 }
 
-// The paragraphs broken to `width`, a blank line between two.
-std::vector<std::string> Paragraphs(const std::vector<std::string>& paragraphs,
-                                    int width) {
-  std::vector<std::string> lines;
-  for (const std::string& paragraph : paragraphs) {
-    if (!lines.empty()) lines.emplace_back();
-    for (std::string& line : WrapToWidth({paragraph}, width, L::kTextScale)) {
-      lines.push_back(std::move(line));
-    }
-  }
-  return lines;
-}
-
 // As many of the textures as fit in a row `width` wide, in their order,
 // each at one place for its stock and its brightened picture: the sheet
 // draws a tile's textures in one palette, and the texture block's drawing
@@ -417,7 +404,8 @@ ContactSheetLayout LayOutContactSheetAt(const SheetContent& content,
         // The sheet's notes beside the list where they fit its height.
         const int list_width = WidestLine(placed.list.lines);
         const int room = tiles_width - list_width - L::kColumnGap;
-        placed.list_notes.lines = Paragraphs(SheetNotes(), room);
+        placed.list_notes.lines =
+            WrapParagraphs(SheetNotes(), room, L::kTextScale);
         // In the middle of the list's height.
         placed.list_notes.x = tiles_x + list_width + L::kColumnGap;
         placed.list_notes.y =
@@ -441,9 +429,9 @@ ContactSheetLayout LayOutContactSheetAt(const SheetContent& content,
         right_notes = all_notes;
         break;
     }
-    placed.notes.lines =
-        Paragraphs(right_notes.empty() ? column_notes : right_notes,
-                   right_notes.empty() ? column : tiles_width);
+    placed.notes.lines = WrapParagraphs(
+        right_notes.empty() ? column_notes : right_notes,
+        right_notes.empty() ? column : tiles_width, L::kTextScale);
     int& notes_above = right_notes.empty() ? column_height : right_height;
     placed.notes.x = right_notes.empty() ? L::kMargin : tiles_x;
     placed.notes.y = top + notes_above + L::kGap;

@@ -162,19 +162,6 @@ struct Arrangement {
   NotesAt notes_at = NotesAt::kBelow;
 };
 
-// The paragraphs broken to `width`, a blank line between two.
-std::vector<std::string> NoteLines(const std::vector<std::string>& notes,
-                                   int width) {
-  std::vector<std::string> lines;
-  for (const std::string& note : notes) {
-    if (!lines.empty()) lines.emplace_back();
-    for (std::string& line : WrapToWidth({note}, width, L::kTextScale)) {
-      lines.push_back(std::move(line));
-    }
-  }
-  return lines;
-}
-
 // What the preview shows.
 struct Parts {
   const Picture* picture;
@@ -330,7 +317,8 @@ PreviewLayout Arrange(const Arrangement& arrangement, const Parts& parts) {
       arrangement.notes_at == NotesAt::kUnderBand && !parts.text.notes.empty();
   int notes_column_y = 0;
   if (notes_in_column) {
-    layout.notes_lines = NoteLines(parts.text.notes, column_width);
+    layout.notes_lines =
+        WrapParagraphs(parts.text.notes, column_width, L::kTextScale);
     notes_column_y = column_height + L::kGap;
     column_height = notes_column_y + Height(layout.notes_lines);
   }
@@ -417,7 +405,8 @@ PreviewLayout Arrange(const Arrangement& arrangement, const Parts& parts) {
   // Else the notes under everything, broken to the width the parts take.
   int notes_height = 0;
   if (!notes_in_column && !parts.text.notes.empty()) {
-    layout.notes_lines = NoteLines(parts.text.notes, inner_width);
+    layout.notes_lines =
+        WrapParagraphs(parts.text.notes, inner_width, L::kTextScale);
     layout.notes_x = L::kMargin;
     layout.notes_y = top + inner_height + L::kGap;
     notes_height = L::kGap + Height(layout.notes_lines);
