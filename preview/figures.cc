@@ -6,6 +6,7 @@
 
 #include "driver/dos_name.h"
 #include "driver/number.h"
+#include "driver/word_list.h"
 #include "palette/game_profile.h"
 #include "settings/game.h"
 #include "settings/quake2_engine.h"
@@ -105,10 +106,7 @@ std::string OwnWords(const GameDrawing& drawing,
     own.push_back(std::string(renderer.picture_intensity_variable) + " " +
                   BareNumberText(renderer.picture_intensity) + " on pictures");
   }
-  std::string words = own.empty() ? "" : "its own ";
-  for (std::size_t i = 0; i < own.size(); ++i) {
-    words += (i == 0 ? "" : ", ") + own[i];
-  }
+  std::string words = own.empty() ? "" : "its own " + ListedWords(own, ", ");
   const auto also = [&](const std::string& part) {
     words += (words.empty() ? "" : ", ") + part;
   };
