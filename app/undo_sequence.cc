@@ -249,30 +249,33 @@ ExitCode RunUndoSequence(std::optional<Quake2Engine> engine_option,
   if (restores_field) {
     const std::string shown = PrintableName(
         parent.PathOf(parent.NameOnDisk(TheRendererLibrary().name)));
-    PrintText(record ? shown + ": its default intensity is " +
-                           FieldText(*record->renderer) +
-                           " again, as before lumafix."
-                     : shown +
-                           ": its default intensity is 2 again, as it "
-                           "shipped.");
-    EndLine();
+    if (!record) {
+      PrintLine(shown + ": its default intensity is 2 again, as it shipped.");
+    } else if (const std::string text = FieldText(*record->renderer);
+               text.empty()) {
+      // A field that held no number text before gets it back as it was.
+      PrintLine(shown +
+                ": its default intensity field holds again what it held "
+                "before lumafix.");
+    } else {
+      PrintLine(shown + ": its default intensity is " + text +
+                " again, as before lumafix.");
+    }
   }
   if (game.quake2_rules && !record && IsPort(engine)) {
     NoteUnrecordedPort(engine, settings);
   }
   // What stays, and why.
   if (game.slot_rule == SlotRule::kCloseGaps && !archives.moved_down.empty()) {
-    PrintText(
+    PrintLine(
         "Archives that a run renumbered to close a gap keep their "
         "numbers.");
-    EndLine();
   }
   const std::string ini = here.NameOnDisk(kIniName);
-  PrintText(ini.empty()
+  PrintLine(ini.empty()
                 ? std::string("LUMAFIX.DAT stays: it holds your "
                               "settings.")
                 : "LUMAFIX.DAT and " + ini + " stay: they hold your settings.");
-  EndLine();
   step = Step::kEnd;
   return ExitCode::kNormal;
 }

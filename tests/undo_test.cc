@@ -171,6 +171,29 @@ TEST(UndoTest, TheArchivesAboveMoveDown) {
   EXPECT_EQ(ReadFile("PAK3.PAK"), "4");
 }
 
+// A library whose default intensity field held no number text (NULs) gets
+// that field back, and the undo says so without a number it cannot name.
+TEST(UndoTest, ALibraryFieldOfNoNumberTextIsPutBackAsItWas) {
+  TempDir dir;
+  fs::create_directories("baseq2");
+  std::string library = testing::SyntheticRendererLibrary();
+  library.replace(160687, 5, std::string(5, '\0'));
+  WriteFile("ref_gl.dll", library);
+  WriteFile("baseq2/LUMAFIX.DAT",
+            testing::SyntheticDataFile({1, 0, 1, 1, 1, 1, 1}));
+  WriteFile("baseq2/pak0.pak", "0");
+  const std::string folder = dir.path() + "/baseq2";
+  ASSERT_EQ(RunLumafix(folder, {"#a,2,1.5,2,2,.8,1,1"}).exit_code, 0);
+  ASSERT_NE(ReadFile("ref_gl.dll"), library);
+  const auto undo = RunLumafix(folder, {"--undo"});
+  EXPECT_EQ(undo.exit_code, 0);
+  EXPECT_NE(undo.output.find("../ref_gl.dll: its default intensity field "
+                             "holds again what it held before lumafix.\r\n"),
+            std::string::npos)
+      << undo.output;
+  EXPECT_EQ(ReadFile("ref_gl.dll"), library);
+}
+
 // A script the player changed since is left with its backup, only
 // lumafix's values in it put back, and said so; the rest is undone.
 TEST(UndoTest, AScriptChangedSinceIsLeftWithItsBackup) {
